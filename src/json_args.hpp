@@ -1,0 +1,48 @@
+#pragma once
+// Reading of command arguments and argument records from the page's JSON.
+// The texts follow one reader's conventions everywhere: "invalid type: {}, expected {}",
+// "missing field `{}`", "duplicate field `{}`", "invalid length {}, expected {}".
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "result.hpp"
+
+namespace ovix {
+
+using Json = nlohmann::json;
+
+// The reader's description of a value found where another was expected:
+// null, boolean `true`, integer `5`, floating point `1.5`, string "x", sequence, map.
+std::string describe_json_value(const Json& value);
+
+// "invalid type: {found}, expected {expected}"
+std::string invalid_type(const Json& found, std::string_view expected);
+// "missing field `{name}`"
+std::string missing_field(std::string_view name);
+// "duplicate field `{name}`"
+std::string duplicate_field(std::string_view name);
+// "invalid length {length}, expected {expected}"
+std::string invalid_length(std::size_t length, std::string_view expected);
+
+// Call-level texts of the dispatcher.
+std::string command_not_found(std::string_view command);
+std::string missing_required_key(std::string_view command, std::string_view key);
+std::string invalid_args(std::string_view key, std::string_view command, std::string_view detail);
+
+// A text field inside a record: a JSON string, or the type mismatch with "a string".
+Result<std::string> read_text_value(const Json& value);
+// An optional text field inside a record: null means not given.
+Result<std::optional<std::string>> read_optional_text_value(const Json& value);
+
+// Command arguments, looked up by key in the call's argument object.
+Result<std::string> read_required_text_arg(const Json& args, std::string_view command, std::string_view key);
+Result<std::optional<std::string>> read_optional_text_arg(const Json& args, std::string_view command,
+                                                          std::string_view key);
+
+// The value of a key in the call's argument object, or nullptr when absent.
+const Json* find_arg(const Json& args, std::string_view key);
+
+}  // namespace ovix

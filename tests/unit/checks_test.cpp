@@ -1,0 +1,139 @@
+// Shared path, project-id and vault-folder checks, and the text helpers under them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "ipc/checks.hpp"
+#include "text.hpp"
+
+using namespace ovix;
+
+namespace {
+
+std::string error_of(const Result<void>& result) { return result ? "" : result.error(); }
+
+}  // namespace
+
+TEST(SafePath, Table) {
+  struct Case {
+    std::string path;
+    std::string error;  // empty: passes
+  };
+  const std::vector<Case> cases = {
+      {"", "empty path"},
+      {std::string("a\0..\\b", 6), "NUL in path"},
+      {"..", "path traversal rejected: .."},
+      {"../a", "path traversal rejected: ../a"},
+      {"a/../b", "path traversal rejected: a/../b"},
+      {"a\\..\\b", "path traversal rejected: a\\..\\b"},
+      {"a/..", "path traversal rejected: a/.."},
+      {"a\\..", "path traversal rejected: a\\.."},
+      {"C:..\\x", "path traversal rejected: C:..\\x"},
+      {"C:..", "path traversal rejected: C:.."},
+      {"\\\\?\\C:\\a/../b", "path traversal rejected: \\\\?\\C:\\a/../b"},
+      {"\\\\?\\C:..", "path traversal rejected: \\\\?\\C:.."},
+      {"...", ""},
+      {"a..b", ""},
+      {"..a/b..", ""},
+      {"./a", ""},
+      {"C:\\Users\\x", ""},
+      {"\\\\server\\share\\x", ""},
+      {"/home/x/OvixVault", ""},
+      {"relative/never/exists", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(error_of(validate_safe_path(c.path)), c.error) << c.path;
+}
+
+TEST(ProjectId, Table) {
+  const std::string max(64, 'a');
+  struct Case {
+    std::string id;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {max, ""},
+      {max + "a", "invalid project_id length: " + max + "a"},
+      {"", "invalid project_id length: "},
+      {"Rossi", "invalid project_id first char: Rossi"},
+      {"-a", "invalid project_id first char: -a"},
+      {"_a", "invalid project_id first char: _a"},
+      {"\xC3\xA8" "a", "invalid project_id first char: \xC3\xA8" "a"},
+      {"rossi-family_2", ""},
+      {"9lives", ""},
+      {"a.b", "invalid project_id charset: a.b"},
+      {"a b", "invalid project_id charset: a b"},
+      {"a/b", "invalid project_id charset: a/b"},
+      {"aB", "invalid project_id charset: aB"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(error_of(validate_project_id(c.id)), c.error) << c.id;
+}
+
+TEST(InputFile, RequiresRegularFileAndCanonicalises) {
+  const auto dir = std::filesystem::temp_directory_path() / ("ovix-checks-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "scan.png";
+  std::ofstream(file) << "x";
+  std::filesystem::create_symlink(file, dir / "link.png");
+  std::filesystem::create_symlink(dir / "missing", dir / "dangling");
+  const std::string canonical = std::filesystem::canonical(file).string();
+
+  EXPECT_EQ(*validate_input_file((dir / "link.png").string(), true), canonical);
+  EXPECT_EQ(*validate_input_file((dir / "." / "scan.png").string(), true), canonical);
+  for (const auto& bad : {dir, dir / "dangling", dir / "none"}) {
+    EXPECT_EQ(validate_input_file(bad.string(), true).error(), "not a regular file: " + bad.string());
+  }
+  EXPECT_EQ(validate_input_file((dir / ".." / "x").string(), true).error(),
+            "path traversal rejected: " + (dir / ".." / "x").string());
+  EXPECT_EQ(*validate_input_file("does/not/exist", false), "does/not/exist");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(VaultRoot, FromEnvironment) {
+  struct Case {
+    const char* vault;  // nullptr: unset
+    const char* home;
+    const char* profile;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"  /data/vault \t", "/home/u", nullptr, "/data/vault"},
+      {"\xE2\x80\x83/v\xE3\x80\x80", "/home/u", nullptr, "/v"},  // em space and ideographic space
+      {"   ", "/home/u", nullptr, "/home/u/OvixVault"},
+      {nullptr, "/home/u/", nullptr, "/home/u/OvixVault"},
+      {nullptr, "", nullptr, "OvixVault"},
+      {nullptr, nullptr, "/profile", "/profile/OvixVault"},
+      {nullptr, nullptr, nullptr, "./OvixVault"},
+      {"\xFF", " /home/u ", nullptr, " /home/u /OvixVault"},  // not UTF-8 counts as unset; HOME untrimmed
+  };
+  const std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  for (const auto& c : cases) {
+    const auto set = [](const char* name, const char* value) {
+      if (value) ::setenv(name, value, 1);
+      else ::unsetenv(name);
+    };
+    set("OVIX_VAULT_ROOT", c.vault);
+    set("HOME", c.home);
+    set("USERPROFILE", c.profile);
+    EXPECT_EQ(default_vault_root(), c.expected);
+  }
+  ::unsetenv("OVIX_VAULT_ROOT");
+  ::unsetenv("USERPROFILE");
+  ::setenv("HOME", saved_home.c_str(), 1);
+}
+
+TEST(Text, TrimAndLossy) {
+  EXPECT_EQ(trim_unicode("\xC2\xA0 a b\xE2\x80\xA8\n"), "a b");
+  EXPECT_EQ(trim_unicode("\xE2\x80\x8B" "a"), "\xE2\x80\x8B" "a");  // zero-width space is no white space
+  EXPECT_EQ(trim_unicode(" \xFF "), "\xFF");
+  EXPECT_EQ(trim_unicode(" \t "), "");
+  EXPECT_EQ(utf8_lossy("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(utf8_lossy("\xE2\x82"), "\xEF\xBF\xBD");         // a cut sequence is one replacement
+  EXPECT_EQ(utf8_lossy("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // surrogates never pass
+  EXPECT_EQ(utf8_lossy("\xEF\xBF\xBD ok \xF0\x9F\x98\x80"), "\xEF\xBF\xBD ok \xF0\x9F\x98\x80");
+  EXPECT_TRUE(is_valid_utf8("\xF0\x9F\x98\x80"));
+  EXPECT_FALSE(is_valid_utf8("\xC0\x80"));
+}
