@@ -1,0 +1,59 @@
+#pragma once
+// The page's files, compiled into the program as brotli streams, and how a request of the web
+// view is answered from them.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ovix {
+
+struct ScriptHash {
+  enum class Kind { script, style };
+  Kind kind = Kind::script;
+  std::string source;  // "'sha256-...'"
+};
+
+struct AssetEntry {
+  std::string_view path;    // "/index.html"
+  std::string_view stored;  // brotli stream
+};
+
+struct PageHashes {
+  std::string_view page;
+  std::vector<ScriptHash> hashes;
+};
+
+class EmbeddedAssetTable {
+ public:
+  EmbeddedAssetTable(std::vector<AssetEntry> assets, std::vector<ScriptHash> global_hashes,
+                     std::vector<PageHashes> page_hashes);
+
+  // The uncompressed bytes of the file stored under the exact key, or nothing.
+  std::optional<std::string> get(std::string_view key) const;
+  // The global script hashes, then the page's own.
+  std::vector<ScriptHash> policy_sources(std::string_view page_key) const;
+  const std::vector<AssetEntry>& entries() const { return assets_; }
+
+ private:
+  std::vector<AssetEntry> assets_;
+  std::vector<ScriptHash> global_hashes_;
+  std::vector<PageHashes> page_hashes_;
+};
+
+// The table of the page compiled into this program.
+EmbeddedAssetTable build_embedded_asset_table();
+
+struct ServedAsset {
+  std::string key;           // the key that was found, after the fallbacks
+  std::string body;          // uncompressed
+  std::string content_type;  // by extension
+  std::optional<std::string> content_security_policy;  // for HTML pages
+};
+
+// Answers one request path of the web view: lookup with its fallbacks, decompression, and for
+// HTML pages the Content-Security-Policy built from `configured_policy` and the page's sources.
+std::optional<ServedAsset> serve_asset(const EmbeddedAssetTable& table, std::string_view request_path,
+                                       std::string_view configured_policy);
+
+}  // namespace ovix
