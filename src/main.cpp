@@ -1,0 +1,6 @@
+#include "shell/shell.hpp"
+
+int main() {
+  ovix::shell::run();
+  return 0;
+}

@@ -1,0 +1,245 @@
+#include "gtk_shell.hpp"
+
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "platform/opener.hpp"
+#include "shell/page_scripts.hpp"
+
+namespace ovix::shell {
+std::unique_ptr<WindowShell> make_window_shell() { return std::make_unique<gtk::GtkShell>(); }
+}  // namespace ovix::shell
+
+namespace ovix::shell::gtk {
+namespace {
+
+constexpr const char* kHandlerName = "ovix";
+
+// Runs a posted job once on the main loop and frees it.
+gboolean run_posted_job(gpointer data) {
+  std::unique_ptr<std::function<void()>> job(static_cast<std::function<void()>*>(data));
+  (*job)();
+  return G_SOURCE_REMOVE;
+}
+
+std::string user_data_dir(const std::string& identifier) {
+  return GCharPtr(g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr)).get();
+}
+std::string user_cache_dir(const std::string& identifier) {
+  return GCharPtr(g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr)).get();
+}
+
+void add_user_script(WebKitUserContentManager* content, std::string_view source) {
+  const std::string text(source);
+  const std::string origin_pattern = fmt::format("{}/*", config::kPageOrigin);
+  const gchar* allow[] = {origin_pattern.c_str(), nullptr};
+  WebKitUserScript* script = webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
+GdkPixbuf* icon_pixbuf(const config::WindowIcon& icon) {
+  constexpr int n = config::WindowIcon::kSize;
+  GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, n, n, n * 4);
+  g_bytes_unref(bytes);
+  return pixbuf;
+}
+
+}  // namespace
+
+GtkShell::~GtkShell() { cancel_pending_picks(); }
+
+Result<void> GtkShell::open(const config::AppContext& context, AppState& state) {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = std::getenv("DISPLAY");
+    return fail(fmt::format("cannot open display: {}", display != nullptr ? display : ""));
+  }
+  g_set_prgname(context.config.identifier.c_str());
+  g_set_application_name(context.config.product_name.c_str());
+  if (const char* script = std::getenv("OVIX_TEST_SCRIPT"); script != nullptr && *script != '\0') {
+    test_script_path_ = script;
+  }
+  if (const char* shot = std::getenv("OVIX_TEST_SCREENSHOT"); shot != nullptr && *shot != '\0') {
+    screenshot_path_ = shot;
+  }
+
+  context_ = &context;
+  core_ = std::make_unique<ShellCore>(*this, context, state);
+  if (context.config.windows.empty()) return fail("no window in the configuration");
+  const config::WindowSettings& settings = context.config.windows.front();
+
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_widget_set_name(window_, settings.label.c_str());
+  gtk_window_set_title(GTK_WINDOW(window_), settings.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window_), static_cast<int>(settings.width),
+                              static_cast<int>(settings.height));
+  gtk_window_set_resizable(GTK_WINDOW(window_), settings.resizable ? TRUE : FALSE);
+  gtk_window_set_position(GTK_WINDOW(window_), settings.centered ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
+  if (auto pixbuf = adopt(icon_pixbuf(context.default_window_icon))) gtk_window_set_icon(GTK_WINDOW(window_), pixbuf.get());
+  g_signal_connect(window_, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+
+  build_web_view(context);
+  if (settings.file_drop_enabled) connect_file_drops();
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+
+  const std::string page = fmt::format("{}/{}", config::kPageOrigin, settings.page);
+  webkit_web_view_load_uri(view_, page.c_str());
+  if (settings.create_at_start) gtk_widget_show_all(window_);
+  return {};
+}
+
+void GtkShell::build_web_view(const config::AppContext& context) {
+  const std::string& id = context.config.identifier;
+  auto data_manager = adopt(webkit_website_data_manager_new("base-data-directory", user_data_dir(id).c_str(),
+                                                            "base-cache-directory", user_cache_dir(id).c_str(),
+                                                            nullptr));
+  web_context_ = adopt(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+  const std::string scheme(config::kPageScheme);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_.get());
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+  webkit_web_context_register_uri_scheme(web_context_.get(), scheme.c_str(), on_scheme_request, this, nullptr);
+
+  content_ = adopt(webkit_user_content_manager_new());
+  add_user_script(content_.get(), opener_page_script());
+  add_user_script(content_.get(), dialog_page_script());
+  g_signal_connect(content_.get(), "script-message-with-reply-received::ovix", G_CALLBACK(on_script_message), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(), kHandlerName, nullptr);
+
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
+                                       "user-content-manager", content_.get(), nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+  if (test_script_path_) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view_, "create", G_CALLBACK(on_create), nullptr);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+}
+
+void GtkShell::run_event_loop() {
+  {
+    std::lock_guard lock(mutex_);
+    accepting_jobs_ = true;
+  }
+  gtk_main();
+  {
+    std::lock_guard lock(mutex_);
+    accepting_jobs_ = false;
+  }
+  // A worker waiting for a dialog would otherwise wait for ever.
+  cancel_pending_picks();
+}
+
+void GtkShell::post_to_ui(std::function<void()> job) {
+  std::lock_guard lock(mutex_);
+  if (!accepting_jobs_) return;
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_posted_job, new std::function<void()>(std::move(job)), nullptr);
+}
+
+void GtkShell::evaluate_script(const std::string& script) {
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+Result<void> GtkShell::open_uri(const std::string& uri) { return platform::open_uri(uri); }
+
+void GtkShell::on_scheme_request(WebKitURISchemeRequest* request, gpointer raw) {
+  auto& self = *static_cast<GtkShell*>(raw);
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  if (!is_page_origin(uri)) {
+    GErrorPtr error(g_error_new(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "no such origin: %s", uri));
+    webkit_uri_scheme_request_finish_error(request, error.get());
+    return;
+  }
+  auto served = serve_asset(self.context_->assets, webkit_uri_scheme_request_get_path(request),
+                            self.context_->config.security.content_security_policy);
+  if (!served) {
+    GErrorPtr error(g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found: %s", uri));
+    webkit_uri_scheme_request_finish_error(request, error.get());
+    return;
+  }
+  auto* body = new std::string(std::move(served->body));
+  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
+                                             [](gpointer text) { delete static_cast<std::string*>(text); }, body);
+  auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes));
+  const auto length = static_cast<gint64>(g_bytes_get_size(bytes));
+  g_bytes_unref(bytes);
+  auto response = adopt(webkit_uri_scheme_response_new(stream.get(), length));
+  webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
+  webkit_uri_scheme_response_set_content_type(response.get(), served->content_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  if (served->content_security_policy) {
+    soup_message_headers_append(headers, "Content-Security-Policy", served->content_security_policy->c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+gboolean GtkShell::on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                     gpointer raw) {
+  auto& self = *static_cast<GtkShell*>(raw);
+  std::shared_ptr<WebKitScriptMessageReply> held(webkit_script_message_reply_ref(reply),
+                                                 webkit_script_message_reply_unref);
+  std::shared_ptr<JSCContext> js(JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), g_object_unref);
+  Answer answer = [held, js](Result<std::string> result) {
+    const std::string envelope = reply_envelope(result);
+    auto reply_value = adopt(jsc_value_new_from_json(js.get(), envelope.c_str()));
+    webkit_script_message_reply_return_value(held.get(), reply_value.get());
+  };
+
+  GCharPtr json(jsc_value_to_json(value, 0));
+  auto call = read_bridge_message(json ? json.get() : "");
+  if (!call) {
+    answer(fail(std::move(call.error())));
+    return TRUE;
+  }
+  // WebKit does not tell which frame posted a message. Frames of other origins cannot exist in
+  // this view (every navigation elsewhere is refused, and the policy allows only own frames), so
+  // the calling document is the view's own document.
+  const char* page = webkit_web_view_get_uri(self.view_);
+  const auto& window = self.context_->config.windows.front().label;
+  self.core_->handle_call(Caller{page != nullptr ? page : "", window, window}, call->cmd, std::move(call->args),
+                          std::move(answer));
+  return TRUE;
+}
+
+gboolean GtkShell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                    gpointer raw) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto& self = *static_cast<GtkShell*>(raw);
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const bool link_click = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+                          webkit_navigation_action_is_user_gesture(action);
+  const Navigation verdict = decide_navigation(self.context_->grant, uri != nullptr ? uri : "", link_click);
+  // No new windows, whatever they would show.
+  if (verdict == Navigation::allow && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+  if (verdict == Navigation::open_externally) (void)self.open_uri(uri);
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+GtkWidget* GtkShell::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+void GtkShell::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer raw) {
+  auto& self = *static_cast<GtkShell*>(raw);
+  if (event == WEBKIT_LOAD_COMMITTED) self.core_->page_changed();
+  if (event == WEBKIT_LOAD_FINISHED && self.test_script_path_ && !self.test_started_ &&
+      is_page_origin(webkit_web_view_get_uri(view))) {
+    self.test_started_ = true;
+    self.start_test_script();
+  }
+}
+
+}  // namespace ovix::shell::gtk

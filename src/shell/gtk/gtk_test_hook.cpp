@@ -1,0 +1,64 @@
+// Test hook, used only by the application tests and off unless its variables are set:
+//   OVIX_TEST_SCRIPT=<file>      once the page has loaded, the file's text runs in the page as
+//                                the body of an async function; its result is printed to
+//                                standard output as one line "ovix-test-result <JSON>", and the
+//                                application quits.
+//   OVIX_TEST_SCREENSHOT=<png>   before quitting, the visible page is saved there.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "gtk_shell.hpp"
+
+namespace ovix::shell::gtk {
+
+void GtkShell::start_test_script() {
+  std::ifstream file(*test_script_path_);
+  std::stringstream body;
+  body << file.rdbuf();
+  if (!file) return finish_test(Json{{"hookError", "cannot read " + *test_script_path_}}.dump());
+  const std::string script = body.str();
+  webkit_web_view_call_async_javascript_function(
+      view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, "ovix-test-script", nullptr,
+      +[](GObject* view, GAsyncResult* result, gpointer raw) {
+        GError* error = nullptr;
+        auto value = adopt(webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error));
+        GErrorPtr owned(error);
+        std::string json = "null";
+        if (owned) {
+          json = Json{{"hookError", owned->message}}.dump();
+        } else if (value && !jsc_value_is_undefined(value.get())) {
+          GCharPtr text(jsc_value_to_json(value.get(), 0));
+          if (text) json = text.get();
+        }
+        static_cast<GtkShell*>(raw)->finish_test(json);
+      },
+      this);
+}
+
+void GtkShell::finish_test(const std::string& result_json) {
+  std::printf("ovix-test-result %s\n", result_json.c_str());
+  std::fflush(stdout);
+  if (!screenshot_path_) {
+    gtk_widget_destroy(window_);
+    return;
+  }
+  webkit_web_view_get_snapshot(
+      view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+      +[](GObject* view, GAsyncResult* result, gpointer raw) {
+        auto& self = *static_cast<GtkShell*>(raw);
+        GError* error = nullptr;
+        cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, &error);
+        GErrorPtr owned(error);
+        if (surface != nullptr) {
+          cairo_surface_write_to_png(surface, self.screenshot_path_->c_str());
+          cairo_surface_destroy(surface);
+        } else {
+          std::fprintf(stderr, "screenshot failed: %s\n", owned ? owned->message : "");
+        }
+        gtk_widget_destroy(self.window_);
+      },
+      this);
+}
+
+}  // namespace ovix::shell::gtk
