@@ -51,15 +51,15 @@ WindowIcon draw_window_icon() {
   cairo_paint(cr);
 
   // Card geometry in the card's own frame, centred on the origin.
-  constexpr double w = 15, h = 20, radius = 2.5;
+  constexpr double w = 14, h = 18, radius = 2.5;
   cairo_set_line_width(cr, 1.4);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   const struct {
     double dx, dy;
-  } offsets[] = {{4.5, -3.0}, {2.25, -1.5}, {0, 0}};  // back to front
+  } offsets[] = {{5.0, -3.4}, {2.5, -1.7}, {0, 0}};  // back to front
   for (const auto& offset : offsets) {
     cairo_save(cr);
-    cairo_translate(cr, 14.5 + offset.dx, 17.5 + offset.dy);
+    cairo_translate(cr, 13.5 + offset.dx, 18.0 + offset.dy);
     cairo_rotate(cr, -14.0 * M_PI / 180.0);
     rounded_rect(cr, -w / 2, -h / 2, w, h, radius);
     set(cr, kCard);
@@ -71,15 +71,15 @@ WindowIcon draw_window_icon() {
 
   // The band on the front card, near its upper right corner.
   cairo_save(cr);
-  cairo_translate(cr, 14.5, 17.5);
+  cairo_translate(cr, 13.5, 18.0);
   cairo_rotate(cr, -14.0 * M_PI / 180.0);
   const Rgb band[] = {kGreen, kWhite, kRed};
   for (int i = 0; i < 3; ++i) {
-    cairo_rectangle(cr, w / 2 - 8.0 + 2.0 * i, -h / 2 + 2.5, 2.0, 3.0);
+    cairo_rectangle(cr, w / 2 - 7.5 + 1.8 * i, -h / 2 + 2.2, 1.8, 2.6);
     set(cr, band[i]);
     cairo_fill(cr);
   }
-  cairo_rectangle(cr, w / 2 - 8.0, -h / 2 + 2.5, 6.0, 3.0);
+  cairo_rectangle(cr, w / 2 - 7.5, -h / 2 + 2.2, 5.4, 2.6);
   cairo_set_line_width(cr, 0.6);
   set(cr, kInk);
   cairo_stroke(cr);

@@ -34,10 +34,12 @@ Result<std::optional<Enum>> read_variant(const Json& args, std::string_view comm
 Result<std::uint32_t> read_listener_id(const Json& args, std::string_view command, std::string_view key) {
   const Json* value = find_arg(args, key);
   if (value == nullptr) return fail(missing_required_key(command, key));
-  if (value->is_number_unsigned() && value->get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max()) {
-    return static_cast<std::uint32_t>(value->get<std::uint64_t>());
-  }
   if (value->is_number_integer()) {
+    const bool in_range = value->is_number_unsigned()
+                              ? value->get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max()
+                              : value->get<std::int64_t>() >= 0 &&
+                                    value->get<std::int64_t>() <= std::numeric_limits<std::uint32_t>::max();
+    if (in_range) return static_cast<std::uint32_t>(value->get<std::int64_t>());
     return fail(invalid_args(key, command, fmt::format("invalid value: integer `{}`, expected u32", value->dump())));
   }
   return fail(invalid_args(key, command, invalid_type(*value, "u32")));

@@ -13,8 +13,11 @@ std::vector<std::string> paths_from_uri_list(std::string_view uri_list) {
   const std::string text(uri_list);
   std::unique_ptr<gchar*, decltype(&g_strfreev)> uris(g_uri_list_extract_uris(text.c_str()), g_strfreev);
   for (gchar** uri = uris.get(); uri != nullptr && *uri != nullptr; ++uri) {
-    std::unique_ptr<gchar, decltype(&g_free)> path(g_filename_from_uri(*uri, nullptr, nullptr), g_free);
-    if (path == nullptr || !is_valid_utf8(path.get())) continue;
+    gchar* raw_host = nullptr;
+    std::unique_ptr<gchar, decltype(&g_free)> path(g_filename_from_uri(*uri, &raw_host, nullptr), g_free);
+    std::unique_ptr<gchar, decltype(&g_free)> host(raw_host, g_free);
+    const bool local_host = host == nullptr || std::string_view(host.get()) == "localhost";
+    if (path == nullptr || !local_host || !is_valid_utf8(path.get())) continue;
     paths.emplace_back(path.get());
   }
   return paths;

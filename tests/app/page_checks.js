@@ -1,0 +1,46 @@
+// Runs inside the real page (the body of an async function, through the shell's test hook);
+// its result is read by app_test.cpp.
+const call = (cmd, args = {}) => window.webkit.messageHandlers.ovix.postMessage({cmd, args});
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const root = document.getElementById("root");
+for (let i = 0; i < 100 && !(root && root.childElementCount > 0); i++) await sleep(50);
+
+const violations = [];
+document.addEventListener("securitypolicyviolation", (event) =>
+  violations.push({directive: event.effectiveDirective, policy: event.originalPolicy}));
+const inline = document.createElement("script");
+inline.textContent = "window.__ovixInlineRan = true;";
+document.head.appendChild(inline);
+let evalRan;
+try { evalRan = eval("true"); } catch { evalRan = false; }
+let fetchRefused;
+try { await fetch("https://example.org/"); fetchRefused = false; } catch { fetchRefused = true; }
+
+const listenerId = (await call("plugin:event|listen", {event: "ovix://drag-drop"})).value;
+const result = {
+  origin: window.location.origin,
+  rendered: Boolean(root && root.childElementCount > 0),
+  roundTrip: await call("ovix_reveal_path", {}),
+  token: await call("ovix_issue_confirm_token"),
+  unknown: await call("ovix_RUN"),
+  notGranted: await call("plugin:window|set_title", {title: "x"}),
+  confirmCommand: await call("plugin:dialog|confirm", {message: "x"}),
+  openPath: await call("plugin:opener|open_path", {path: "/"}),
+  fileUrl: await call("plugin:opener|open_url", {url: "file:///etc/passwd"}),
+  listenerId,
+  unlisten: await call("plugin:event|unlisten", {event: "ovix://drag-drop", eventId: listenerId}),
+  confirmReplaced: !/\[native code\]/.test(String(window.confirm)),
+  alertReplaced: !/\[native code\]/.test(String(window.alert)),
+};
+await sleep(100);
+result.inlineRan = window.__ovixInlineRan === true;
+result.evalRan = evalRan;
+result.fetchRefused = fetchRefused;
+result.violations = violations;
+
+// A navigation to another origin is refused: the page stays.
+window.location.assign("https://example.org/");
+await sleep(300);
+result.originAfterNavigation = window.location.origin;
+return result;
