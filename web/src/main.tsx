@@ -1,13 +1,16 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import "./index.css";
-import { App } from "./App";
+import { AppShell } from "./frame/AppShell";
+import { LocaleProvider } from "./frame/locale";
 
 const root = document.getElementById("root");
 if (root) {
   createRoot(root).render(
     <StrictMode>
-      <App />
+      <LocaleProvider>
+        <AppShell />
+      </LocaleProvider>
     </StrictMode>,
   );
 }
