@@ -155,6 +155,17 @@ TEST_F(Application, PageChecksFromInsideTheEmbeddedPage) {
             std::string::npos) << policy;
   EXPECT_NE(policy.find("script-src 'self' 'sha256-"), std::string::npos) << policy;
 
+  // The page scripts: links that leave the page go to the opener; alert and confirm are native.
+  EXPECT_EQ(result["links"], json({{"blankHttps", true}, {"ctrlMailto", true}, {"shiftTel", true}, {"blankFtp", false},
+                                   {"blankWithMeta", false}, {"middleButton", false}, {"plainHash", false}}));
+  EXPECT_EQ(result["sent"], json::parse(R"([
+      {"cmd": "plugin:opener|open_url", "args": {"url": "https://ovix.app/guides/"}},
+      {"cmd": "plugin:opener|open_url", "args": {"url": "mailto:someone@example.org"}},
+      {"cmd": "plugin:opener|open_url", "args": {"url": "tel:+39061234"}},
+      {"cmd": "plugin:dialog|message", "args": {"message": "Saved"}},
+      {"cmd": "plugin:dialog|message", "args": {"message": "Approve?", "buttons": "YesNo"}}])"));
+  EXPECT_EQ(result["confirmAnswer"], true);
+
   // Navigation to another origin is refused; the page stays.
   EXPECT_EQ(result["originAfterNavigation"], "ovix://localhost");
   EXPECT_TRUE(fs::exists(std::string(OVIX_BUILD_DIR) + "/app-test-window.png"));

@@ -39,6 +39,38 @@ result.evalRan = evalRan;
 result.fetchRefused = fetchRefused;
 result.violations = violations;
 
+// The shell's page scripts, with the bridge's sender replaced for a moment so that nothing is
+// really opened or asked: which link clicks go to the opener, and what alert and confirm send.
+const handler = window.webkit.messageHandlers.ovix;
+const sent = [];
+handler.postMessage = (message) => {
+  sent.push(message);
+  return Promise.resolve({ok: true, value: "Yes"});
+};
+const click = (attributes, init = {}) => {
+  const link = document.createElement("a");
+  Object.assign(link, attributes);
+  link.textContent = "link";
+  document.body.appendChild(link);
+  const event = new MouseEvent("click", {bubbles: true, cancelable: true, button: 0, ...init});
+  link.dispatchEvent(event);
+  link.remove();
+  return event.defaultPrevented;
+};
+result.links = {
+  blankHttps: click({href: "https://ovix.app/guides/", target: "_blank"}),
+  ctrlMailto: click({href: "mailto:someone@example.org"}, {ctrlKey: true}),
+  shiftTel: click({href: "tel:+39061234"}, {shiftKey: true}),
+  blankFtp: click({href: "ftp://example.org/", target: "_blank"}),
+  blankWithMeta: click({href: "https://example.org/", target: "_blank"}, {metaKey: true}),
+  middleButton: click({href: "https://example.org/", target: "_blank"}, {button: 1}),
+  plainHash: click({href: "#top"}),
+};
+window.alert("Saved");
+result.confirmAnswer = await window.confirm("Approve?");
+delete handler.postMessage;
+result.sent = sent;
+
 // A navigation to another origin is refused: the page stays.
 window.location.assign("https://example.org/");
 await sleep(300);
