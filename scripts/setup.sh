@@ -9,7 +9,7 @@ packages=(
   libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-ita
   libgtest-dev libgmock-dev
   nodejs npm chromium
-  xvfb xauth dbus dbus-x11 fonts-dejavu-core curl
+  xvfb xauth dbus dbus-x11 fonts-dejavu-core curl libx11-dev libxtst-dev
 )
 
 missing=()

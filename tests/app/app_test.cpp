@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,56 +30,89 @@ struct ProgramRun {
   std::string err;
 };
 
-// Starts build/ovix-desktop with `env` added to this environment and `unset` removed from it;
-// collects its output until it ends, or kills it after `limit`.
-ProgramRun run_desktop(const std::map<std::string, std::string>& env, const std::vector<std::string>& unset,
-                std::chrono::seconds limit = std::chrono::seconds(45)) {
-  int out_pipe[2], err_pipe[2];
-  if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) return {};
-  const std::string program = std::string(OVIX_BUILD_DIR) + "/ovix-desktop";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    for (const auto& name : unset) unsetenv(name.c_str());
-    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-    dup2(out_pipe[1], STDOUT_FILENO);
-    dup2(err_pipe[1], STDERR_FILENO);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  ProgramRun run;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-  std::string* sinks[2] = {&run.out, &run.err};
-  int open_streams = 2;
-  while (open_streams > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      kill(pid, SIGKILL);
-      break;
+// A program of the build folder, started with `env` added to this environment and `unset`
+// removed from it; its output is collected while it runs.
+class Child {
+ public:
+  Child(const std::string& name, const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+        const std::vector<std::string>& unset = {}) {
+    int out_pipe[2], err_pipe[2];
+    if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) return;
+    const std::string program = std::string(OVIX_BUILD_DIR) + "/" + name;
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      for (const auto& variable : unset) unsetenv(variable.c_str());
+      for (const auto& [variable, value] : env) setenv(variable.c_str(), value.c_str(), 1);
+      dup2(out_pipe[1], STDOUT_FILENO);
+      dup2(err_pipe[1], STDERR_FILENO);
+      execv(program.c_str(), argv.data());
+      _exit(127);
     }
-    if (poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP)) == 0) continue;
-      char buffer[4096];
-      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-      if (n > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(n));
-      } else {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open_streams;
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    fds_[0] = {out_pipe[0], POLLIN, 0};
+    fds_[1] = {err_pipe[0], POLLIN, 0};
+  }
+  ~Child() {
+    if (pid_ > 0 && !waited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    for (auto& fd : fds_) {
+      if (fd.fd >= 0) close(fd.fd);
+    }
+  }
+
+  // Reads output until `text` has appeared on standard output, or the streams end, or time is up.
+  bool wait_for_output(std::string_view text, std::chrono::seconds limit) {
+    return read_until([&] { return run_.out.find(text) != std::string::npos; }, limit);
+  }
+  // Reads the rest of the output and waits for the program's end (killing it after `limit`).
+  ProgramRun finish(std::chrono::seconds limit) {
+    if (!read_until([] { return false; }, limit) && pid_ > 0) kill(pid_, SIGKILL);
+    int status = 0;
+    if (pid_ > 0) waitpid(pid_, &status, 0);
+    waited_ = true;
+    run_.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run_;
+  }
+
+ private:
+  // True when `done` held, or the streams ended; false when time ran out.
+  bool read_until(const std::function<bool()>& done, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::string* sinks[2] = {&run_.out, &run_.err};
+    while (!done()) {
+      if (fds_[0].fd < 0 && fds_[1].fd < 0) return true;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      if (poll(fds_, 2, static_cast<int>(left.count())) <= 0) continue;
+      for (int i = 0; i < 2; ++i) {
+        if (fds_[i].fd < 0 || (fds_[i].revents & (POLLIN | POLLHUP)) == 0) continue;
+        char buffer[4096];
+        const ssize_t n = read(fds_[i].fd, buffer, sizeof buffer);
+        if (n > 0) {
+          sinks[i]->append(buffer, static_cast<std::size_t>(n));
+        } else {
+          close(fds_[i].fd);
+          fds_[i].fd = -1;
+        }
       }
     }
+    return true;
   }
-  for (auto& fd : fds) {
-    if (fd.fd >= 0) close(fd.fd);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+
+  pid_t pid_ = -1;
+  bool waited_ = false;
+  pollfd fds_[2] = {{-1, 0, 0}, {-1, 0, 0}};
+  ProgramRun run_;
+};
+
+ProgramRun run_desktop(const std::map<std::string, std::string>& env, const std::vector<std::string>& unset) {
+  return Child("ovix-desktop", {}, env, unset).finish(std::chrono::seconds(45));
 }
 
 // The JSON of the test hook's result line, or null.
@@ -169,6 +204,49 @@ TEST_F(Application, PageChecksFromInsideTheEmbeddedPage) {
   // Navigation to another origin is refused; the page stays.
   EXPECT_EQ(result["originAfterNavigation"], "ovix://localhost");
   EXPECT_TRUE(fs::exists(std::string(OVIX_BUILD_DIR) + "/app-test-window.png"));
+}
+
+TEST_F(Application, FilesDraggedOntoTheWindowReachThePage) {
+  const std::vector<std::string> files = {(home_ / "a b.txt").string(), (home_ / "\u00e8.pdf").string()};
+  for (const auto& file : files) std::ofstream(file) << "x";
+  auto env = private_home();
+  env["OVIX_TEST_SCRIPT"] = std::string(OVIX_SOURCE_DIR) + "/tests/app/drop_checks.js";
+  Child desktop("ovix-desktop", {}, env);
+  ASSERT_TRUE(desktop.wait_for_output("ovix-test-title ovix-test-ready", std::chrono::seconds(30)));
+  // The window sits at the screen's top left corner (no window manager under Xvfb).
+  std::vector<std::string> drag_args = {"400", "300"};
+  drag_args.insert(drag_args.end(), files.begin(), files.end());
+  const ProgramRun drag = Child("ovix-drag-files", drag_args, {}).finish(std::chrono::seconds(30));
+  ASSERT_EQ(drag.exit_code, 0) << drag.err;
+  const ProgramRun run = desktop.finish(std::chrono::seconds(30));
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const json result = hook_result(run.out);
+  ASSERT_TRUE(result.is_object() && result.contains("events")) << run.out << run.err;
+
+  // One drag that passes over the window and goes back, one that drops; runs of drag-over are
+  // folded into one.
+  std::vector<std::string> names;
+  for (const auto& event : result["events"]) {
+    const std::string name = event["name"];
+    if (names.empty() || name != "ovix://drag-over" || names.back() != name) names.push_back(name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"ovix://drag-enter", "ovix://drag-over", "ovix://drag-leave",
+                                             "ovix://drag-enter", "ovix://drag-over", "ovix://drag-drop"}))
+      << result.dump(1);
+  for (const auto& event : result["events"]) {
+    const std::string name = event["name"];
+    if (name == "ovix://drag-enter" || name == "ovix://drag-drop") {
+      EXPECT_EQ(event["payload"]["paths"], json(files)) << name;
+      EXPECT_TRUE(event["payload"]["position"]["x"].is_number()) << name;
+    } else if (name == "ovix://drag-over") {
+      EXPECT_TRUE(event["payload"]["position"]["y"].is_number());
+    } else {
+      EXPECT_TRUE(event["payload"].is_null()) << name;
+    }
+  }
+  const json& last = result["events"].back();
+  EXPECT_EQ(last["name"], "ovix://drag-drop");
+  EXPECT_EQ(last["payload"]["position"], json({{"x", 415}, {"y", 310}}));
 }
 
 TEST_F(Application, WithoutADisplayStartUpFailsWith101) {

@@ -3,6 +3,9 @@
 //                                the body of an async function; its result is printed to
 //                                standard output as one line "ovix-test-result <JSON>", and the
 //                                application quits.
+//                                While it runs, each new document title is printed as a line
+//                                "ovix-test-title <title>", so that a script can tell the test
+//                                where it is.
 //   OVIX_TEST_SCREENSHOT=<png>   before quitting, the visible page is saved there.
 #include <cstdio>
 #include <fstream>
@@ -18,6 +21,12 @@ void GtkShell::start_test_script() {
   body << file.rdbuf();
   if (!file) return finish_test(Json{{"hookError", "cannot read " + *test_script_path_}}.dump());
   const std::string script = body.str();
+  g_signal_connect(view_, "notify::title", G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, gpointer) {
+                     const char* title = webkit_web_view_get_title(view);
+                     std::printf("ovix-test-title %s\n", title != nullptr ? title : "");
+                     std::fflush(stdout);
+                   }),
+                   nullptr);
   webkit_web_view_call_async_javascript_function(
       view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, "ovix-test-script", nullptr,
       +[](GObject* view, GAsyncResult* result, gpointer raw) {

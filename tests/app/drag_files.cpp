@@ -1,0 +1,115 @@
+// Test helper: drags files onto a point of the screen as a user would, with the X server's test
+// extension moving the pointer and pressing its button.
+//
+//   ovix-drag-files X Y FILE...
+//
+// Opens a small window that offers the files as a drag source, then makes two drags: one over
+// (X, Y) and back, released over its own window (the target sees enter, motion and leave), and
+// one released over (X, Y) (the target sees enter, motion and the drop). Ends with status 0
+// once both are done.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Plan {
+  Display* display = nullptr;
+  int source_x = 1100, source_y = 100;  // middle of the source window
+  int target_x = 0, target_y = 0;
+  std::vector<std::string> uris;
+  std::vector<std::pair<int, int>> steps;  // pointer positions; {-1, press}, {-2, release}
+  std::size_t next = 0;
+};
+
+constexpr int kPress = -1, kRelease = -2;
+
+void travel(Plan& plan, int from_x, int from_y, int to_x, int to_y, int count) {
+  for (int i = 1; i <= count; ++i) {
+    plan.steps.emplace_back(from_x + (to_x - from_x) * i / count, from_y + (to_y - from_y) * i / count);
+  }
+}
+
+void one_drag(Plan& plan, bool drop) {
+  plan.steps.emplace_back(plan.source_x, plan.source_y);
+  plan.steps.emplace_back(kPress, 0);
+  travel(plan, plan.source_x, plan.source_y, plan.target_x, plan.target_y, 12);
+  travel(plan, plan.target_x, plan.target_y, plan.target_x + 15, plan.target_y + 10, 5);
+  if (!drop) travel(plan, plan.target_x + 15, plan.target_y + 10, plan.source_x, plan.source_y, 12);
+  plan.steps.emplace_back(kRelease, 0);
+  // Time for the toolkit to end the drag (a refused drag slides back first).
+  const int rest_x = drop ? plan.target_x + 15 : plan.source_x, rest_y = drop ? plan.target_y + 10 : plan.source_y;
+  for (int i = 0; i < 20; ++i) plan.steps.emplace_back(rest_x, rest_y);
+}
+
+gboolean step(gpointer data) {
+  auto& plan = *static_cast<Plan*>(data);
+  if (plan.next == plan.steps.size()) {
+    gtk_main_quit();
+    return G_SOURCE_REMOVE;
+  }
+  const auto [x, y] = plan.steps[plan.next++];
+  if (x == kPress || x == kRelease) {
+    XTestFakeButtonEvent(plan.display, 1, x == kPress ? True : False, CurrentTime);
+  } else {
+    XTestFakeMotionEvent(plan.display, -1, x, y, CurrentTime);
+  }
+  XFlush(plan.display);
+  return G_SOURCE_CONTINUE;
+}
+
+void provide_uris(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer raw) {
+  auto& plan = *static_cast<Plan*>(raw);
+  std::vector<gchar*> uris;
+  for (auto& uri : plan.uris) uris.push_back(uri.data());
+  uris.push_back(nullptr);
+  gtk_selection_data_set_uris(data, uris.data());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: ovix-drag-files X Y FILE...\n");
+    return 2;
+  }
+  gdk_set_allowed_backends("x11");
+  if (!gtk_init_check(nullptr, nullptr)) return 3;
+  Plan plan;
+  plan.target_x = std::atoi(argv[1]);
+  plan.target_y = std::atoi(argv[2]);
+  for (int i = 3; i < argc; ++i) {
+    gchar* uri = g_filename_to_uri(argv[i], nullptr, nullptr);
+    if (uri == nullptr) return 4;
+    plan.uris.emplace_back(uri);
+    g_free(uri);
+  }
+  plan.display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  int event_base, error_base, major, minor;
+  if (!XTestQueryExtension(plan.display, &event_base, &error_base, &major, &minor)) return 5;
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 160, 160);
+  gtk_window_move(GTK_WINDOW(window), plan.source_x - 80, plan.source_y - 80);
+  GtkWidget* area = gtk_event_box_new();
+  gtk_container_add(GTK_CONTAINER(window), area);
+  GtkTargetEntry target = {const_cast<gchar*>("text/uri-list"), 0, 0};
+  gtk_drag_source_set(area, GDK_BUTTON1_MASK, &target, 1, GDK_ACTION_COPY);
+  g_signal_connect(area, "drag-data-get", G_CALLBACK(provide_uris), &plan);
+  gtk_widget_show_all(window);
+
+  one_drag(plan, false);
+  one_drag(plan, true);
+  g_timeout_add(500, [](gpointer data) -> gboolean {
+    g_timeout_add(25, step, data);
+    return G_SOURCE_REMOVE;
+  }, &plan);
+  gtk_main();
+  return 0;
+}
