@@ -214,9 +214,9 @@ TEST_F(Application, FilesDraggedOntoTheWindowReachThePage) {
   Child desktop("ovix-desktop", {}, env);
   ASSERT_TRUE(desktop.wait_for_output("ovix-test-title ovix-test-ready", std::chrono::seconds(30)));
   // The window sits at the screen's top left corner (no window manager under Xvfb).
-  std::vector<std::string> drag_args = {"400", "300"};
+  std::vector<std::string> drag_args = {"drag", "400", "300"};
   drag_args.insert(drag_args.end(), files.begin(), files.end());
-  const ProgramRun drag = Child("ovix-drag-files", drag_args, {}).finish(std::chrono::seconds(30));
+  const ProgramRun drag = Child("ovix-x-input", drag_args, {}).finish(std::chrono::seconds(30));
   ASSERT_EQ(drag.exit_code, 0) << drag.err;
   const ProgramRun run = desktop.finish(std::chrono::seconds(30));
   ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -247,6 +247,21 @@ TEST_F(Application, FilesDraggedOntoTheWindowReachThePage) {
   const json& last = result["events"].back();
   EXPECT_EQ(last["name"], "ovix://drag-drop");
   EXPECT_EQ(last["payload"]["position"], json({{"x", 415}, {"y", 310}}));
+}
+
+TEST_F(Application, NativeQuestionAnswersWhenClosed) {
+  auto env = private_home();
+  env["OVIX_TEST_SCRIPT"] = std::string(OVIX_SOURCE_DIR) + "/tests/app/dialog_checks.js";
+  Child desktop("ovix-desktop", {}, env);
+  // Escape closes the box without a button: a yes/no question then answers "No".
+  const ProgramRun key = Child("ovix-x-input", {"key", "Ovix test question", "Escape"}, {}).finish(std::chrono::seconds(30));
+  ASSERT_EQ(key.exit_code, 0) << "the question box did not show: " << key.err;
+  const ProgramRun run = desktop.finish(std::chrono::seconds(30));
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const json result = hook_result(run.out);
+  ASSERT_TRUE(result.is_object()) << run.out << run.err;
+  EXPECT_EQ(result["answer"], json({{"ok", true}, {"value", "No"}}));
+  EXPECT_GT(result["ticks"].get<int>(), 0) << "the page stood still while the box was open";
 }
 
 TEST_F(Application, WithoutADisplayStartUpFailsWith101) {

@@ -1,19 +1,25 @@
-// Test helper: drags files onto a point of the screen as a user would, with the X server's test
-// extension moving the pointer and pressing its button.
+// Test helper: acts on the screen as a user would, with the X server's test extension moving
+// the pointer and pressing its button or keys.
 //
-//   ovix-drag-files X Y FILE...
+//   ovix-x-input drag X Y FILE...
+//     Opens a small window that offers the files as a drag source, then makes two drags: one
+//     over (X, Y) and back, released over its own window (the target sees enter, motion and
+//     leave), and one released over (X, Y) (the target sees enter, motion and the drop).
+//   ovix-x-input key TITLE KEY
+//     Waits (up to 20 s) for a window titled TITLE, gives it the keyboard and presses KEY (an X
+//     key name such as Escape).
 //
-// Opens a small window that offers the files as a drag source, then makes two drags: one over
-// (X, Y) and back, released over its own window (the target sees enter, motion and leave), and
-// one released over (X, Y) (the target sees enter, motion and the drop). Ends with status 0
-// once both are done.
+// Ends with status 0 once done.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -72,13 +78,51 @@ void provide_uris(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, gu
   gtk_selection_data_set_uris(data, uris.data());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: ovix-drag-files X Y FILE...\n");
-    return 2;
+// The viewable top-level window titled `title`, or None.
+Window find_window(Display* display, Window parent, const char* title) {
+  Window root_return, parent_return, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, parent, &root_return, &parent_return, &children, &count)) return None;
+  Window found = None;
+  for (unsigned i = 0; i < count && found == None; ++i) {
+    XWindowAttributes attributes;
+    char* name = nullptr;
+    if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+        XFetchName(display, children[i], &name) && name != nullptr) {
+      if (std::strcmp(name, title) == 0) found = children[i];
+    }
+    if (name != nullptr) XFree(name);
+    if (found == None) found = find_window(display, children[i], title);
   }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+int press_key(const char* title, const char* key) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return 3;
+  int event_base, error_base, major, minor;
+  if (!XTestQueryExtension(display, &event_base, &error_base, &major, &minor)) return 5;
+  const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key));
+  if (code == 0) return 6;
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    if (Window window = find_window(display, DefaultRootWindow(display), title); window != None) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let it settle
+      XSetInputFocus(display, window, RevertToParent, CurrentTime);
+      XTestFakeKeyEvent(display, code, True, CurrentTime);
+      XTestFakeKeyEvent(display, code, False, CurrentTime);
+      XSync(display, False);
+      XCloseDisplay(display);
+      return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  XCloseDisplay(display);
+  return 7;
+}
+
+int drag_files(int argc, char** argv) {
+
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) return 3;
   Plan plan;
@@ -112,4 +156,13 @@ int main(int argc, char** argv) {
   }, &plan);
   gtk_main();
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 5 && std::strcmp(argv[1], "drag") == 0) return drag_files(argc - 1, argv + 1);
+  if (argc == 4 && std::strcmp(argv[1], "key") == 0) return press_key(argv[2], argv[3]);
+  std::fprintf(stderr, "usage: ovix-x-input drag X Y FILE... | key TITLE KEY\n");
+  return 2;
 }
