@@ -84,6 +84,12 @@ std::string clean_image_base64(std::string_view trimmed) {
   std::string cleaned;
   cleaned.reserve(trimmed.size());
   for (std::size_t pos = 0; pos < trimmed.size();) {
+    const auto byte = static_cast<unsigned char>(trimmed[pos]);
+    if (byte < 0x80) {  // the common case: plain ASCII Base64
+      if (!is_unicode_whitespace(byte)) cleaned += static_cast<char>(byte);
+      ++pos;
+      continue;
+    }
     std::size_t length = 1;
     const char32_t c = decode_utf8_at(trimmed, pos, length);
     if (!is_unicode_whitespace(c)) cleaned.append(trimmed.substr(pos, length));

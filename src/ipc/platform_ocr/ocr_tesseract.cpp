@@ -95,8 +95,8 @@ std::expected<OcrLines, OcrError> recognize_image_file(const std::string& path) 
   if (size->pixels > kMaxOcrImagePixels) {
     return std::unexpected(OcrError{
         OcrError::Kind::image_too_large, 0,
-        fmt::format("image too large for on-device OCR: {} x {} pixels, more than {} (try a smaller crop)",
-                    size->width, size->height, kMaxOcrImagePixels)});
+        fmt::format("image too large for on-device OCR: {} pixels, more than {} (try a smaller crop)", size->pixels,
+                    kMaxOcrImagePixels)});
   }
   PixPtr pix(pixRead(path.c_str()));
   if (!pix) return std::unexpected(engine_error("cannot decode image"));
