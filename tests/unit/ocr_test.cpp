@@ -136,6 +136,7 @@ class Ocr : public ::testing::Test {
     ASSERT_TRUE(render(dir_ / "line.png", {kClearLine}));
     ASSERT_TRUE(render(dir_ / "two.png", {"Giuseppe Rossi", "Palermo 1878"}));
     ASSERT_TRUE(render(dir_ / "short.png", {"Rossi 1878"}));
+    ASSERT_TRUE(render(dir_ / "paragraphs.png", {"Giuseppe Rossi, Palermo", "", "", "Maria Esposito, Napoli"}, "640x200"));
     ASSERT_TRUE(render(dir_ / "empty.png", {}));
     write_file(dir_ / "notes.png", "These are notes, not an image.\n");
   }
@@ -320,6 +321,12 @@ TEST_F(Ocr, ReadsRenderedLinesFromPathAndBase64) {
   EXPECT_EQ(shot.value["text"], "Rossi 1878");
   EXPECT_EQ(notes_of(shot),
             (std::vector<std::string>{"provider tesseract", "language en", "weak_ocr: very short recognition"}));
+
+  // Two paragraphs: the gap between them is no line of the text.
+  const auto paragraphs = ocr(driver, {{"imagePath", path("paragraphs.png")}});
+  ASSERT_TRUE(paragraphs.ok) << paragraphs.error;
+  EXPECT_EQ(paragraphs.value["text"], "Giuseppe Rossi, Palermo\nMaria Esposito, Napoli");
+  EXPECT_EQ(paragraphs.value["lines"], json::array({"Giuseppe Rossi, Palermo", "Maria Esposito, Napoli"}));
 
   EXPECT_TRUE(fs::is_empty(shot_folder()));
   EXPECT_TRUE(fs::exists(path("line.png")));  // the user's own file stays

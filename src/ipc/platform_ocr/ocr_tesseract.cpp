@@ -84,6 +84,22 @@ std::expected<std::string, OcrError> create_ocr_engine(tesseract::TessBaseAPI& a
                                   "no Tesseract language data for English or the user's languages"});
 }
 
+// Pictures and rules found by the layout analysis hold no text lines, as in Tesseract's own
+// text output.
+bool is_text_block(tesseract::PolyBlockType type) {
+  switch (type) {
+    case tesseract::PT_FLOWING_IMAGE:
+    case tesseract::PT_HEADING_IMAGE:
+    case tesseract::PT_PULLOUT_IMAGE:
+    case tesseract::PT_HORZ_LINE:
+    case tesseract::PT_VERT_LINE:
+    case tesseract::PT_NOISE:
+      return false;
+    default:
+      return true;
+  }
+}
+
 OcrError engine_error(std::string message) { return OcrError{OcrError::Kind::engine, 0, std::move(message)}; }
 
 }  // namespace
@@ -116,10 +132,13 @@ std::expected<OcrLines, OcrError> recognize_image_file(const std::string& path) 
   std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
   if (it && !it->Empty(tesseract::RIL_TEXTLINE)) {
     do {
+      if (it->Empty(tesseract::RIL_TEXTLINE) || !is_text_block(it->BlockType())) continue;
       std::unique_ptr<char[]> raw(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
       if (!raw) continue;
       std::string_view line(raw.get());
-      if (line.ends_with('\n')) line.remove_suffix(1);  // Tesseract ends every line with one
+      // Tesseract ends each line with a line separator, and the last of a paragraph with a
+      // paragraph separator too; neither belongs to the line.
+      while (line.ends_with('\n')) line.remove_suffix(1);
       if (line.empty()) continue;
       if (!result.lines.empty()) result.text += '\n';
       result.lines.push_back(utf8_lossy(line));
