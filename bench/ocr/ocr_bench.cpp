@@ -128,7 +128,10 @@ int main(int argc, char** argv) {
   std::string cli_joined;
   for (std::size_t pos = 0; pos < cli_text.size();) {
     const std::size_t end = std::min(cli_text.find('\n', pos), cli_text.size());
-    if (end > pos) cli_joined += (cli_joined.empty() ? "" : "\n") + cli_text.substr(pos, end - pos);
+    if (end > pos) {
+      if (!cli_joined.empty()) cli_joined += '\n';
+      cli_joined.append(cli_text, pos, end - pos);
+    }
     pos = end + 1;
   }
   const int cli_lines = static_cast<int>(std::count(cli_joined.begin(), cli_joined.end(), '\n')) + 1;

@@ -96,7 +96,9 @@ std::string gif_frames(std::uint32_t width, std::uint32_t height, int frames) {
   std::string gif = "GIF89a" + le16(16) + le16(16) + std::string("\x00\x00\x00", 3);
   for (int i = 0; i < frames; ++i) {
     gif += std::string("\x21\xF9\x04\x00\x00\x00\x00\x00", 8);  // graphic control extension
-    gif += "\x2C" + le16(0) + le16(0) + le16(width) + le16(height) + std::string("\x00\x08\x00", 3);
+    gif += '\x2C';  // image descriptor
+    gif += le16(0) + le16(0) + le16(width) + le16(height);
+    gif.append("\x00\x08\x00", 3);
   }
   return gif + "\x3B";
 }
