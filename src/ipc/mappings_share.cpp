@@ -54,6 +54,9 @@ constexpr std::array<ChecklistFlag, 44> kChecklistFlags = {{
     {"flagArApostilleSeat", "--flag-ar-apostille-seat"},
     {"flagArBaPrenotamiSuspended", "--flag-ar-ba-prenotami-suspended"},
 }};
+static_assert(std::ranges::all_of(kChecklistFlags, [](const ChecklistFlag& flag) {
+  return flag.key.starts_with("flag") && flag.option.starts_with("--flag-");
+}), "every checklist row has its key and option");
 
 }  // namespace
 

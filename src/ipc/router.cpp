@@ -151,6 +151,10 @@ constexpr std::array<AllowedCommand, 45> kAllowedCommands = {{
     {"wire.demo", map_wire_demo},
 }};
 
+static_assert(std::ranges::all_of(kAllowedCommands, [](const AllowedCommand& command) {
+  return !command.name.empty() && command.map != nullptr;
+}), "every allowed command has a name and a mapping");
+
 constexpr auto kAllowListNames = [] {
   std::array<std::string_view, kAllowedCommands.size()> names{};
   for (std::size_t i = 0; i < names.size(); ++i) names[i] = kAllowedCommands[i].name;
