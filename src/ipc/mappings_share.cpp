@@ -350,7 +350,7 @@ Fault map_pipeline_run(RouteState& s) {
   // A present "shas", even an empty list, hides "sha".
   if (s.raw("shas") != nullptr) {
     if (auto fault = add_text_list(s, "shas", "--sha", "shas must be an array of sha256 hex", "each sha must be a string",
-                                   [](const std::string& sha) { return check_sha256(sha); })) {
+                                   check_sha256)) {
       return fault;
     }
   } else if (const std::string* sha = s.text("sha", "sourceSha")) {

@@ -176,7 +176,8 @@ Fault final_checks(const RoutedRequest& routed) {
   if (has([](const std::string& arg) { return arg.find('\0') != std::string::npos; })) {
     return refuse("NUL in engine argument");
   }
-  // No mapping writes these option words; they would make the engine read a secret from argv.
+  // No mapping writes these option words; an argument equal to one would have the engine look for
+  // a secret on its command line.
   if (routed.passphrase && has([](const std::string& arg) { return arg == "--passphrase"; })) {
     return refuse("internal error: --passphrase flag in argv");
   }

@@ -89,6 +89,9 @@ std::vector<RouteCase> frame_cases() {
        req("truth.packets", {{"confirmToken", "t"}, {"json", true}, {"extra", "--force"}}),
        argv({"truth", "packets", "--project", "rossi", "--json"})},
       // The code comes from the kind of refusal, never from words the user typed.
+      {"words in a command name", bare("traversal"), unknown("traversal")},
+      {"words in a project id", bare("audit.verify", {{"project", "traversal x"}}),
+       refused("invalid project_id charset: traversal x")},
       {"words in a value", req("intake.add", {{"paths", {"a.png"}}, {"tier", "unknown command traversal"}}),
        refused("invalid tier: unknown command traversal")},
       {"NUL in an argument", req("truth.propose-person", {{"name", std::string("a\0b", 3)}}),
