@@ -577,6 +577,30 @@ TEST(Router, ConfirmationGate) {
       {"Truth.approve", Json::object(), false},
   };
   for (const auto& c : cases) EXPECT_EQ(requires_confirmation(c.cmd, c.args), c.gated) << c.cmd << " " << c.args.dump();
+
+  // The gate and the options written agree: "--dry-run" exactly when a deploy needs no token,
+  // "--apply" exactly when an access plan needs one, "--mode" "live" exactly when a portal run does.
+  const auto has_element = [](const std::vector<std::string>& argv, std::string_view element) {
+    return std::find(argv.begin(), argv.end(), element) != argv.end();
+  };
+  for (const auto& c : cases) {
+    Json args = c.args;
+    bool gated_by_argv = false;
+    if (c.cmd == "share.deploy") {
+      gated_by_argv = !has_element(route_json(req(c.cmd, args))->argv, "--dry-run");
+    } else if (c.cmd == "share.accessPlan") {
+      args["pagesProject"] = "site";
+      gated_by_argv = has_element(route_json(req(c.cmd, args))->argv, "--apply");
+    } else if (c.cmd == "portal.run") {
+      args["portal"] = "antenati";
+      const auto routed = route_json(req(c.cmd, args));
+      if (!routed) continue;  // a mode outside the set never runs
+      gated_by_argv = has_element(routed->argv, "live");
+    } else {
+      continue;
+    }
+    EXPECT_EQ(gated_by_argv, c.gated) << c.cmd << " " << c.args.dump();
+  }
 }
 
 TEST(Router, ChecklistFlagsFollowTheirKeysInTableOrder) {
