@@ -123,6 +123,7 @@ std::vector<RouteCase> core_cases() {
        refused("path must not begin with a dash")},
       {"intake.add tier after paths", req("intake.add", {{"paths", {"a"}}, {"tier", "secret"}}),
        refused("invalid tier: secret")},
+      {"intake.add paths before tier", req("intake.add", {{"paths", {"../a"}}, {"tier", "secret"}}), traversal("../a")},
       {"intake.add project first", bare("intake.add", {{"paths", 5}}), refused("projectId required")},
       {"intake.list", req("intake.list"), argv({"intake", "list", "--project", "rossi"})},
 
