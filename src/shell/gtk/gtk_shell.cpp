@@ -190,8 +190,11 @@ gboolean GtkShell::on_script_message(WebKitUserContentManager*, JSCValue* value,
   std::shared_ptr<JSCContext> js(JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), g_object_unref);
   Answer answer = [held, js](Result<std::string> result) {
     const std::string envelope = reply_envelope(result);
-    auto reply_value = adopt(jsc_value_new_from_json(js.get(), envelope.c_str()));
-    webkit_script_message_reply_return_value(held.get(), reply_value.get());
+    if (auto reply_value = adopt(jsc_value_new_from_json(js.get(), envelope.c_str()))) {
+      webkit_script_message_reply_return_value(held.get(), reply_value.get());
+    } else {
+      webkit_script_message_reply_return_error_message(held.get(), "the answer is not valid JSON");
+    }
   };
 
   GCharPtr json(jsc_value_to_json(value, 0));
