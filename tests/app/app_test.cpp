@@ -139,7 +139,8 @@ class Application : public ::testing::Test {
     return {{"HOME", home_.string()},
             {"XDG_DATA_HOME", (home_ / "data").string()},
             {"XDG_CACHE_HOME", (home_ / "cache").string()},
-            {"XDG_CONFIG_HOME", (home_ / "config").string()}};
+            {"XDG_CONFIG_HOME", (home_ / "config").string()},
+            {"NO_AT_BRIDGE", "1"}};
   }
   fs::path home_;
 };
@@ -156,6 +157,9 @@ TEST_F(Application, PageChecksFromInsideTheEmbeddedPage) {
   ASSERT_FALSE(result.contains("hookError")) << result.dump(2);
 
   EXPECT_EQ(result["origin"], "ovix://localhost");
+  // The page's scheme counts as secure: clipboard and crypto are there.
+  EXPECT_EQ(result["secureContext"], true);
+  EXPECT_EQ(result["secureApis"], true);
   EXPECT_TRUE(result["rendered"]) << "the page rendered nothing into #root";
 
   // The command table answers through the bridge, with its own texts.

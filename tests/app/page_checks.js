@@ -20,6 +20,8 @@ try { await fetch("https://example.org/"); fetchRefused = false; } catch { fetch
 const listenerId = (await call("plugin:event|listen", {event: "ovix://drag-drop"})).value;
 const result = {
   origin: window.location.origin,
+  secureContext: window.isSecureContext,
+  secureApis: typeof navigator.clipboard?.writeText === "function" && typeof crypto.subtle?.digest === "function",
   rendered: Boolean(root && root.childElementCount > 0),
   roundTrip: await call("ovix_reveal_path", {}),
   token: await call("ovix_issue_confirm_token"),
