@@ -379,15 +379,18 @@ TEST(PreviewServer, ClientsThatMisbehaveEndOnlyTheirOwnConnection) {
   const int silent = connect_to(port);
   ASSERT_GE(silent, 0);
 
-  // Clients that close in the middle of a large answer (with a reset, at once).
-  for (int i = 0; i < 20; ++i) {
+  // Clients that go away in the middle of a large answer: some close before anything
+  // arrived (the server then writes into a closed connection), some reset after a little.
+  for (int i = 0; i < 40; ++i) {
     const int fd = connect_to(port);
     const std::string request = "GET /huge.bin HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    char some[1024];
-    ::recv(fd, some, sizeof some, 0);
-    linger reset{1, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    if (i % 2 == 0) {
+      char some[1024];
+      ::recv(fd, some, sizeof some, 0);
+      linger reset{1, 0};
+      ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }
     ::close(fd);
   }
   EXPECT_EQ(http_get(port, "/").status, 200);
