@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <csignal>
 #include <pthread.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +14,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <fmt/format.h>
 #include <map>
 #include <memory>
@@ -175,11 +179,26 @@ std::string_view reason_for(int status) {
   return "Error";
 }
 
-void write_response(int fd, int status, std::string_view type, std::string_view body, std::string_view extra = {}) {
-  const std::string head = fmt::format(
+std::string response_head(int status, std::string_view type, std::size_t length, std::string_view extra = {}) {
+  return fmt::format(
       "HTTP/1.1 {} {}\r\nContent-Type: {}\r\nContent-Length: {}\r\nConnection: close\r\nCache-Control: no-store\r\n{}\r\n",
-      status, reason_for(status), type, body.size(), extra);
-  if (send_all(fd, head, body.empty() ? 0 : MSG_MORE)) send_all(fd, body, 0);
+      status, reason_for(status), type, length, extra);
+}
+
+void write_response(int fd, int status, std::string_view type, std::string_view body, std::string_view extra = {}) {
+  if (send_all(fd, response_head(status, type, body.size(), extra), body.empty() ? 0 : MSG_MORE)) send_all(fd, body, 0);
+}
+
+// The head, then the file's bytes straight from the file. A failed write (the client went
+// away; SIGPIPE is blocked on the connection threads) ends the answer.
+void write_file_response(int fd, int file, std::size_t size, std::string_view type) {
+  if (!send_all(fd, response_head(200, type, size), size == 0 ? 0 : MSG_MORE)) return;
+  off_t offset = 0;
+  while (static_cast<std::size_t>(offset) < size) {
+    const ssize_t sent = ::sendfile(fd, file, &offset, size - static_cast<std::size_t>(offset));
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return;
+  }
 }
 
 void write_error(int fd, int status, std::string_view body) { write_response(fd, status, "text/plain", body); }
@@ -237,33 +256,6 @@ bool inside(const std::string& path, const std::string& root) {
          root == "/";
 }
 
-std::optional<std::string> read_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::string> bytes;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    std::string data;
-    data.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok) {
-      if (done == data.size()) data.resize(data.size() + 65536);  // the file grew meanwhile
-      const ssize_t got = ::read(fd, data.data() + done, data.size() - done);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) ok = false;
-      if (got <= 0) break;
-      done += static_cast<std::size_t>(got);
-    }
-    if (ok) {
-      data.resize(done);
-      bytes = std::move(data);
-    }
-  }
-  ::close(fd);
-  return bytes;
-}
-
 void serve_request(int fd, const ServedFolder& folder) {
   const std::string raw = read_request(fd);
   if (raw.empty()) return;
@@ -298,26 +290,45 @@ void serve_request(int fd, const ServedFolder& folder) {
   // held: escaped separators, absolute paths, links that lead out.
   if (!inside(*canonical, folder.root)) return write_error(fd, 403, "forbidden");
 
-  if (is_directory(*canonical)) {
-    const std::string location = "/" + percent_encode_path(asked) + "/" + std::string(query);
-    return write_response(fd, 302, "text/plain", "moved", fmt::format("Location: {}\r\n", location));
+  // Non-blocking, so that a named pipe in the folder cannot hold the thread.
+  const int file = ::open(canonical->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (file < 0) return;  // unreadable: the connection closes without an answer
+  struct stat info {};
+  if (::fstat(file, &info) == 0) {
+    if (S_ISDIR(info.st_mode)) {
+      const std::string location = "/" + percent_encode_path(asked) + "/" + std::string(query);
+      write_response(fd, 302, "text/plain", "moved", fmt::format("Location: {}\r\n", location));
+    } else if (S_ISREG(info.st_mode)) {
+      write_file_response(fd, file, static_cast<std::size_t>(info.st_size), content_type_for(*canonical));
+    }
   }
-  const auto body = read_file(*canonical);
-  if (!body) return;  // unreadable: the connection closes without an answer
-  write_response(fd, 200, content_type_for(*canonical), *body);
+  ::close(file);
 }
 
 // ---- threads -------------------------------------------------------------------------------
 
+// A server's connection threads. Each accepted connection is served at once by a thread of its
+// own; a thread that has finished its connection waits a moment for the next one before it
+// ends, so that a burst of connections does not pay for a new thread each time.
+struct Server {
+  ServedFolder folder;
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<int> handed;  // connections given to waiting threads
+  std::size_t waiting = 0;
+};
+
+constexpr auto kThreadLinger = std::chrono::seconds(1);
+
 struct ConnectionStart {
   int fd;
-  std::shared_ptr<const ServedFolder> folder;
+  std::shared_ptr<Server> server;
 };
 
 struct AcceptStart {
   int listener;
   std::shared_ptr<std::atomic<bool>> stop;
-  std::shared_ptr<const ServedFolder> folder;
+  std::shared_ptr<Server> server;
 };
 
 void set_timeout(int fd, int option, int seconds) {
@@ -325,19 +336,53 @@ void set_timeout(int fd, int option, int seconds) {
   ::setsockopt(fd, SOL_SOCKET, option, &tv, sizeof tv);
 }
 
+void serve_connection(int fd, const ServedFolder& folder) {
+  set_timeout(fd, SO_RCVTIMEO, kReceiveTimeoutS);
+  set_timeout(fd, SO_SNDTIMEO, kSendTimeoutS);
+  serve_request(fd, folder);
+  // Let the client read the whole answer: end our side, drop what it sent beyond the head.
+  ::shutdown(fd, SHUT_WR);
+  char discard[4096];
+  while (::recv(fd, discard, sizeof discard, MSG_DONTWAIT) > 0) {
+  }
+  ::close(fd);
+}
+
+// A write into a connection that the client closed raises SIGPIPE for the writing thread;
+// the connection threads keep it blocked (inherited from the accept thread) and drop it here.
+void block_sigpipe() {
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  ::pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+}
+
+void discard_pending_sigpipe() {
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  sigset_t pending;
+  if (::sigpending(&pending) != 0 || !sigismember(&pending, SIGPIPE)) return;
+  const timespec now{0, 0};
+  ::sigtimedwait(&pipe, nullptr, &now);
+}
+
 void* connection_thread(void* raw) {
   std::unique_ptr<ConnectionStart> start(static_cast<ConnectionStart*>(raw));
   ::pthread_setname_np(::pthread_self(), "ovix-preview-rq");
-  set_timeout(start->fd, SO_RCVTIMEO, kReceiveTimeoutS);
-  set_timeout(start->fd, SO_SNDTIMEO, kSendTimeoutS);
-  serve_request(start->fd, *start->folder);
-  // Let the client read the whole answer: end our side, drop what it sent beyond the head.
-  ::shutdown(start->fd, SHUT_WR);
-  char discard[4096];
-  while (::recv(start->fd, discard, sizeof discard, MSG_DONTWAIT) > 0) {
+  Server& server = *start->server;
+  int fd = start->fd;
+  for (;;) {
+    serve_connection(fd, server.folder);
+    discard_pending_sigpipe();
+    std::unique_lock lock(server.mutex);
+    ++server.waiting;
+    const bool handed = server.wake.wait_for(lock, kThreadLinger, [&] { return !server.handed.empty(); });
+    --server.waiting;
+    if (!handed) return nullptr;
+    fd = server.handed.front();
+    server.handed.pop_front();
   }
-  ::close(start->fd);
-  return nullptr;
 }
 
 // Starts a detached thread; false (and nothing started) when the system refuses.
@@ -351,6 +396,24 @@ bool start_detached(void* (*body)(void*), void* data, std::string* error = nullp
   ::pthread_attr_destroy(&attributes);
   if (rc != 0 && error != nullptr) *error = std::strerror(rc);
   return rc == 0;
+}
+
+// Gives the connection to a waiting thread, or starts a thread for it. A thread that cannot
+// be started only costs this connection.
+void dispatch_connection(const std::shared_ptr<Server>& server, int fd) {
+  {
+    std::lock_guard lock(server->mutex);
+    if (server->waiting > server->handed.size()) {
+      server->handed.push_back(fd);
+      server->wake.notify_one();
+      return;
+    }
+  }
+  auto* connection = new ConnectionStart{fd, server};
+  if (!start_detached(connection_thread, connection)) {
+    delete connection;
+    ::close(fd);
+  }
 }
 
 // Errors of accept that concern one connection or a passing shortage, not the listener.
@@ -367,6 +430,7 @@ bool is_passing_accept_error(int error) {
 void* accept_thread(void* raw) {
   std::unique_ptr<AcceptStart> start(static_cast<AcceptStart*>(raw));
   ::pthread_setname_np(::pthread_self(), "ovix-local-prev");
+  block_sigpipe();
   while (!start->stop->load()) {
     pollfd waiting{start->listener, POLLIN, 0};
     if (::poll(&waiting, 1, kAcceptPollMs) <= 0) continue;
@@ -382,11 +446,7 @@ void* accept_thread(void* raw) {
         start->stop->store(true);
         break;
       }
-      auto* connection = new ConnectionStart{fd, start->folder};
-      if (!start_detached(connection_thread, connection)) {
-        delete connection;
-        ::close(fd);
-      }
+      dispatch_connection(start->server, fd);
     }
   }
   ::close(start->listener);
@@ -417,9 +477,9 @@ Result<std::string> start_server(const std::string& root, std::shared_ptr<std::a
     return fail(fmt::format("local addr: {}", os_error()));
   }
   const unsigned port = ntohs(address.sin_port);
-  auto folder = std::make_shared<ServedFolder>(
-      ServedFolder{root, fmt::format("127.0.0.1:{}", port), fmt::format("localhost:{}", port)});
-  auto* start = new AcceptStart{listener.fd, std::move(stop), std::move(folder)};
+  auto server = std::make_shared<Server>();
+  server->folder = ServedFolder{root, fmt::format("127.0.0.1:{}", port), fmt::format("localhost:{}", port)};
+  auto* start = new AcceptStart{listener.fd, std::move(stop), std::move(server)};
   std::string error;
   if (!start_detached(accept_thread, start, &error)) {
     delete start;
