@@ -69,17 +69,24 @@ CONF
 "$nginx_bin" -c "$work/nginx.conf" -p "$work/nginx" -e "$work/nginx/error.log"
 sleep 0.3
 
-run() {  # name url
+run() {  # url -> requests per second (wrk's errors go to standard error)
   local out
-  out=$(wrk -t4 -c32 -d"${seconds}s" -H "Connection: close" "$2/file.bin")
-  local rate errors
-  rate=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
-  errors=$(awk '/Non-2xx|Socket errors/ {print}' <<<"$out")
-  printf '%-8s %10s requests/s %s\n' "$1" "$rate" "${errors:+($errors)}" >&2
-  echo "$rate"
+  out=$(wrk -t4 -c32 -d"${seconds}s" -H "Connection: close" "$1/file.bin")
+  if grep -qE 'Non-2xx|Socket errors' <<<"$out"; then grep -E 'Non-2xx|Socket errors' <<<"$out" >&2; fi
+  awk '/Requests\/sec/ {print $2}' <<<"$out"
 }
 
-echo "100 KB file, 32 clients, one request per connection, ${seconds}s each, $(nproc) cores" >&2
-nginx_rate=$(run nginx "http://127.0.0.1:$nginx_port")
-preview_rate=$(run preview "$preview_url")
-awk -v p="$preview_rate" -v n="$nginx_rate" 'BEGIN { printf "preview / nginx = %.2f (goal: at least 0.50)\n", p / n }' >&2
+# Rounds alternate between the two servers so that a busy moment of the machine hits both.
+rounds=3
+echo "100 KB file, 32 clients, one request per connection, ${rounds} rounds of ${seconds}s each, $(nproc) cores" >&2
+nginx_rates=() preview_rates=()
+for round in $(seq "$rounds"); do
+  nginx_rates+=("$(run "http://127.0.0.1:$nginx_port")")
+  preview_rates+=("$(run "$preview_url")")
+  printf 'round %d: nginx %10s   preview %10s requests/s\n' "$round" "${nginx_rates[-1]}" "${preview_rates[-1]}" >&2
+done
+median() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+nginx_rate=$(median "${nginx_rates[@]}")
+preview_rate=$(median "${preview_rates[@]}")
+awk -v p="$preview_rate" -v n="$nginx_rate" 'BEGIN {
+  printf "median: nginx %.0f, preview %.0f requests/s; preview / nginx = %.2f (goal: at least 0.50)\n", n, p, p / n }' >&2
