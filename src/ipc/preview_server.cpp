@@ -4,14 +4,15 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <csignal>
 #include <pthread.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -55,8 +56,8 @@ PreviewRegistry& registry() {
 
 // What every thread of one server shares, never changed after the start.
 struct ServedFolder {
-  std::string root;                          // canonical path, no trailing "/"
-  std::string host_ip, host_name;            // "127.0.0.1:{port}", "localhost:{port}"
+  std::string root;                // canonical path
+  std::string host_ip, host_name;  // "127.0.0.1:{port}", "localhost:{port}"
 };
 
 std::string os_error() { return std::strerror(errno); }
@@ -232,6 +233,17 @@ std::vector<std::string_view> split_lines(std::string_view text) {
   return lines;
 }
 
+std::vector<std::string_view> split_words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t start = 0;
+  while ((start = line.find_first_not_of(" \t", start)) != std::string_view::npos) {
+    const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
+    words.push_back(line.substr(start, end - start));
+    start = end;
+  }
+  return words;
+}
+
 std::string_view trim_ascii(std::string_view text) {
   const std::size_t start = text.find_first_not_of(" \t");
   if (start == std::string_view::npos) return {};
@@ -267,19 +279,15 @@ void serve_request(int fd, const ServedFolder& folder) {
 
   // The request target is the second word of the request line; every method is answered alike.
   std::string_view target = "/";
-  {
-    std::size_t start = request_line.find_first_not_of(" \t");
-    start = start == std::string_view::npos ? start : request_line.find_first_of(" \t", start);
-    start = start == std::string_view::npos ? start : request_line.find_first_not_of(" \t", start);
-    if (start != std::string_view::npos) target = request_line.substr(start, request_line.find_first_of(" \t", start) - start);
-  }
+  if (const auto words = split_words(request_line); words.size() >= 2) target = words[1];
   const std::size_t query_start = target.find('?');
   const std::string_view query = query_start == std::string_view::npos ? std::string_view() : target.substr(query_start);
   target = target.substr(0, query_start);
 
   std::string relative = utf8_lossy(percent_decode(target));
   if (relative.find('\0') != std::string::npos) return write_error(fd, 400, "bad path");
-  relative.erase(0, relative.find_first_not_of('/') == std::string::npos ? relative.size() : relative.find_first_not_of('/'));
+  const std::size_t first = relative.find_first_not_of('/');
+  relative.erase(0, first == std::string::npos ? relative.size() : first);
   const std::string asked = relative;  // without the index name added below
   if (relative.empty() || relative.ends_with('/')) relative += "index.html";
   if (relative.find("..") != std::string::npos) return write_error(fd, 400, "bad path");
@@ -290,8 +298,9 @@ void serve_request(int fd, const ServedFolder& folder) {
   // held: escaped separators, absolute paths, links that lead out.
   if (!inside(*canonical, folder.root)) return write_error(fd, 403, "forbidden");
 
-  // Non-blocking, so that a named pipe in the folder cannot hold the thread.
-  const int file = ::open(canonical->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // Non-blocking, so that a named pipe in the folder cannot hold the thread; the checked path
+  // holds no link, so a link put there meanwhile is refused.
+  const int file = ::open(canonical->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (file < 0) return;  // unreadable: the connection closes without an answer
   struct stat info {};
   if (::fstat(file, &info) == 0) {
