@@ -7,9 +7,6 @@
 
 namespace ovix::platform {
 
-// The name of the facility that opens addresses, for error texts ("{} failed: {}").
-inline constexpr const char* kAddressOpenerName = "gio";
-
 // Hands a checked address to the default handler of its scheme, without waiting for it.
 // The error is "gio failed: {}" with the handler's own text.
 Result<void> open_address(const std::string& uri);

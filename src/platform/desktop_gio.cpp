@@ -24,6 +24,9 @@ template <class T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 using GCharPtr = std::unique_ptr<char, GFree>;
 
+// The facility that opens addresses, as named in error texts ("gio failed: {}").
+constexpr const char* kAddressOpenerName = "gio";
+
 // How long a file manager may take to answer (it may first have to be started by the bus).
 constexpr int kShowItemsTimeoutMs = 8000;
 
