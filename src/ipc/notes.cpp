@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fmt/format.h>
+#include <utility>
 
 #include "ipc/checks.hpp"
 #include "ipc/services.hpp"
@@ -88,11 +89,7 @@ Result<std::string> ovix_stage_text_note(const std::string& text, const std::opt
   file.fd = ::openat(folder.fd, file_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (file.fd < 0) return fail(os_error());
   if (auto written = write_all(file.fd, text); !written) return fail(std::move(written.error()));
-  if (::close(file.fd) != 0) {
-    file.fd = -1;
-    return fail(os_error());
-  }
-  file.fd = -1;
+  if (::close(std::exchange(file.fd, -1)) != 0) return fail(os_error());
 
   std::string path = utf8_lossy(*folder_path + "/" + file_name);
   if (auto safe = validate_safe_path(path); !safe) return fail(std::move(safe.error()));

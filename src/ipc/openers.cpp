@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fmt/format.h>
-#include <mutex>
 #include <vector>
 
 #include "ipc/checks.hpp"
@@ -26,6 +25,11 @@ std::string lower_case(const std::string& text) {
   return result;
 }
 
+// A raw control character (NUL, tab, line end, ...) has no place in an address that is opened.
+bool has_control_character(std::string_view url) {
+  return std::any_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
 bool is_host_char(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
 
 bool host_within(std::string_view host, std::string_view domain) {
@@ -34,8 +38,9 @@ bool host_within(std::string_view host, std::string_view domain) {
 }
 
 // The host that a browser opens for an https address, lower case. The authority ends at the
-// first "/", "?" or "#"; user information, a port, a backslash anywhere, or any character a
-// plain host name cannot hold is refused, so the compared host is always the opened one.
+// first "/", "?" or "#"; user information, a port, a backslash or a control character anywhere,
+// or any character a plain host name cannot hold is refused, so the compared host is always
+// the opened one.
 Result<std::string> https_url_host(const std::string& url) {
   const std::string lower = lower_case(url);
   constexpr std::string_view kScheme = "https://";
@@ -43,7 +48,9 @@ Result<std::string> https_url_host(const std::string& url) {
   const std::string_view rest = std::string_view(lower).substr(kScheme.size());
   const std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
   const bool plain = !host.empty() && std::all_of(host.begin(), host.end(), is_host_char);
-  if (!plain || lower.find('\\') != std::string::npos) return fail(fmt::format("invalid https host: {}", url));
+  if (!plain || lower.find('\\') != std::string::npos || has_control_character(url)) {
+    return fail(fmt::format("invalid https host: {}", url));
+  }
   return std::string(host);
 }
 
@@ -74,7 +81,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_local_preview_address(const std::string& url) {
   const std::string lower = lower_case(url);
   constexpr std::string_view kScheme = "http://";
-  if (!lower.starts_with(kScheme) || lower.find('\\') != std::string::npos) return false;
+  if (!lower.starts_with(kScheme) || lower.find('\\') != std::string::npos || has_control_character(url)) return false;
   const std::string_view rest = std::string_view(lower).substr(kScheme.size());
   const std::string_view authority = rest.substr(0, rest.find('/'));
   std::string_view host = authority;
