@@ -268,6 +268,24 @@ TEST_F(Application, NativeQuestionAnswersWhenClosed) {
   EXPECT_GT(result["ticks"].get<int>(), 0) << "the page stood still while the box was open";
 }
 
+TEST_F(Application, NativeFileDialogAnswersTheChosenFiles) {
+  const std::string file = (home_ / "Photo.PNG").string();
+  std::ofstream(file) << "x";
+  auto env = private_home();
+  env["OVIX_TEST_SCRIPT"] = std::string(OVIX_SOURCE_DIR) + "/tests/app/pick_checks.js";
+  Child desktop("ovix-desktop", {}, env);
+  const ProgramRun pick = Child("ovix-x-input", {"type", "Ovix test pick", file}, {}).finish(std::chrono::seconds(30));
+  ASSERT_EQ(pick.exit_code, 0) << "the file dialog did not show: " << pick.err;
+  const ProgramRun cancel = Child("ovix-x-input", {"key", "Ovix test cancel", "Escape"}, {}).finish(std::chrono::seconds(30));
+  ASSERT_EQ(cancel.exit_code, 0) << "the second file dialog did not show: " << cancel.err;
+  const ProgramRun run = desktop.finish(std::chrono::seconds(30));
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const json result = hook_result(run.out);
+  ASSERT_TRUE(result.is_object()) << run.out << run.err;
+  EXPECT_EQ(result["chosen"], json({{"ok", true}, {"value", {file}}}));
+  EXPECT_EQ(result["cancelled"], json({{"ok", true}, {"value", json::array()}}));
+}
+
 TEST_F(Application, WithoutADisplayStartUpFailsWith101) {
   const ProgramRun run = run_desktop(private_home(), {"DISPLAY", "WAYLAND_DISPLAY"});
   EXPECT_EQ(run.exit_code, 101);

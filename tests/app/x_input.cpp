@@ -8,13 +8,17 @@
 //   ovix-x-input key TITLE KEY
 //     Waits (up to 20 s) for a window titled TITLE, gives it the keyboard and presses KEY (an X
 //     key name such as Escape).
+//   ovix-x-input type TITLE TEXT
+//     The same, but types TEXT (letters, digits and / . - _ space) and then presses Return.
 //
 // Ends with status 0 once done.
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -98,20 +102,55 @@ Window find_window(Display* display, Window parent, const char* title) {
   return found;
 }
 
-int press_key(const char* title, const char* key) {
+struct Stroke {
+  KeySym key;
+  bool shift;
+};
+
+// The strokes that type `text`, or an empty list when a character has no key here.
+std::vector<Stroke> strokes_for(const std::string& text) {
+  std::vector<Stroke> strokes;
+  for (const unsigned char c : text) {
+    if (std::isalnum(c)) {
+      strokes.push_back({XStringToKeysym(std::string(1, static_cast<char>(std::tolower(c))).c_str()),
+                         std::isupper(c) != 0});
+    } else if (c == '/') {
+      strokes.push_back({XK_slash, false});
+    } else if (c == '.') {
+      strokes.push_back({XK_period, false});
+    } else if (c == '-') {
+      strokes.push_back({XK_minus, false});
+    } else if (c == '_') {
+      strokes.push_back({XK_minus, true});
+    } else if (c == ' ') {
+      strokes.push_back({XK_space, false});
+    } else {
+      return {};
+    }
+  }
+  return strokes;
+}
+
+int press_keys(const char* title, const std::vector<Stroke>& strokes) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return 3;
   int event_base, error_base, major, minor;
   if (!XTestQueryExtension(display, &event_base, &error_base, &major, &minor)) return 5;
-  const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key));
-  if (code == 0) return 6;
+  const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
   for (int attempt = 0; attempt < 200; ++attempt) {
     if (Window window = find_window(display, DefaultRootWindow(display), title); window != None) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let it settle
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let it settle
       XSetInputFocus(display, window, RevertToParent, CurrentTime);
-      XTestFakeKeyEvent(display, code, True, CurrentTime);
-      XTestFakeKeyEvent(display, code, False, CurrentTime);
-      XSync(display, False);
+      for (const auto& stroke : strokes) {
+        const KeyCode code = XKeysymToKeycode(display, stroke.key);
+        if (code == 0) return 6;
+        if (stroke.shift) XTestFakeKeyEvent(display, shift, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        if (stroke.shift) XTestFakeKeyEvent(display, shift, False, CurrentTime);
+        XSync(display, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      }
       XCloseDisplay(display);
       return 0;
     }
@@ -162,7 +201,13 @@ int drag_files(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc >= 5 && std::strcmp(argv[1], "drag") == 0) return drag_files(argc - 1, argv + 1);
-  if (argc == 4 && std::strcmp(argv[1], "key") == 0) return press_key(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: ovix-x-input drag X Y FILE... | key TITLE KEY\n");
+  if (argc == 4 && std::strcmp(argv[1], "key") == 0) return press_keys(argv[2], {{XStringToKeysym(argv[3]), false}});
+  if (argc == 4 && std::strcmp(argv[1], "type") == 0) {
+    auto strokes = strokes_for(argv[3]);
+    if (strokes.empty()) return 2;
+    strokes.push_back({XK_Return, false});
+    return press_keys(argv[2], strokes);
+  }
+  std::fprintf(stderr, "usage: ovix-x-input drag X Y FILE... | key TITLE KEY | type TITLE TEXT\n");
   return 2;
 }
