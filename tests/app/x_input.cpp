@@ -149,7 +149,8 @@ int press_keys(const char* title, const std::vector<Stroke>& strokes) {
         XTestFakeKeyEvent(display, code, False, CurrentTime);
         if (stroke.shift) XTestFakeKeyEvent(display, shift, False, CurrentTime);
         XSync(display, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        // The first stroke may open something (a file dialog's location field): give it time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(&stroke == &strokes.front() ? 800 : 60));
       }
       XCloseDisplay(display);
       return 0;
@@ -205,6 +206,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "type") == 0) {
     auto strokes = strokes_for(argv[3]);
     if (strokes.empty()) return 2;
+
     strokes.push_back({XK_Return, false});
     return press_keys(argv[2], strokes);
   }
