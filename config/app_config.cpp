@@ -87,7 +87,7 @@ AppContext build_app_context(EmbeddedAssetTable assets) {
   package.authors = "Brisolvane";
   package.description =
       "Ovix desktop application \u2014 genealogy kit shell (GTK 3 and WebKitGTK 4.1 window shell, React UI)";
-  package.crate_name = "ovix-desktop";
+  package.technical_name = "ovix-desktop";
 
   return AppContext{std::move(config), std::move(package), draw_window_icon(), std::move(assets), resolve_grant()};
 }

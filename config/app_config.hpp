@@ -84,7 +84,7 @@ struct PackageInfo {
   SemVer version;
   std::string authors;
   std::string description;
-  std::string crate_name;  // the technical package name
+  std::string technical_name;  // the package name used by the build and packaging
 };
 
 // 32 x 32 pixels, RGBA with 8 bits per channel, rows from the top; every pixel opaque.

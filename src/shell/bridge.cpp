@@ -148,12 +148,22 @@ void ShellCore::handle_call(const Caller& caller, std::string_view cmd, Json arg
     platform_command(cmd, args, std::move(answer));
     return;
   }
-  // Application commands answer from worker threads; the answer goes back to the UI thread.
-  Backend& backend = backend_;
-  const bool handled = invoke_handler(state_, cmd, std::move(args), [&backend, answer](Result<std::string> result) {
-    backend.post_to_ui([answer, result = std::move(result)]() mutable { answer(std::move(result)); });
+  // Application commands answer from worker threads. The answer (which holds the web view's
+  // objects) stays here on the UI thread; the worker only carries the call's number back.
+  const std::uint64_t call = next_call_++;
+  pending_.emplace(call, std::move(answer));
+  const bool handled = invoke_handler(state_, cmd, std::move(args), [this, call](Result<std::string> result) {
+    backend_.post_to_ui([this, call, result = std::move(result)]() mutable { deliver(call, std::move(result)); });
   });
-  if (!handled) answer(fail(command_not_found(cmd)));
+  if (!handled) deliver(call, fail(command_not_found(cmd)));
+}
+
+void ShellCore::deliver(std::uint64_t call, Result<std::string> result) {
+  auto found = pending_.find(call);
+  if (found == pending_.end()) return;
+  Answer answer = std::move(found->second);
+  pending_.erase(found);
+  answer(std::move(result));
 }
 
 void ShellCore::emit(std::string_view event, const Json& payload) {

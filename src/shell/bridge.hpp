@@ -71,6 +71,7 @@ class EventRegistry {
   std::map<std::string, std::vector<std::uint32_t>, std::less<>> listeners_;
 };
 
+// Runs on the UI thread: every call arrives there and is answered there.
 class ShellCore {
  public:
   ShellCore(Backend& backend, const config::AppContext& context, AppState& state);
@@ -85,6 +86,7 @@ class ShellCore {
   const config::AppContext& context() const { return context_; }
 
  private:
+  void deliver(std::uint64_t call, Result<std::string> result);
   void platform_command(std::string_view name, const Json& args, Answer answer);
   Result<std::string> event_listen(const Json& args);
   Result<std::string> event_unlisten(const Json& args);
@@ -95,6 +97,8 @@ class ShellCore {
   const config::AppContext& context_;
   AppState& state_;
   EventRegistry events_;
+  std::uint64_t next_call_ = 1;
+  std::map<std::uint64_t, Answer> pending_;  // calls of the command table not answered yet
 };
 
 }  // namespace ovix::shell

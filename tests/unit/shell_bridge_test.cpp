@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 #include "shell/bridge.hpp"
 
@@ -17,9 +18,12 @@ namespace {
 class RecordingBackend final : public Backend {
  public:
   void post_to_ui(std::function<void()> job) override {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    const std::size_t number = ++posted_count_;
     posted_.push_back(std::move(job));
     wake_.notify_all();
+    // The UI thread at its quickest: it has run the job before the poster goes on.
+    if (hold_posters) wake_.wait(lock, [&] { return ran_count_ >= number; });
   }
   // Runs posted jobs, as the UI loop would, until `done` holds or a few seconds pass.
   bool pump_until(const std::function<bool()>& done) {
@@ -31,9 +35,14 @@ class RecordingBackend final : public Backend {
       posted_.pop_front();
       lock.unlock();
       job();
+      job = nullptr;
+      lock.lock();
+      ++ran_count_;
+      wake_.notify_all();
     }
     return true;
   }
+  bool hold_posters = false;
   void evaluate_script(const std::string& script) override { scripts.push_back(script); }
   void show_message_box(const MessageBox& box, std::function<void(MessageResponse)> done) override {
     boxes.push_back(box);
@@ -55,6 +64,7 @@ class RecordingBackend final : public Backend {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> posted_;
+  std::size_t posted_count_ = 0, ran_count_ = 0;
 };
 
 class NoDialogHost final : public ovix::DesktopHost {
@@ -102,6 +112,29 @@ TEST_F(ShellCoreTest, RoutesNamesToTheTablePlatformOrNotFound) {
   EXPECT_EQ(error_of("plugin:nothing|here"), "Command plugin:nothing|here not allowed by ACL");
   // Granted but not offered by this shell: an honest refusal, not a silent success.
   EXPECT_EQ(error_of("plugin:app|version"), "command plugin:app|version is not available in this shell");
+}
+
+TEST_F(ShellCoreTest, AnswersLiveAndDieOnTheUiThread) {
+  // An answer holds the web view's objects, which only the UI thread may touch or release.
+  struct Sentinel {
+    explicit Sentinel(std::thread::id* where) : released_on(where) {}
+    ~Sentinel() { *released_on = std::this_thread::get_id(); }
+    std::thread::id* released_on;
+  };
+  std::thread::id answered_on, released_on;
+  bool answered = false;
+  backend.hold_posters = true;
+  {
+    auto sentinel = std::make_shared<Sentinel>(&released_on);
+    core.handle_call(kPage, "ovix_stage_text_note", {{"text", 5}}, [&, sentinel](Result<std::string>) {
+      answered_on = std::this_thread::get_id();
+      answered = true;
+    });
+  }
+  ASSERT_TRUE(backend.pump_until([&] { return answered; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the worker has let go of its job
+  EXPECT_EQ(answered_on, std::this_thread::get_id());
+  EXPECT_EQ(released_on, std::this_thread::get_id());
 }
 
 TEST_F(ShellCoreTest, OnlyThePagesOwnOriginMayCall) {

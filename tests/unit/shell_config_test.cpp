@@ -44,7 +44,7 @@ TEST(ShellConfig, ContextRecord) {
   EXPECT_EQ(context.package.version.major, 0u);
   EXPECT_EQ(context.package.version.minor, 1u);
   EXPECT_EQ(context.package.version.patch, 14u);
-  EXPECT_EQ(context.package.crate_name, "ovix-desktop");
+  EXPECT_EQ(context.package.technical_name, "ovix-desktop");
   EXPECT_TRUE(context.package.description.starts_with("Ovix desktop application \u2014 genealogy kit shell ("));
   EXPECT_EQ(context.grant.allowed.size(), 103u);
 }
