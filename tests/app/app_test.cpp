@@ -286,6 +286,15 @@ TEST_F(Application, NativeFileDialogAnswersTheChosenFiles) {
   EXPECT_EQ(result["cancelled"], json({{"ok", true}, {"value", json::array()}}));
 }
 
+TEST_F(Application, EndsWhenClosedWithAFileDialogOpen) {
+  auto env = private_home();
+  env["OVIX_TEST_SCRIPT"] = std::string(OVIX_SOURCE_DIR) + "/tests/app/quit_checks.js";
+  // A worker waits for the dialog's answer; closing the window must not leave it waiting.
+  const ProgramRun run = run_desktop(env, {});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(hook_result(run.out), "closing");
+}
+
 TEST_F(Application, WithoutADisplayStartUpFailsWith101) {
   const ProgramRun run = run_desktop(private_home(), {"DISPLAY", "WAYLAND_DISPLAY"});
   EXPECT_EQ(run.exit_code, 101);
