@@ -295,6 +295,18 @@ TEST_F(Application, EndsWhenClosedWithAFileDialogOpen) {
   EXPECT_EQ(hook_result(run.out), "closing");
 }
 
+TEST_F(Application, PageStorageOutlivesTheProgram) {
+  // The page keeps its preferences in its origin's local storage: they must survive a restart.
+  auto env = private_home();
+  env["OVIX_TEST_SCRIPT"] = std::string(OVIX_SOURCE_DIR) + "/tests/app/storage_checks.js";
+  const ProgramRun first = run_desktop(env, {});
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  EXPECT_EQ(hook_result(first.out), json({{"before", nullptr}}));
+  const ProgramRun second = run_desktop(env, {});
+  ASSERT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_EQ(hook_result(second.out), json({{"before", "kept"}}));
+}
+
 TEST_F(Application, WithoutADisplayStartUpFailsWith101) {
   const ProgramRun run = run_desktop(private_home(), {"DISPLAY", "WAYLAND_DISPLAY"});
   EXPECT_EQ(run.exit_code, 101);
