@@ -51,6 +51,15 @@ struct ServedAsset {
   std::optional<std::string> content_security_policy;  // for HTML pages
 };
 
+// The Content-Type of a served file, by the extension of its key ("text/javascript" for scripts).
+std::string_view content_type_for(std::string_view key);
+
+// The policy of one served HTML page: the configured policy with the page's sources added to
+// script-src and style-src ('self' first, then nonces, then hashes). Each nonce placeholder in
+// `body` is replaced by its own fresh random nonce.
+std::string build_page_policy(std::string_view configured_policy, const std::vector<ScriptHash>& sources,
+                              std::string& body);
+
 // Answers one request path of the web view: lookup with its fallbacks, decompression, and for
 // HTML pages the Content-Security-Policy built from `configured_policy` and the page's sources.
 std::optional<ServedAsset> serve_asset(const EmbeddedAssetTable& table, std::string_view request_path,

@@ -1,0 +1,53 @@
+// The shell's own facilities that the page uses: the native message box and the window's
+// file drag-and-drop events.
+import { invoke, listen, type Unlisten } from "./transport";
+
+export type MessageKind = "info" | "warning" | "error";
+
+/** Asks a blocking yes/no question in a native message box; true only on Yes. */
+export async function askYesNo(message: string, options: { title?: string; kind?: MessageKind } = {}): Promise<boolean> {
+  const answer = await invoke<string>("plugin:dialog|message", {
+    message,
+    title: options.title ?? "Ovix",
+    kind: options.kind ?? "warning",
+    buttons: "YesNo",
+  });
+  return answer === "Yes";
+}
+
+export interface DropPosition {
+  x: number;
+  y: number;
+}
+
+export interface FileDropHandlers {
+  onEnter?: (paths: string[], position: DropPosition) => void;
+  onOver?: (position: DropPosition) => void;
+  onDrop?: (paths: string[], position: DropPosition) => void;
+  onLeave?: () => void;
+}
+
+type DragPayload = { paths?: unknown; position?: { x?: unknown; y?: unknown } } | null;
+
+function pathsOf(payload: DragPayload): string[] {
+  return Array.isArray(payload?.paths) ? payload.paths.filter((p): p is string => typeof p === "string") : [];
+}
+
+function positionOf(payload: DragPayload): DropPosition {
+  const x = payload?.position?.x;
+  const y = payload?.position?.y;
+  return { x: typeof x === "number" ? x : 0, y: typeof y === "number" ? y : 0 };
+}
+
+/** Subscribes to files dragged onto the window. Resolves with one function that ends it all. */
+export async function listenToFileDrops(handlers: FileDropHandlers): Promise<Unlisten> {
+  const stops = await Promise.all([
+    listen<DragPayload>("ovix://drag-enter", (p) => handlers.onEnter?.(pathsOf(p), positionOf(p))),
+    listen<DragPayload>("ovix://drag-over", (p) => handlers.onOver?.(positionOf(p))),
+    listen<DragPayload>("ovix://drag-drop", (p) => handlers.onDrop?.(pathsOf(p), positionOf(p))),
+    listen<DragPayload>("ovix://drag-leave", () => handlers.onLeave?.()),
+  ]);
+  return async () => {
+    await Promise.all(stops.map((stop) => stop()));
+  };
+}

@@ -1,0 +1,56 @@
+// Text helpers shared by the readers, builders and screens.
+
+// Unicode White_Space, the same set the desktop program trims. (String.prototype.trim also
+// strips U+FEFF, which is not white space, and keeps U+0085, which is.)
+const WHITE_SPACE = new Set<number>([
+  0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x20, 0x85, 0xa0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005,
+  0x2006, 0x2007, 0x2008, 0x2009, 0x200a, 0x2028, 0x2029, 0x202f, 0x205f, 0x3000,
+]);
+
+export function isWhiteSpace(codeUnit: number): boolean {
+  return WHITE_SPACE.has(codeUnit);
+}
+
+/** Removes Unicode white space at both ends. */
+export function trimText(text: string): string {
+  let start = 0;
+  let end = text.length;
+  // Every White_Space character is in the Basic Multilingual Plane, so code units suffice.
+  while (start < end && WHITE_SPACE.has(text.charCodeAt(start))) start++;
+  while (end > start && WHITE_SPACE.has(text.charCodeAt(end - 1))) end--;
+  return text.slice(start, end);
+}
+
+export function isBlank(text: string | null | undefined): boolean {
+  return text == null || trimText(text) === "";
+}
+
+/** Number of characters (code points). */
+export function charCount(text: string): number {
+  let count = 0;
+  for (const _ of text) count++;
+  return count;
+}
+
+/** The first `limit` characters (code points), never splitting a surrogate pair. */
+export function firstChars(text: string, limit: number): string {
+  if (text.length <= limit) return text;
+  let out = "";
+  let count = 0;
+  for (const ch of text) {
+    if (count >= limit) break;
+    out += ch;
+    count++;
+  }
+  return out;
+}
+
+/** The value written as JSON with two-space indentation, or null when it cannot be written. */
+export function indentedJson(value: unknown): string | null {
+  try {
+    const text = JSON.stringify(value, null, 2);
+    return typeof text === "string" ? text : null;
+  } catch {
+    return null;
+  }
+}
