@@ -129,8 +129,9 @@ std::expected<OcrLines, OcrError> recognize_image_file(const std::string& path) 
 
   OcrLines result;
   result.label = std::move(*label);
+  // The iterator walks results that `api` owns; declared after it, it is destroyed before it.
   std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
-  if (it && !it->Empty(tesseract::RIL_TEXTLINE)) {
+  if (it) {
     do {
       if (it->Empty(tesseract::RIL_TEXTLINE) || !is_text_block(it->BlockType())) continue;
       std::unique_ptr<char[]> raw(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
@@ -145,7 +146,6 @@ std::expected<OcrLines, OcrError> recognize_image_file(const std::string& path) 
       result.text += result.lines.back();
     } while (it->Next(tesseract::RIL_TEXTLINE));
   }
-  api.End();
   return result;
 }
 
