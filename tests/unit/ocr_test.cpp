@@ -389,6 +389,9 @@ TEST_F(Ocr, UnavailableAnswers) {
        {"image too large for on-device OCR: 50000000 pixels, more than 40000000 (try a smaller crop)"}},
       {{{"imageBase64", base64(gif_frames(5000, 5000, 2))}},
        {"image too large for on-device OCR: 50000000 pixels, more than 40000000 (try a smaller crop)"}},
+      // Within the pixel limit, but taller than the engine reads.
+      {{{"imageBase64", base64(png_header(1000, 40000))}},
+       {"image too large for on-device OCR: 1000 x 40000 pixels, more than 32767 on a side (try a smaller crop)"}},
   };
   for (const auto& c : cases) {
     const auto answer = ocr(driver, c.args);

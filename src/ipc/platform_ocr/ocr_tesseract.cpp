@@ -25,6 +25,9 @@ struct PixDeleter {
 };
 using PixPtr = std::unique_ptr<Pix, PixDeleter>;
 
+// Tesseract keeps page coordinates in 16 bits and refuses a wider or taller image outright.
+constexpr std::uint32_t kMaxImageSide = 32767;
+
 // Regional English ("en-US", "en-GB") shares the one English data set, so English is tried once.
 constexpr std::string_view kEnglishLabel = "en";
 constexpr const char* kEnglishData = "eng";
@@ -113,6 +116,12 @@ std::expected<OcrLines, OcrError> recognize_image_file(const std::string& path) 
         OcrError::Kind::image_too_large, 0,
         fmt::format("image too large for on-device OCR: {} pixels, more than {} (try a smaller crop)", size->pixels,
                     kMaxOcrImagePixels)});
+  }
+  if (size->width > kMaxImageSide || size->height > kMaxImageSide) {
+    return std::unexpected(OcrError{
+        OcrError::Kind::image_too_large, 0,
+        fmt::format("image too large for on-device OCR: {} x {} pixels, more than {} on a side (try a smaller crop)",
+                    size->width, size->height, kMaxImageSide)});
   }
   PixPtr pix(pixRead(path.c_str()));
   if (!pix) return std::unexpected(engine_error("cannot decode image"));
