@@ -1,6 +1,12 @@
 #pragma once
 // Turns one engine request of the page into the engine's argument list, or refuses it.
+// Pure: reads only the request. Fails closed: a command off the allow-list is refused before
+// anything else is read, and every allowed command has its own mapping that reads its arguments
+// by name; an argument no mapping reads never reaches the engine. The passphrase and a secret
+// value never enter the argument list; they travel beside it for the engine's standard input.
+// What the engine program may expect of the command line: ipc/engine_contract.hpp.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,5 +37,16 @@ bool requires_confirmation(std::string_view cmd, const Json& args);
 
 // "UNKNOWN_CMD", "PATH_TRAVERSAL" or "VALIDATION".
 const char* route_error_code(RouteErrorKind kind);
+
+// The 45 engine commands that may run, in the order a request is matched against them.
+std::span<const std::string_view> engine_command_allow_list();
+
+// The situation flags of the citizenship checklist: argument key and engine option, in the order
+// the options are written.
+struct ChecklistFlag {
+  std::string_view key;
+  std::string_view option;
+};
+std::span<const ChecklistFlag> checklist_flag_table();
 
 }  // namespace ovix
