@@ -1,16 +1,7 @@
 #pragma once
-// Finding the engine program and preparing its start. What the application fixes about the
-// engine `ovix`:
-//  - where it is: OVIX_BIN, beside this executable (also in "binaries/", also under the name
-//    with the target triple), on PATH, in ~/.local/bin, or run through uv as "uv run ovix";
-//  - its command line: the router's arguments ("--vault-root" and the folder first when given),
-//    after the launcher prefix; "--passphrase" and "--value" are never written;
-//  - its environment: ours without OVIX_PASSPHRASE and OVIX_SECRET_VALUE; OVIX_PASSPHRASE_STDIN
-//    and OVIX_SECRET_VALUE_STDIN = "1" announce the lines on its standard input;
-//  - its standard input: the passphrase and a line feed, then the secret value and a line feed,
-//    each only when present, then the end of input;
-//  - exit code 0 means success (standard output is the answer); anything else is a failure whose
-//    message is its trimmed standard error, else its trimmed standard output.
+// Finding the engine program and preparing its start; what the engine may expect of it is
+// written down in ipc/engine_contract.hpp. On Linux the engine's file names carry no ".exe", and
+// the sidecar may also carry this build's target triple ("ovix-x86_64-unknown-linux-gnu").
 #include <optional>
 #include <string>
 #include <vector>

@@ -151,7 +151,6 @@ int main(int argc, char** argv) {
     write_record(folder, std::move(record));
   }
   if (const long long sig = env_number("OVIX_FAKE_SIGNAL"); sig > 0) {
-    ::signal(static_cast<int>(sig), SIG_DFL);
     ::raise(static_cast<int>(sig));
   }
   return static_cast<int>(env_number("OVIX_FAKE_EXIT"));
