@@ -27,24 +27,6 @@ unsigned mode_of(const std::string& path) {
   return info.st_mode & 0777;
 }
 
-// Points OVIX_CONFIRM_NONCE_PATH (and HOME) somewhere for one test, restored afterwards.
-class EnvOverride {
- public:
-  EnvOverride(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
-  }
-  ~EnvOverride() {
-    if (saved_) ::setenv(name_, saved_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
-
 class NonceFile : public ::testing::Test {
  protected:
   TempDir dir_;

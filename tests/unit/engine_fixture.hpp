@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +59,24 @@ inline void place_engine(const std::string& path, const std::string& program = f
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::filesystem::create_symlink(program, path);
 }
+
+// Sets (or, with nullopt, removes) one variable of this process's environment for a while.
+class EnvOverride {
+ public:
+  EnvOverride(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
+  }
+  ~EnvOverride() {
+    if (saved_) ::setenv(name_, saved_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
 
 // The records the fake engine wrote into `folder`, in the order the runs started.
 inline std::vector<nlohmann::json> read_records(const std::string& folder) {

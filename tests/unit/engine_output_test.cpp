@@ -196,14 +196,9 @@ TEST_F(PipelineReads, DefaultVaultFolderWhenTheEngineGotNone) {
   TempDir home;
   write_file(home / ("OvixVault/rossi/processed/" + kSha1 + "/structure.json"),
              Json{{"transcript_excerpt", "from the default vault"}}.dump());
-  const std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
-  const char* saved_root = std::getenv("OVIX_VAULT_ROOT");
-  const std::string saved_root_text = saved_root ? saved_root : "";
-  ::setenv("HOME", home.path().c_str(), 1);
-  ::unsetenv("OVIX_VAULT_ROOT");
+  ovix::test::EnvOverride home_env("HOME", home.path());
+  ovix::test::EnvOverride root_env("OVIX_VAULT_ROOT", std::nullopt);
   const Json result = enrich_pipeline_run({{"completed", {kSha1}}}, request(), std::nullopt);
-  ::setenv("HOME", saved_home.c_str(), 1);
-  if (saved_root) ::setenv("OVIX_VAULT_ROOT", saved_root_text.c_str(), 1);
   EXPECT_EQ(result["reads"][0]["transcript_excerpt"], "from the default vault");
 }
 
