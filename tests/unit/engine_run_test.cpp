@@ -2,6 +2,8 @@
 // every answer code, the secrets' road, output of any size, and one engine run at a time.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <stdexcept>
 #include <thread>
 
@@ -79,6 +81,20 @@ TEST(EngineRun, EngineNotFoundOrNotStartable) {
   }
 }
 
+TEST(EngineRun, AnExitThatCannotBeCollectedAnswersWait) {
+  // A driver that inherits an ignored SIGCHLD has its children reaped by the system, so waiting
+  // for the engine fails.
+  TempDir dir;
+  ::signal(SIGCHLD, SIG_IGN);
+  InvokeClient driver(fake_engine_env(dir));
+  ::signal(SIGCHLD, SIG_DFL);
+  const Answered r = run(driver, request("truth.packets"));
+  EXPECT_EQ(r.response["error"], json({{"code", "WAIT"}, {"message", "wait failed: No child processes"}}));
+  EXPECT_EQ(r.response["meta"]["argv"], json({"truth", "packets", "--project", "rossi", "--json"}));
+  EXPECT_EQ(r.response["meta"]["exitCode"], -1);
+  EXPECT_EQ(read_records(dir.path()).size(), 1u);
+}
+
 TEST(EngineRun, ExitCodesAndMessages) {
   const std::string hint =
       "This Ovix engine is too old for Documents Try reading (--sha). Rebuild the desktop sidecar or run from the "
@@ -153,8 +169,8 @@ TEST(EngineRun, SecretsTravelOnStandardInputOnly) {
     EXPECT_FALSE(env.contains("OVIX_SECRET_VALUE")) << i;
     EXPECT_EQ(env.contains("OVIX_PASSPHRASE_STDIN"), announced[i].first) << i;
     EXPECT_EQ(env.contains("OVIX_SECRET_VALUE_STDIN"), announced[i].second) << i;
-    if (env.contains("OVIX_PASSPHRASE_STDIN")) EXPECT_EQ(env["OVIX_PASSPHRASE_STDIN"], "1");
-    if (env.contains("OVIX_SECRET_VALUE_STDIN")) EXPECT_EQ(env["OVIX_SECRET_VALUE_STDIN"], "1");
+    EXPECT_EQ(env.value("OVIX_PASSPHRASE_STDIN", "1"), "1") << i;
+    EXPECT_EQ(env.value("OVIX_SECRET_VALUE_STDIN", "1"), "1") << i;
     EXPECT_EQ(env["OVIX_CONFIRM_NONCE_PATH"], dir / "nonces/confirm-nonces.json");
     const std::string visible = records[i]["argv"].dump() + env.dump();
     for (const std::string& hidden : {passphrase, secret, std::string("env-passphrase"), std::string("env-secret")}) {
