@@ -91,17 +91,13 @@ std::string default_vault_root() {
     const std::string_view trimmed = trim_unicode(*root);
     if (!trimmed.empty()) return std::string(trimmed);
   }
-  std::string home;
-  if (auto value = env_text("HOME")) {
-    home = *value;
-  } else if (auto profile = env_text("USERPROFILE")) {
-    home = *profile;
-  } else {
-    home = ".";
-  }
-  if (home.empty()) return "OvixVault";
-  if (home.back() != '/') home += '/';
-  return home + "OvixVault";
+  std::optional<std::string> home = env_text("HOME");
+  if (!home) home = env_text("USERPROFILE");
+  std::string folder = home ? std::move(*home) : std::string(".");
+  if (folder.empty()) return "OvixVault";
+  if (folder.back() != '/') folder += '/';
+  folder += "OvixVault";
+  return folder;
 }
 
 }  // namespace ovix

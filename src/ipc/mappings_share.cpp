@@ -54,6 +54,9 @@ constexpr std::array<ChecklistFlag, 44> kChecklistFlags = {{
     {"flagArApostilleSeat", "--flag-ar-apostille-seat"},
     {"flagArBaPrenotamiSuspended", "--flag-ar-ba-prenotami-suspended"},
 }};
+static_assert(std::ranges::all_of(kChecklistFlags, [](const ChecklistFlag& flag) {
+  return flag.key.starts_with("flag") && flag.option.starts_with("--flag-");
+}), "every checklist row has its key and option");
 
 }  // namespace
 
@@ -347,7 +350,7 @@ Fault map_pipeline_run(RouteState& s) {
   // A present "shas", even an empty list, hides "sha".
   if (s.raw("shas") != nullptr) {
     if (auto fault = add_text_list(s, "shas", "--sha", "shas must be an array of sha256 hex", "each sha must be a string",
-                                   [](const std::string& sha) { return check_sha256(sha); })) {
+                                   check_sha256)) {
       return fault;
     }
   } else if (const std::string* sha = s.text("sha", "sourceSha")) {

@@ -151,6 +151,10 @@ constexpr std::array<AllowedCommand, 45> kAllowedCommands = {{
     {"wire.demo", map_wire_demo},
 }};
 
+static_assert(std::ranges::all_of(kAllowedCommands, [](const AllowedCommand& command) {
+  return !command.name.empty() && command.map != nullptr;
+}), "every allowed command has a name and a mapping");
+
 constexpr auto kAllowListNames = [] {
   std::array<std::string_view, kAllowedCommands.size()> names{};
   for (std::size_t i = 0; i < names.size(); ++i) names[i] = kAllowedCommands[i].name;
@@ -172,7 +176,8 @@ Fault final_checks(const RoutedRequest& routed) {
   if (has([](const std::string& arg) { return arg.find('\0') != std::string::npos; })) {
     return refuse("NUL in engine argument");
   }
-  // No mapping writes these option words; they would make the engine read a secret from argv.
+  // No mapping writes these option words; an argument equal to one would have the engine look for
+  // a secret on its command line.
   if (routed.passphrase && has([](const std::string& arg) { return arg == "--passphrase"; })) {
     return refuse("internal error: --passphrase flag in argv");
   }

@@ -89,6 +89,9 @@ std::vector<RouteCase> frame_cases() {
        req("truth.packets", {{"confirmToken", "t"}, {"json", true}, {"extra", "--force"}}),
        argv({"truth", "packets", "--project", "rossi", "--json"})},
       // The code comes from the kind of refusal, never from words the user typed.
+      {"words in a command name", bare("traversal"), unknown("traversal")},
+      {"words in a project id", bare("audit.verify", {{"project", "traversal x"}}),
+       refused("invalid project_id charset: traversal x")},
       {"words in a value", req("intake.add", {{"paths", {"a.png"}}, {"tier", "unknown command traversal"}}),
        refused("invalid tier: unknown command traversal")},
       {"NUL in an argument", req("truth.propose-person", {{"name", std::string("a\0b", 3)}}),
@@ -120,6 +123,7 @@ std::vector<RouteCase> core_cases() {
        refused("path must not begin with a dash")},
       {"intake.add tier after paths", req("intake.add", {{"paths", {"a"}}, {"tier", "secret"}}),
        refused("invalid tier: secret")},
+      {"intake.add paths before tier", req("intake.add", {{"paths", {"../a"}}, {"tier", "secret"}}), traversal("../a")},
       {"intake.add project first", bare("intake.add", {{"paths", 5}}), refused("projectId required")},
       {"intake.list", req("intake.list"), argv({"intake", "list", "--project", "rossi"})},
 
@@ -574,6 +578,30 @@ TEST(Router, ConfirmationGate) {
       {"Truth.approve", Json::object(), false},
   };
   for (const auto& c : cases) EXPECT_EQ(requires_confirmation(c.cmd, c.args), c.gated) << c.cmd << " " << c.args.dump();
+
+  // The gate and the options written agree: "--dry-run" exactly when a deploy needs no token,
+  // "--apply" exactly when an access plan needs one, "--mode" "live" exactly when a portal run does.
+  const auto has_element = [](const std::vector<std::string>& argv, std::string_view element) {
+    return std::find(argv.begin(), argv.end(), element) != argv.end();
+  };
+  for (const auto& c : cases) {
+    Json args = c.args;
+    bool gated_by_argv = false;
+    if (c.cmd == "share.deploy") {
+      gated_by_argv = !has_element(route_json(req(c.cmd, args))->argv, "--dry-run");
+    } else if (c.cmd == "share.accessPlan") {
+      args["pagesProject"] = "site";
+      gated_by_argv = has_element(route_json(req(c.cmd, args))->argv, "--apply");
+    } else if (c.cmd == "portal.run") {
+      args["portal"] = "antenati";
+      const auto routed = route_json(req(c.cmd, args));
+      if (!routed) continue;  // a mode outside the set never runs
+      gated_by_argv = has_element(routed->argv, "live");
+    } else {
+      continue;
+    }
+    EXPECT_EQ(gated_by_argv, c.gated) << c.cmd << " " << c.args.dump();
+  }
 }
 
 TEST(Router, ChecklistFlagsFollowTheirKeysInTableOrder) {
