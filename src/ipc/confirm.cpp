@@ -83,9 +83,10 @@ void write_nonce_file_in_place(const std::filesystem::path& path, const std::map
   if (fd >= 0) write_and_close(fd, nonce_file_text(map));
 }
 
+// Links followed; an error counts as no.
 bool is_regular_file(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(path, ignored);
 }
 
 bool is_lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }

@@ -4,11 +4,12 @@
 // keep to this; everything not written here is the engine's own business.
 //
 // Where it is
-//   Looked for afresh before every engine request and every status probe, in tiers:
-//   "OVIX_BIN" (the variable names the program), "sidecar" (beside the executable or in its
-//   "binaries" folder: "ovix", "ovix-<target>", with or without ".exe"), "PATH", "well-known"
-//   (the home folder's ".local/bin" and "AppData/Local/bin"), and "uv-run" (uv started with the
-//   prefix arguments "run", "ovix" in the repository's root folder).
+//   Looked for afresh before every engine request and every status probe, in tiers (see
+//   ipc/locator.hpp): "OVIX_BIN" (the variable names the program), "sidecar" (beside the
+//   executable or in its "binaries" folder: "ovix" or "ovix-<target triple>"), "PATH" (absolute
+//   folders only), "well-known" (the home folder's ".local/bin"), and "uv-run" (uv started with
+//   the prefix arguments "run", "ovix" in the repository's root folder). A candidate counts only
+//   when it is a regular file that may be executed.
 //
 // Command line (built by route_engine_request, see ipc/router.hpp)
 //   - optionally "--vault-root" and the vault folder, always first;

@@ -1,8 +1,8 @@
 #include "ipc/output.hpp"
 
-#include <sys/stat.h>
 
 #include <filesystem>
+#include <system_error>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -72,9 +72,10 @@ std::vector<std::string> pipeline_shas(const Json& working, const Json& args) {
   return shas;
 }
 
+// Links followed; an error counts as no.
 bool is_regular_file(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(path, ignored);
 }
 
 std::optional<Json> read_json_file(const std::string& path) {
