@@ -21,7 +21,8 @@
 //
 // Environment
 //   The application's own, minus OVIX_PASSPHRASE and OVIX_SECRET_VALUE. OVIX_PASSPHRASE_STDIN=1
-//   and OVIX_SECRET_VALUE_STDIN=1 announce the lines on standard input. OVIX_CONFIRM_NONCE_PATH
+//   and OVIX_SECRET_VALUE_STDIN=1 announce the lines on standard input; they are set only then
+//   (values of theirs in the application's environment are dropped). OVIX_CONFIRM_NONCE_PATH
 //   passes through when set.
 //
 // Standard input
