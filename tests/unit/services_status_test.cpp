@@ -1,0 +1,150 @@
+// Project status on a fixture vault, through the test driver.
+#include <gtest/gtest.h>
+
+#include "invoke_client.hpp"
+#include "services_support.hpp"
+
+using nlohmann::json;
+using ovix::test::InvokeClient;
+using ovix::test::ScratchDir;
+
+namespace {
+
+const char kTree[] =
+    "0 HEAD\r\n"
+    "1 NAME Not a person\r\n"
+    "0 @I1@ INDI\r\n"
+    "1 NAME Giovanni /Rossi/\r\n"
+    "1 NAME Second /Name/\r\n"
+    "0 @I2@ INDI   \r\n"
+    "1 NAME //\r\n"
+    "2 NAME Level /Two/\r\n"
+    "1 NAME Ann  /Lee/\r\n"
+    "0 @I3@INDI\r\n"
+    "  1 NAME Indented /Line/\r\n"
+    "0 @I4@ INDI X\n"
+    "1 NAME Not /Open/\n"
+    "0 @@ INDI\n"
+    "0 @I5 INDI\n"
+    "0 @F1@ FAM\n"
+    "1 NAME Family /Name/\n"
+    "0 @I6@ INDI\n"
+    "1 NAME /Bianchi/ Maria \xE2\x80\x83\n"   // an em space at the end
+    "0 @I7@ INDI\n"
+    "1 NAME Lucia /Espos\xFF" "ito/\n"        // a byte that is not UTF-8
+    "0 @I8@ INDI\n"
+    "1 NAME //\n"
+    "0 TRLR\n"
+    "0 @I9@ INDI\n"
+    "1 NAME Last /One/";                       // no level-0 line after it
+
+void write_proposals(const ScratchDir& vault, const std::string& project) {
+  const std::string dir = project + "/proposals/";
+  vault.write(dir + "a.json", R"({"id": "a", "status": "pending"})");
+  vault.write(dir + "b.json", R"({"status":"pending","kind":"person"})");
+  vault.write(dir + "c.json", R"({"status": "approved", "note": "was \"status\": \"pending\" before"})");
+  vault.write(dir + "d.JSON", R"({"status": "pending"})");
+  vault.write(dir + "e.json", R"({"status": "pending", broken)");
+  vault.write(dir + "f.json", R"([{"status": "pending"}])");
+  vault.write(dir + "g.txt", R"({"status": "pending"})");
+  vault.write(dir + "h.json", R"({"meta": {"status": "pending"}})");
+  std::filesystem::create_directories(vault.path() / (dir + "x.json"));
+}
+
+}  // namespace
+
+TEST(ProjectStatus, ReadsPeopleAndPendingProposals) {
+  ScratchDir vault;
+  vault.write("rossi/gedcom/truth.ged", kTree);
+  write_proposals(vault, "rossi");
+  InvokeClient driver;
+  const auto answer = driver.call("ovix_project_status", {{"projectId", "rossi"}, {"vaultRoot", "  " + vault.str() + "\t"}});
+  ASSERT_TRUE(answer.ok) << answer.error;
+  const json people = json::array({
+      {{"name", "Giovanni Rossi"}, {"xref", "@I1@"}},
+      {{"name", "Ann  Lee"}, {"xref", "@I2@"}},
+      {{"name", nullptr}, {"xref", "@I3@"}},
+      {{"name", "Bianchi Maria"}, {"xref", "@I6@"}},
+      {{"name", "Lucia Espos\xEF\xBF\xBDito"}, {"xref", "@I7@"}},
+      {{"name", nullptr}, {"xref", "@I8@"}},
+      {{"name", "Last One"}, {"xref", "@I9@"}},
+  });
+  EXPECT_EQ(answer.value["people"], people);
+  EXPECT_EQ(answer.value["indiCount"], 7);
+  EXPECT_EQ(answer.value["hasPeople"], true);
+  EXPECT_EQ(answer.value["hasTruth"], true);
+  EXPECT_EQ(answer.value["pendingProposals"], 2);  // a.json and b.json only
+  EXPECT_EQ(answer.value["projectId"], "rossi");
+  EXPECT_EQ(answer.value["vaultRoot"], vault.str());
+  // Keys in byte order, people keys too.
+  EXPECT_EQ(answer.raw_value.substr(0, 60).find("{\"hasPeople\":true,\"hasTruth\":true,\"indiCount\":7,\"pendingPro"), 0u)
+      << answer.raw_value;
+  EXPECT_NE(answer.raw_value.find("\"pendingProposals\":2,\"people\":[{\"name\":\"Giovanni Rossi\",\"xref\":\"@I1@\"}"),
+            std::string::npos);
+  EXPECT_NE(answer.raw_value.find("],\"projectId\":\"rossi\",\"vaultRoot\":"), std::string::npos);
+}
+
+TEST(ProjectStatus, LineEndingsDoNotChangeThePeople) {
+  ScratchDir vault;
+  vault.write("lf/gedcom/truth.ged", "0 @I1@ INDI\n1 NAME John /Smith/\n0 TRLR\n");
+  vault.write("crlf/gedcom/truth.ged", "0 @I1@ INDI\r\n1 NAME John /Smith/\r\n0 TRLR\r\n");
+  vault.write("cr/gedcom/truth.ged", "0 @I1@ INDI\r1 NAME John /Smith/\r0 TRLR\r");
+  InvokeClient driver;
+  const json john = json::array({{{"name", "John Smith"}, {"xref", "@I1@"}}});
+  for (const std::string project : {"lf", "crlf"}) {
+    EXPECT_EQ(driver.call("ovix_project_status", {{"projectId", project}, {"vaultRoot", vault.str()}}).value["people"], john);
+  }
+  // CR alone ends no line: the whole file is one "0 @I1@ INDI..." line whose rest is not INDI.
+  EXPECT_EQ(driver.call("ovix_project_status", {{"projectId", "cr"}, {"vaultRoot", vault.str()}}).value["indiCount"], 0);
+}
+
+TEST(ProjectStatus, MissingPiecesDegradeInsteadOfFailing) {
+  ScratchDir vault;
+  std::filesystem::create_directories(vault.path() / "dirtree/gedcom/truth.ged");  // a folder, not a file
+  vault.write("noproposals/gedcom/truth.ged", "");
+  vault.write("fileproposals/proposals", "not a folder");
+  InvokeClient driver;
+  struct Case {
+    std::string project;
+    bool has_truth;
+  };
+  for (const Case& c : {Case{"missing", false}, Case{"dirtree", false}, Case{"noproposals", true}, Case{"fileproposals", false}}) {
+    const auto answer = driver.call("ovix_project_status", {{"projectId", c.project}, {"vaultRoot", vault.str()}});
+    ASSERT_TRUE(answer.ok) << answer.error;
+    EXPECT_EQ(answer.value, (json{{"hasPeople", false}, {"hasTruth", c.has_truth}, {"indiCount", 0},
+                                  {"pendingProposals", 0}, {"people", json::array()}, {"projectId", c.project},
+                                  {"vaultRoot", vault.str()}}))
+        << c.project;
+  }
+}
+
+TEST(ProjectStatus, ArgumentChecksAndDefaultVault) {
+  ScratchDir vault;
+  vault.write("p1/gedcom/truth.ged", "0 @I1@ INDI\n");
+  InvokeClient driver({"OVIX_VAULT_ROOT= " + vault.str() + " "});
+  struct Case {
+    json args;
+    std::string error;  // empty: answers with the default vault
+  };
+  const std::vector<Case> cases = {
+      {{{"projectId", "Rossi"}}, "invalid project_id first char: Rossi"},
+      {{{"projectId", ""}}, "invalid project_id length: "},
+      {{{"projectId", "p1 "}}, "invalid project_id charset: p1 "},  // not trimmed
+      {{{"projectId", "../p1"}}, "invalid project_id first char: ../p1"},
+      {{{"projectId", "p1"}, {"vaultRoot", "/tmp/../etc"}}, "path traversal rejected: /tmp/../etc"},
+      {{{"projectId", "p1"}, {"vaultRoot", " .. "}}, "path traversal rejected: .."},
+      {{{"projectId", "p1"}}, ""},
+      {{{"projectId", "p1"}, {"vaultRoot", nullptr}}, ""},
+      {{{"projectId", "p1"}, {"vaultRoot", " \t\n"}}, ""},
+  };
+  for (const auto& c : cases) {
+    const auto answer = driver.call("ovix_project_status", c.args);
+    if (c.error.empty()) {
+      ASSERT_TRUE(answer.ok) << c.args.dump() << ": " << answer.error;
+      EXPECT_EQ(answer.value["vaultRoot"], vault.str());
+      EXPECT_EQ(answer.value["indiCount"], 1);
+    } else {
+      EXPECT_EQ(answer.error, c.error) << c.args.dump();
+    }
+  }
+}
