@@ -101,9 +101,11 @@ EngineResponse run_engine(const OvixRequest& request, ConfirmStore& store) {
   auto routed = route_engine_request(request);
   if (!routed) return engine_error(route_error_code(routed.error().kind), routed.error().message, EngineResponseMeta{});
 
-  EngineResponseMeta meta;
-  meta.argv = redact_argv(routed->argv, strip_secret_placeholders(collect_redaction_values(*routed)));
+  EngineResponseMeta reported;
+  reported.argv = redact_argv(routed->argv, strip_secret_placeholders(collect_redaction_values(*routed)));
+  // The meta of an outcome known now: the time since the lock was taken.
   const auto timed = [&] {
+    EngineResponseMeta meta = reported;
     const auto elapsed = std::chrono::steady_clock::now() - start;
     meta.duration_ms = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
     return meta;
@@ -126,7 +128,7 @@ EngineResponse run_engine(const OvixRequest& request, ConfirmStore& store) {
   // reads, or never reads, cannot stall the run.
   auto output = child->communicate(engine_input(*routed));
   if (!output) return engine_error("WAIT", fmt::format("wait failed: {}", output.error()), timed());
-  timed();
+  EngineResponseMeta meta = timed();
 
   if (output->exit.signal || output->exit.code != 0) return failed_exit(output->exit, output->out, output->err, meta);
 
