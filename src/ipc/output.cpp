@@ -59,7 +59,9 @@ std::vector<std::string> pipeline_shas(const Json& working, const Json& args) {
     if (!shas.empty()) return shas;
   }
   if (const Json* listed = array_member(args, "shas")) {
+    // The engine was given these trimmed: read back under the same names.
     auto shas = string_elements(*listed, [](const std::string&) { return true; });
+    for (auto& sha : shas) sha = std::string(trim_unicode(sha));
     if (!shas.empty()) return shas;
   }
   std::vector<std::string> shas;

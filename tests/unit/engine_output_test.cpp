@@ -95,6 +95,7 @@ TEST_F(PipelineReads, ShaSourcesInOrder) {
       {"completed wins", {{"completed", {kSha1}}}, {{"shas", {kSha2}}}, {kSha1}},
       {"63 bytes in completed falls through", {{"completed", {sha63, 5}}}, {{"shas", {kSha2}}}, {kSha2}},
       {"args shas keep any length and duplicates", Json::object(), {{"shas", {"short", kSha2, kSha2, 3}}}, {"short", kSha2, kSha2}},
+      {"args shas are read back trimmed, as the engine got them", Json::object(), {{"shas", {" " + kSha2 + "\t"}}}, {kSha2}},
       {"image stems", Json::object(), {{"images", {"/a/" + kSha1 + ".png", "/b/" + kSha2 + ".tar.gz", "/c/x.png", 7}}}, {kSha1}},
       {"empty shas fall through to images", Json::object(), {{"shas", Json::array()}, {"images", {kSha2 + ".jpg"}}}, {kSha2}},
   };
