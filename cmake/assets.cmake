@@ -5,9 +5,10 @@
 #   cmake -DOVIX_WEB_DIR=... -DOVIX_WEB_DIST=... -DOVIX_WEB_STAMP=... -DOVIX_NPM=... -P assets.cmake
 
 if(CMAKE_SCRIPT_MODE_FILE)
-  # Installs the page's packages when they are missing (scripts/setup.sh normally has), then
-  # builds the page into OVIX_WEB_DIST.
-  if(NOT EXISTS "${OVIX_WEB_DIR}/node_modules/.package-lock.json")
+  # Installs the page's packages when they are missing or older than the lock file
+  # (scripts/setup.sh normally has), then builds the page into OVIX_WEB_DIST.
+  set(installed "${OVIX_WEB_DIR}/node_modules/.package-lock.json")
+  if(NOT EXISTS "${installed}" OR "${OVIX_WEB_DIR}/package-lock.json" IS_NEWER_THAN "${installed}")
     message(STATUS "Installing the page's packages (npm ci)")
     execute_process(COMMAND "${OVIX_NPM}" ci --no-audit --no-fund
       WORKING_DIRECTORY "${OVIX_WEB_DIR}" RESULT_VARIABLE status)

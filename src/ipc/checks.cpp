@@ -75,9 +75,10 @@ Result<std::string> validate_input_file(std::string_view path, bool require_file
   }
   auto canonical = platform::canonical_path(path_text);
   if (!canonical) return fail(fmt::format("cannot resolve path {}: {}", path, canonical.error()));
-  std::string text = utf8_lossy(*canonical);
-  if (auto safe = validate_safe_path(text); !safe) return fail(std::move(safe.error()));
-  return text;
+  // The check reads the path as text; the answer is the path itself, byte for byte, so that a
+  // name that is not UTF-8 still names the same file.
+  if (auto safe = validate_safe_path(utf8_lossy(*canonical)); !safe) return fail(std::move(safe.error()));
+  return std::move(*canonical);
 }
 
 std::optional<std::string> env_text(const char* name) {

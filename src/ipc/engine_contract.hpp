@@ -4,11 +4,12 @@
 // keep to this; everything not written here is the engine's own business.
 //
 // Where it is
-//   Looked for afresh before every engine request and every status probe, in tiers:
-//   "OVIX_BIN" (the variable names the program), "sidecar" (beside the executable or in its
-//   "binaries" folder: "ovix", "ovix-<target>", with or without ".exe"), "PATH", "well-known"
-//   (the home folder's ".local/bin" and "AppData/Local/bin"), and "uv-run" (uv started with the
-//   prefix arguments "run", "ovix" in the repository's root folder).
+//   Looked for afresh before every engine request and every status probe, in tiers (see
+//   ipc/locator.hpp): "OVIX_BIN" (the variable names the program), "sidecar" (beside the
+//   executable or in its "binaries" folder: "ovix" or "ovix-<target triple>"), "PATH" (absolute
+//   folders only), "well-known" (the home folder's ".local/bin"), and "uv-run" (uv started with
+//   the prefix arguments "run", "ovix" in the repository's root folder). A candidate counts only
+//   when it is a regular file that may be executed.
 //
 // Command line (built by route_engine_request, see ipc/router.hpp)
 //   - optionally "--vault-root" and the vault folder, always first;
@@ -20,7 +21,8 @@
 //
 // Environment
 //   The application's own, minus OVIX_PASSPHRASE and OVIX_SECRET_VALUE. OVIX_PASSPHRASE_STDIN=1
-//   and OVIX_SECRET_VALUE_STDIN=1 announce the lines on standard input. OVIX_CONFIRM_NONCE_PATH
+//   and OVIX_SECRET_VALUE_STDIN=1 announce the lines on standard input; they are set only then
+//   (values of theirs in the application's environment are dropped). OVIX_CONFIRM_NONCE_PATH
 //   passes through when set.
 //
 // Standard input

@@ -173,13 +173,18 @@ Result<void> wait_preview_ready(const std::string& url) {
   path = path.substr(0, path.find('?'));
   if (host.empty()) return fail(fmt::format("missing host in {}", url));
 
-  // The server reads every file from disk when it is asked, so it is ready as soon as it
-  // answers the address at all: the handed-out address always names the build's page when it
-  // has one, and a build without a page is still served.
+  // A family-tree page is ready only together with its data file.
+  std::string tree_data = "/tree/family.ged";
+  if (path.ends_with('/')) {
+    tree_data = path + "family.ged";
+  } else if (path.ends_with("/tree")) {
+    tree_data = path + "/family.ged";
+  }
+  const bool needs_tree_data = path.find("/tree") != std::string::npos;
   bool ready = false;
   for (int attempt = 0; attempt < kAttempts && !ready; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(kPause);
-    ready = probe_http_status(host, path).has_value();
+    ready = probe_http_status(host, path) == 200 && (!needs_tree_data || probe_http_status(host, tree_data) == 200);
   }
   if (!ready) return fail(fmt::format("local preview not ready after ~2s (tried {})", url));
 

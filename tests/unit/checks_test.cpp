@@ -83,6 +83,11 @@ TEST(InputFile, RequiresRegularFileAndCanonicalises) {
 
   EXPECT_EQ(*validate_input_file((dir / "link.png").string(), true), canonical);
   EXPECT_EQ(*validate_input_file((dir / "." / "scan.png").string(), true), canonical);
+  // A name that is not UTF-8 comes back byte for byte, not as replacement characters.
+  std::ofstream(dir / "scan-\xE9.png") << "x";
+  std::filesystem::create_symlink(dir / "scan-\xE9.png", dir / "latin1-link.png");
+  EXPECT_EQ(*validate_input_file((dir / "latin1-link.png").string(), true),
+            std::filesystem::canonical(dir / "scan-\xE9.png").string());
   for (const auto& bad : {dir, dir / "dangling", dir / "none"}) {
     EXPECT_EQ(validate_input_file(bad.string(), true).error(), "not a regular file: " + bad.string());
   }

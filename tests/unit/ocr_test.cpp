@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <tuple>
 
 #include "invoke_client.hpp"
 #include "ipc/platform_ocr/ocr_engine.hpp"
@@ -138,9 +139,14 @@ class Ocr : public ::testing::Test {
     ASSERT_TRUE(render(dir_ / "line.png", {kClearLine}));
     ASSERT_TRUE(render(dir_ / "two.png", {"Giuseppe Rossi", "Palermo 1878"}));
     ASSERT_TRUE(render(dir_ / "short.png", {"Rossi 1878"}));
+    ASSERT_TRUE(render(dir_ / "edge23.png", {"Rossi Giuseppe, Palermo"}));
+    ASSERT_TRUE(render(dir_ / "edge24.png", {"Antonio Rossi of Palermo"}));
     ASSERT_TRUE(render(dir_ / "paragraphs.png", {"Giuseppe Rossi, Palermo", "", "", "Maria Esposito, Napoli"}, "640x200"));
     ASSERT_TRUE(render(dir_ / "empty.png", {}));
     write_file(dir_ / "notes.png", "These are notes, not an image.\n");
+    // A file whose name is not UTF-8, reached through a link whose name is.
+    fs::copy_file(dir_ / "line.png", dir_ / "latin1-\xE9.png");
+    fs::create_symlink(dir_ / "latin1-\xE9.png", dir_ / "latin1-link.png");
   }
   static void TearDownTestSuite() { fs::remove_all(dir_); }
 
@@ -324,6 +330,17 @@ TEST_F(Ocr, ReadsRenderedLinesFromPathAndBase64) {
   EXPECT_EQ(notes_of(shot),
             (std::vector<std::string>{"provider tesseract", "language en", "weak_ocr: very short recognition"}));
 
+  // The edge of a very short recognition: one line of 23 bytes, then one of 24.
+  for (const auto& [name, text, weak] : {std::tuple{"edge23.png", "Rossi Giuseppe, Palermo", true},
+                                         std::tuple{"edge24.png", "Antonio Rossi of Palermo", false}}) {
+    const auto edge = ocr(driver, {{"imagePath", path(name)}});
+    ASSERT_TRUE(edge.ok) << edge.error;
+    EXPECT_EQ(edge.value["text"], text);
+    std::vector<std::string> notes = {"provider tesseract", "language en"};
+    if (weak) notes.emplace_back("weak_ocr: very short recognition");
+    EXPECT_EQ(notes_of(edge), notes) << name;
+  }
+
   // Two paragraphs: the gap between them is no line of the text.
   const auto paragraphs = ocr(driver, {{"imagePath", path("paragraphs.png")}});
   ASSERT_TRUE(paragraphs.ok) << paragraphs.error;
@@ -360,6 +377,7 @@ TEST_F(Ocr, UnavailableAnswers) {
       {{{"imagePath", missing}}, {"not a regular file: " + missing}},
       {{{"imagePath", dir_.string()}}, {"not a regular file: " + dir_.string()}},
       {{{"imagePath", path("notes.png")}}, failure_notes_with("unrecognised image format")},
+      {{{"imagePath", path("latin1-link.png")}}, {"image path is not valid UTF-8"}},
       {{{"imageBase64", notes_png}}, failure_notes_with("unrecognised image format")},
       {{{"imageBase64", " \n\t\xE3\x80\x80 "}}, {"empty image_base64"}},
       {{{"imageBase64", "data:image/png;base64,"}}, {"decoded image empty"}},
@@ -371,6 +389,9 @@ TEST_F(Ocr, UnavailableAnswers) {
        {"image too large for on-device OCR: 50000000 pixels, more than 40000000 (try a smaller crop)"}},
       {{{"imageBase64", base64(gif_frames(5000, 5000, 2))}},
        {"image too large for on-device OCR: 50000000 pixels, more than 40000000 (try a smaller crop)"}},
+      // Within the pixel limit, but taller than the engine reads.
+      {{{"imageBase64", base64(png_header(1000, 40000))}},
+       {"image too large for on-device OCR: 1000 x 40000 pixels, more than 32767 on a side (try a smaller crop)"}},
   };
   for (const auto& c : cases) {
     const auto answer = ocr(driver, c.args);
@@ -381,6 +402,7 @@ TEST_F(Ocr, UnavailableAnswers) {
     EXPECT_EQ(notes_of(answer), c.notes) << c.args.dump().substr(0, 200);
   }
   EXPECT_TRUE(fs::is_empty(shot_folder()));
+  EXPECT_TRUE(fs::exists(path("latin1-\xE9.png")));  // the user's own file stays
 }
 
 TEST_F(Ocr, SizeLimitsOfTheBase64Text) {

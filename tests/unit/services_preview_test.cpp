@@ -249,6 +249,7 @@ TEST(PreviewServer, FolderShapesAndAddresses) {
   scratch.write("plain/readme.md", "x");
   scratch.write("site/index.html", "<p>site</p>");
   scratch.write("viewer/tree/topola/index.html", "<p>viewer</p>");
+  scratch.write("viewer/tree/topola/family.ged", "0 HEAD\n");
   scratch.write("file.txt", "x");
   std::filesystem::create_directories(scratch.path() / "empty/dist");
   std::filesystem::create_directories(scratch.path() / "Dist");
@@ -258,14 +259,14 @@ TEST(PreviewServer, FolderShapesAndAddresses) {
   struct Case {
     std::string path, error;  // empty error: served
     std::string suffix;       // what follows the port in the address
-    int status = 200;         // of the address itself
+    bool ready = true;        // false: served, but never ready (no page, or no tree data)
   };
   const std::vector<Case> cases = {
       {base + "/site", "", "/"},
       {base + "/viewer", "", "/tree/topola/"},
-      {base + "/empty/dist", "", "/", 404},    // a build without a page is still served
-      {base + "/treeonly", "", "/", 404},
-      {base + "/empty/./dist/", "", "/", 404},  // the same folder: the same server
+      {base + "/empty/dist", "", "/", false},  // a build without a page never becomes ready
+      {base + "/treeonly", "", "/", false},
+      {base + "/site/./", "", "/"},  // the same folder: the same server
       {base + "/plain", "expected share/dist directory (got " + base + "/plain)"},
       {base + "/Dist", "expected share/dist directory (got " + base + "/Dist)"},
       {base + "/file.txt", "dist path is not a directory: " + base + "/file.txt"},
@@ -280,13 +281,18 @@ TEST(PreviewServer, FolderShapesAndAddresses) {
       EXPECT_EQ(answer.error, c.error) << c.path;
       continue;
     }
+    if (!c.ready) {
+      EXPECT_EQ(answer.error.rfind("local preview not ready after ~2s (tried http://127.0.0.1:", 0), 0u) << answer.error;
+      EXPECT_TRUE(answer.error.ends_with(c.suffix + ")")) << answer.error;
+      continue;
+    }
     ASSERT_TRUE(answer.ok) << c.path << ": " << answer.error;
     const std::string url = answer.value.get<std::string>();
     EXPECT_EQ(url.rfind("http://127.0.0.1:", 0), 0u) << url;
     const std::string tail = url.substr(std::string("http://127.0.0.1:").size());
     const std::string suffix = tail.substr(tail.find('/'));
     EXPECT_EQ(suffix, c.suffix) << c.path;
-    EXPECT_EQ(http_get(port_of(url.substr(0, url.size() - suffix.size())), suffix).status, c.status) << url;
+    EXPECT_EQ(http_get(port_of(url.substr(0, url.size() - suffix.size())), suffix).status, 200) << url;
     first_address.emplace(std::filesystem::canonical(c.path).string(), url);
     EXPECT_EQ(first_address[std::filesystem::canonical(c.path).string()], url) << "one server per folder";
   }
@@ -501,9 +507,10 @@ TEST(PreviewProbe, WarmsUpTheViewerFiles) {
       R"(<link href="/abs.css"><a href="https://example.org/x">x</a><img src="x"><a href="other/y.js">)"
       R"(<link href="./favicon.svg"><script src="unclosed)";
   ScriptedServer server({{"/tree/", {200, "<p>tree</p>"}},
+                         {"/tree/family.ged", {200, "0 HEAD\n"}},
                          {"/tree/topola/index.html", {200, viewer}}});
   ASSERT_TRUE(ovix::wait_preview_ready("http://" + server.host() + "/tree/?v=1"));
-  EXPECT_EQ(server.paths(), (std::vector<std::string>{"/tree/", "/tree/topola/index.html", "/tree/topola/index.html",
+  EXPECT_EQ(server.paths(), (std::vector<std::string>{"/tree/", "/tree/family.ged", "/tree/topola/index.html", "/tree/topola/index.html",
                                                       "/tree/topola/assets/app.css", "/tree/topola/favicon.svg",
                                                       "/tree/topola/assets/app.js", "/tree/topola/family.ged"}));
   for (const auto& host : server.hosts()) EXPECT_EQ(host, server.host());

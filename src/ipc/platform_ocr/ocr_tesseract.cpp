@@ -25,6 +25,9 @@ struct PixDeleter {
 };
 using PixPtr = std::unique_ptr<Pix, PixDeleter>;
 
+// Tesseract keeps page coordinates in 16 bits and refuses a wider or taller image outright.
+constexpr std::uint32_t kMaxImageSide = 32767;
+
 // Regional English ("en-US", "en-GB") shares the one English data set, so English is tried once.
 constexpr std::string_view kEnglishLabel = "en";
 constexpr const char* kEnglishData = "eng";
@@ -114,6 +117,12 @@ std::expected<OcrLines, OcrError> recognize_image_file(const std::string& path) 
         fmt::format("image too large for on-device OCR: {} pixels, more than {} (try a smaller crop)", size->pixels,
                     kMaxOcrImagePixels)});
   }
+  if (size->width > kMaxImageSide || size->height > kMaxImageSide) {
+    return std::unexpected(OcrError{
+        OcrError::Kind::image_too_large, 0,
+        fmt::format("image too large for on-device OCR: {} x {} pixels, more than {} on a side (try a smaller crop)",
+                    size->width, size->height, kMaxImageSide)});
+  }
   PixPtr pix(pixRead(path.c_str()));
   if (!pix) return std::unexpected(engine_error("cannot decode image"));
 
@@ -129,8 +138,9 @@ std::expected<OcrLines, OcrError> recognize_image_file(const std::string& path) 
 
   OcrLines result;
   result.label = std::move(*label);
+  // The iterator walks results that `api` owns; declared after it, it is destroyed before it.
   std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
-  if (it && !it->Empty(tesseract::RIL_TEXTLINE)) {
+  if (it) {
     do {
       if (it->Empty(tesseract::RIL_TEXTLINE) || !is_text_block(it->BlockType())) continue;
       std::unique_ptr<char[]> raw(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
@@ -145,7 +155,6 @@ std::expected<OcrLines, OcrError> recognize_image_file(const std::string& path) 
       result.text += result.lines.back();
     } while (it->Next(tesseract::RIL_TEXTLINE));
   }
-  api.End();
   return result;
 }
 

@@ -52,6 +52,8 @@ export function engineFail(message: string, code = "OVIX_EXIT"): EngineResponse 
   return { ok: false, error: { code, message }, meta: { argv: [], exitCode: 1, durationMs: 1 } };
 }
 
+let sharedTarget: EventTarget | undefined;
+
 export class ScriptedShell {
   calls: Call[] = [];
   commands: Record<string, CommandHandler> = {};
@@ -63,7 +65,9 @@ export class ScriptedShell {
   }
 
   install(): this {
-    const target = new EventTarget();
+    // One event target for the whole test file, like the one window of the page: the bridge
+    // client installs its event dispatcher on it once.
+    const target = (sharedTarget ??= new EventTarget());
     const win = {
       webkit: { messageHandlers: { ovix: { postMessage: (m: Call) => this.handle(m) } } },
       localStorage: new MemoryStorage(),

@@ -1,0 +1,157 @@
+// A stand-in for the engine program. It is told what to do through its environment, which the
+// application passes on to the engine unchanged (apart from the secrets):
+//
+//   OVIX_FAKE_RECORD_DIR    folder; each run writes run-<pid>-<start>.json there: "argv" (without
+//                           the program), "program", "cwd", "env" (the whole environment),
+//                           "stdin" (everything it read), "fds" (its open descriptors),
+//                           "start_ns" and "end_ns" (CLOCK_MONOTONIC, comparable between runs)
+//   OVIX_FAKE_SLEEP_MS      sleeps this long first
+//   OVIX_FAKE_STDOUT        text written to standard output
+//   OVIX_FAKE_STDERR        text written to standard error
+//   OVIX_FAKE_STDOUT_BYTES  then this many bytes "o" on standard output ...
+//   OVIX_FAKE_STDERR_BYTES  ... and "e" on standard error, in alternating 64 KiB pieces, all
+//                           before standard input is read
+//   OVIX_FAKE_SKIP_STDIN    "1": closes standard input without reading it
+//   OVIX_FAKE_SIGNAL        ends by this signal instead of exiting
+//   OVIX_FAKE_EXIT          exit code (default 0)
+#include <dirent.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace {
+
+using nlohmann::json;
+
+long long monotonic_ns() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+const char* env(const char* name) { return std::getenv(name); }
+
+long long env_number(const char* name) {
+  const char* value = env(name);
+  return value == nullptr ? 0 : std::atoll(value);
+}
+
+void write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void write_text(int fd, const char* text) {
+  if (text != nullptr) write_all(fd, text, std::strlen(text));
+}
+
+void write_bulk(long long out_bytes, long long err_bytes) {
+  const std::string out_piece(64 * 1024, 'o');
+  const std::string err_piece(64 * 1024, 'e');
+  while (out_bytes > 0 || err_bytes > 0) {
+    const auto out_n = static_cast<std::size_t>(std::min<long long>(out_bytes, out_piece.size()));
+    const auto err_n = static_cast<std::size_t>(std::min<long long>(err_bytes, err_piece.size()));
+    write_all(STDOUT_FILENO, out_piece.data(), out_n);
+    write_all(STDERR_FILENO, err_piece.data(), err_n);
+    out_bytes -= static_cast<long long>(out_n);
+    err_bytes -= static_cast<long long>(err_n);
+  }
+}
+
+std::string read_stdin() {
+  std::string input;
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+    if (n <= 0) break;
+    input.append(chunk, static_cast<std::size_t>(n));
+  }
+  return input;
+}
+
+json open_descriptors() {
+  json fds = json::array();
+  DIR* dir = ::opendir("/proc/self/fd");
+  if (dir == nullptr) return fds;
+  const int own = ::dirfd(dir);
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    const int fd = std::atoi(entry->d_name);
+    if (fd != own) fds.push_back(fd);
+  }
+  ::closedir(dir);
+  std::sort(fds.begin(), fds.end());
+  return fds;
+}
+
+void write_record(const std::string& folder, json record) {
+  const std::string name = folder + "/run-" + std::to_string(::getpid()) + "-" +
+                           std::to_string(record["start_ns"].get<long long>()) + ".json";
+  const std::string temp = name + ".part";
+  if (FILE* file = std::fopen(temp.c_str(), "w")) {
+    const std::string text = record.dump(-1, ' ', false, json::error_handler_t::replace);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    std::rename(temp.c_str(), name.c_str());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  json record;
+  record["start_ns"] = monotonic_ns();
+  record["fds"] = open_descriptors();
+  record["program"] = argv[0];
+  record["argv"] = json::array();
+  for (int i = 1; i < argc; ++i) record["argv"].push_back(argv[i]);
+  char cwd[PATH_MAX];
+  record["cwd"] = ::getcwd(cwd, sizeof cwd) != nullptr ? cwd : "";
+  record["env"] = json::object();
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text(*entry);
+    const auto eq = text.find('=');
+    record["env"][text.substr(0, eq)] = eq == std::string::npos ? "" : text.substr(eq + 1);
+  }
+
+  if (const long long ms = env_number("OVIX_FAKE_SLEEP_MS"); ms > 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
+  write_text(STDOUT_FILENO, env("OVIX_FAKE_STDOUT"));
+  write_text(STDERR_FILENO, env("OVIX_FAKE_STDERR"));
+  write_bulk(env_number("OVIX_FAKE_STDOUT_BYTES"), env_number("OVIX_FAKE_STDERR_BYTES"));
+
+  const char* skip = env("OVIX_FAKE_SKIP_STDIN");
+  if (skip != nullptr && std::strcmp(skip, "1") == 0) {
+    ::close(STDIN_FILENO);
+    record["stdin"] = nullptr;
+  } else {
+    record["stdin"] = read_stdin();
+  }
+
+  record["end_ns"] = monotonic_ns();
+  if (const char* folder = env("OVIX_FAKE_RECORD_DIR"); folder != nullptr && folder[0] != '\0') {
+    write_record(folder, std::move(record));
+  }
+  if (const long long sig = env_number("OVIX_FAKE_SIGNAL"); sig > 0) {
+    ::raise(static_cast<int>(sig));
+  }
+  return static_cast<int>(env_number("OVIX_FAKE_EXIT"));
+}

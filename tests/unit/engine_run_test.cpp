@@ -1,0 +1,300 @@
+// ovix_run from end to end through the command table, with the fake engine as the engine:
+// every answer code, the secrets' road, output of any size, and one engine run at a time.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <stdexcept>
+#include <thread>
+
+#include "engine_fixture.hpp"
+#include "ipc/engine_run.hpp"
+
+using namespace ovix::test;
+using nlohmann::json;
+
+namespace {
+
+const std::string kSha = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+
+json request(std::string cmd, json args = json::object()) {
+  return {{"cmd", std::move(cmd)}, {"projectId", "rossi"}, {"args", std::move(args)}};
+}
+
+// One ovix_run call: the response as written (field order kept) and parsed.
+struct Answered {
+  std::string raw;
+  json response;
+};
+Answered run(InvokeClient& driver, const json& req) {
+  const auto answer = driver.call("ovix_run", {{"req", req}});
+  EXPECT_TRUE(answer.ok) << answer.error;
+  return {answer.raw_value, answer.value};
+}
+
+TEST(EngineRun, RouterRefusalsAnswerBeforeAnythingRuns) {
+  TempDir dir;
+  InvokeClient driver(fake_engine_env(dir));
+  struct Case {
+    json req;
+    std::string code;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{{"cmd", "Truth.approve"}}, "UNKNOWN_CMD", "unknown command (fail closed): Truth.approve"},
+      {{{"cmd", "project.list"}, {"vaultRoot", "/v/../etc"}}, "PATH_TRAVERSAL", "path traversal rejected: /v/../etc"},
+      {{{"cmd", "project.new"}, {"projectId", "Bad Id"}}, "VALIDATION", "invalid project_id first char: Bad Id"},
+      {{{"cmd", "project.list"}, {"vaultRoot", ""}}, "VALIDATION", "empty path"},
+  };
+  for (const auto& c : cases) {
+    const Answered r = run(driver, c.req);
+    EXPECT_EQ(r.raw, "{\"ok\":false,\"error\":{\"code\":\"" + c.code + "\",\"message\":" + json(c.message).dump() +
+                         "},\"meta\":{\"argv\":[],\"exitCode\":-1,\"durationMs\":0}}")
+        << c.req.dump();
+  }
+  EXPECT_TRUE(read_records(dir.path()).empty());
+}
+
+TEST(EngineRun, EngineNotFoundOrNotStartable) {
+  TempDir dir;
+  write_file(dir / "garbage", "not a program\n");
+  std::filesystem::permissions(dir / "garbage", std::filesystem::perms::owner_all);
+  struct Case {
+    std::string ovix_bin;
+    std::string code;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {dir / "missing", "BINARY_RESOLVE", "OVIX_BIN set but not executable: " + (dir / "missing")},
+      {"", "BINARY_RESOLVE", "OVIX_BIN set but not executable: "},
+      {dir.path(), "BINARY_RESOLVE", "OVIX_BIN set but not executable: " + dir.path()},
+      {dir / "garbage", "SPAWN", "failed to spawn ovix (via OVIX_BIN): Exec format error"},
+  };
+  for (const auto& c : cases) {
+    InvokeClient driver({"OVIX_BIN=" + c.ovix_bin});
+    const Answered r = run(driver, request("truth.packets"));
+    EXPECT_EQ(r.response["ok"], false);
+    EXPECT_FALSE(r.response.contains("data"));
+    EXPECT_EQ(r.response["error"], json({{"code", c.code}, {"message", c.message}})) << c.ovix_bin;
+    EXPECT_EQ(r.response["meta"]["argv"], json({"truth", "packets", "--project", "rossi", "--json"}));
+    EXPECT_EQ(r.response["meta"]["exitCode"], -1);
+  }
+}
+
+TEST(EngineRun, AnExitThatCannotBeCollectedAnswersWait) {
+  // A driver that inherits an ignored SIGCHLD has its children reaped by the system, so waiting
+  // for the engine fails.
+  TempDir dir;
+  ::signal(SIGCHLD, SIG_IGN);
+  InvokeClient driver(fake_engine_env(dir));
+  ::signal(SIGCHLD, SIG_DFL);
+  const Answered r = run(driver, request("truth.packets"));
+  EXPECT_EQ(r.response["error"], json({{"code", "WAIT"}, {"message", "wait failed: No child processes"}}));
+  EXPECT_EQ(r.response["meta"]["argv"], json({"truth", "packets", "--project", "rossi", "--json"}));
+  EXPECT_EQ(r.response["meta"]["exitCode"], -1);
+  EXPECT_EQ(read_records(dir.path()).size(), 1u);
+}
+
+TEST(EngineRun, ExitCodesAndMessages) {
+  const std::string hint =
+      "This Ovix engine is too old for Documents Try reading (--sha). Rebuild the desktop sidecar or run from the "
+      "repo with uv.";
+  struct Case {
+    std::string label;
+    std::vector<std::string> env;
+    json expected;  // the response without "meta"
+    int exit_code;
+  };
+  const std::vector<Case> cases = {
+      {"json out, warnings dropped", {"OVIX_FAKE_STDOUT={\"z\":1,\"a\":[2]}\n", "OVIX_FAKE_STDERR=warning: slow disk"},
+       {{"ok", true}, {"data", {{"a", {2}}, {"z", 1}}}}, 0},
+      {"null out", {"OVIX_FAKE_STDOUT=null"}, {{"ok", true}, {"data", nullptr}}, 0},
+      {"silent", {}, {{"ok", true}, {"data", json::object()}}, 0},
+      {"invalid utf-8", {"OVIX_FAKE_STDOUT=a\xff\xfe" "b\xe2\x82"}, {{"ok", true}, {"data", {{"raw", "a\uFFFD\uFFFDb\uFFFD"}}}}, 0},
+      {"too old", {"OVIX_FAKE_EXIT=2", "OVIX_FAKE_STDERR=\nusage: ovix\nerror: unrecognized arguments: --sha 0123\n"},
+       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", hint}, {"stderr", "usage: ovix\nerror: unrecognized arguments: --sha 0123"}}}}, 2},
+      {"--sha only on stdout", {"OVIX_FAKE_EXIT=2", "OVIX_FAKE_STDERR=unrecognized arguments", "OVIX_FAKE_STDOUT=--sha"},
+       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "unrecognized arguments"}, {"stderr", "unrecognized arguments"}}}}, 2},
+      {"nothing printed", {"OVIX_FAKE_EXIT=3"}, {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "ovix exited 3"}}}}, 3},
+      {"only stdout", {"OVIX_FAKE_EXIT=1", "OVIX_FAKE_STDOUT=  project missing \n", "OVIX_FAKE_STDERR= \n\t"},
+       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "project missing"}}}}, 1},
+      {"exit 255", {"OVIX_FAKE_EXIT=255", "OVIX_FAKE_STDERR=fatal"},
+       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "fatal"}, {"stderr", "fatal"}}}}, 255},
+      {"killed", {"OVIX_FAKE_SIGNAL=9"},
+       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "ovix ended by signal 9 (SIGKILL)"}}}}, -1},
+      {"crashed after a word", {"OVIX_FAKE_SIGNAL=11", "OVIX_FAKE_STDERR=writing index\n"},
+       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "ovix ended by signal 11 (SIGSEGV): writing index"}, {"stderr", "writing index"}}}}, -1},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    InvokeClient driver(fake_engine_env(dir, c.env));
+    Answered r = run(driver, request("truth.packets"));
+    const json meta = r.response["meta"];
+    r.response.erase("meta");
+    EXPECT_EQ(r.response, c.expected) << c.label;
+    EXPECT_EQ(meta["exitCode"], c.exit_code) << c.label;
+    EXPECT_EQ(meta["argv"], json({"truth", "packets", "--project", "rossi", "--json"})) << c.label;
+    EXPECT_EQ(read_records(dir.path()).size(), 1u) << c.label;
+  }
+}
+
+TEST(EngineRun, SecretsTravelOnStandardInputOnly) {
+  TempDir dir;
+  const std::string passphrase = "correct horse battery", secret = "RSSMRA81A01E715X";
+  // Whatever the application's own environment holds, the engine never sees these values, and
+  // never an announcement of input that is not there.
+  InvokeClient driver(fake_engine_env(dir, {"OVIX_PASSPHRASE=env-passphrase", "OVIX_SECRET_VALUE=env-secret",
+                                            "OVIX_PASSPHRASE_STDIN=1", "OVIX_SECRET_VALUE_STDIN=1"}));
+  const Answered add = run(driver, request("vault.secret.add", {{"person", "I1"}, {"kind", "codice_fiscale"},
+                                                            {"value", secret}, {"passphrase", passphrase}}));
+  EXPECT_EQ(add.response["ok"], true) << add.raw;
+  const Answered only_passphrase = run(driver, request("truth.packets", {{"passphrase", ""}}));
+  const Answered none = run(driver, request("truth.packets"));
+  EXPECT_EQ(add.response["meta"]["argv"],
+            json({"vault", "secret", "add", "--project", "rossi", "--person", "I1", "--kind", "codice_fiscale"}));
+  for (const Answered* r : {&add, &only_passphrase, &none}) {
+    EXPECT_EQ(r->raw.find(passphrase), std::string::npos);
+    EXPECT_EQ(r->raw.find(secret), std::string::npos);
+  }
+
+  const auto records = read_records(dir.path());
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0]["stdin"], passphrase + "\n" + secret + "\n");
+  EXPECT_EQ(records[1]["stdin"], "\n");
+  EXPECT_EQ(records[2]["stdin"], "");
+  const std::vector<std::pair<bool, bool>> announced = {{true, true}, {true, false}, {false, false}};
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const json& env = records[i]["env"];
+    EXPECT_FALSE(env.contains("OVIX_PASSPHRASE")) << i;
+    EXPECT_FALSE(env.contains("OVIX_SECRET_VALUE")) << i;
+    EXPECT_EQ(env.contains("OVIX_PASSPHRASE_STDIN"), announced[i].first) << i;
+    EXPECT_EQ(env.contains("OVIX_SECRET_VALUE_STDIN"), announced[i].second) << i;
+    EXPECT_EQ(env.value("OVIX_PASSPHRASE_STDIN", "1"), "1") << i;
+    EXPECT_EQ(env.value("OVIX_SECRET_VALUE_STDIN", "1"), "1") << i;
+    EXPECT_EQ(env["OVIX_CONFIRM_NONCE_PATH"], dir / "nonces/confirm-nonces.json");
+    const std::string visible = records[i]["argv"].dump() + env.dump();
+    for (const std::string& hidden : {passphrase, secret, std::string("env-passphrase"), std::string("env-secret")}) {
+      EXPECT_EQ(visible.find(hidden), std::string::npos) << i << " " << hidden;
+    }
+    EXPECT_EQ(records[i]["fds"], json({0, 1, 2})) << i;
+  }
+}
+
+TEST(EngineRun, LargeOutputOnBothStreams) {
+  const std::size_t size = 8u << 20;
+  for (const std::string exit_code : {"0", "1"}) {
+    TempDir dir;
+    InvokeClient driver(fake_engine_env(dir, {"OVIX_FAKE_STDOUT_BYTES=" + std::to_string(size),
+                                              "OVIX_FAKE_STDERR_BYTES=" + std::to_string(size),
+                                              "OVIX_FAKE_EXIT=" + exit_code}));
+    // A long passphrase too, for an engine that prints everything before it reads its input.
+    const std::string passphrase(1u << 20, 'p');
+    const Answered r = run(driver, request("truth.packets", {{"passphrase", passphrase}}));
+    if (exit_code == "0") {
+      EXPECT_EQ(r.response["data"]["raw"], std::string(size, 'o'));
+    } else {
+      EXPECT_EQ(r.response["error"]["stderr"], std::string(size, 'e'));
+      EXPECT_EQ(r.response["error"]["message"], std::string(size, 'e'));
+    }
+    const auto records = read_records(dir.path());
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["stdin"], passphrase + "\n");
+  }
+}
+
+TEST(EngineRun, AnEngineThatNeverReadsItsInputIsServed) {
+  TempDir dir;
+  InvokeClient driver(fake_engine_env(dir, {"OVIX_FAKE_SKIP_STDIN=1", "OVIX_FAKE_STDOUT=[1]"}));
+  const Answered r = run(driver, request("truth.packets", {{"passphrase", std::string(4u << 20, 'p')}}));
+  EXPECT_EQ(r.response["data"], json({1}));
+  // The application is still there and answers.
+  EXPECT_EQ(run(driver, request("truth.packets")).response["ok"], true);
+}
+
+TEST(EngineRun, EngineRunsNeverOverlap) {
+  TempDir dir;
+  InvokeClient driver(fake_engine_env(dir, {"OVIX_FAKE_SLEEP_MS=400"}));
+  std::vector<int> ids;
+  for (int i = 0; i < 3; ++i) ids.push_back(driver.send("ovix_run", {{"req", request("truth.packets")}}));
+  // The status probe takes no engine-run lock: it answers while the runs wait.
+  const int status = driver.send("ovix_engine_status");
+  std::vector<json> responses;
+  for (int id : ids) responses.push_back(driver.wait(id).value);
+  driver.wait(status);
+  EXPECT_EQ(driver.arrival_order().front(), status);
+
+  const auto records = read_records(dir.path());
+  ASSERT_EQ(records.size(), 3u);
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    EXPECT_GT(records[i]["start_ns"].get<long long>(), records[i - 1]["end_ns"].get<long long>());
+  }
+  // Each run is timed from the moment it holds the lock: no duration includes the wait for the
+  // runs before it.
+  long long shortest_life_ms = LLONG_MAX;
+  for (const auto& r : records) {
+    shortest_life_ms = std::min(shortest_life_ms, (r["end_ns"].get<long long>() - r["start_ns"].get<long long>()) / 1000000);
+  }
+  for (const auto& response : responses) {
+    EXPECT_EQ(response["ok"], true);
+    EXPECT_GE(response["meta"]["durationMs"].get<long long>(), 400);
+    EXPECT_LT(response["meta"]["durationMs"].get<long long>(), 2 * shortest_life_ms);
+  }
+}
+
+TEST(EngineRun, PipelineReadsComeFromTheVaultTheEngineWasGiven) {
+  TempDir dir;
+  // The vault folder is used exactly as the engine got it, a trailing blank included.
+  const std::string vault = dir / "vault ";
+  write_file(vault + "/rossi/processed/" + kSha + "/structure.json",
+             json{{"transcript_excerpt", "Atto di nascita"}, {"entities", {{{"name", "Maria"}}}}}.dump());
+  write_file(dir / ("vault/rossi/processed/" + kSha + "/structure.json"), json{{"transcript_excerpt", "wrong vault"}}.dump());
+  InvokeClient driver(fake_engine_env(dir, {"OVIX_FAKE_STDOUT=stage extract ok\n{\"completed\":[\"" + kSha + "\"],\"status\":\"done\"}\n"}));
+  json req = request("pipeline.run", {{"shas", {kSha}}});
+  req["vaultRoot"] = vault;
+  const Answered r = run(driver, req);
+  ASSERT_EQ(r.response["ok"], true) << r.raw;
+  EXPECT_EQ(r.response["data"]["status"], "done");
+  EXPECT_EQ(r.response["data"]["reads"], json::array({{{"entities", {{{"name", "Maria"}}}},
+                                                       {"extract_status", "ok"},
+                                                       {"ocr_weak", false},
+                                                       {"source_sha256", kSha},
+                                                       {"structure_status", "ok"},
+                                                       {"transcript_excerpt", "Atto di nascita"}}}));
+  const auto records = read_records(dir.path());
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["argv"][0], "--vault-root");
+  EXPECT_EQ(records[0]["argv"][1], vault);
+}
+
+TEST(EngineRun, AFailureEscapingTheRunAnswersTaskJoinAndFreesTheLock) {
+  const std::string answer = ovix::answer_engine_task([]() -> ovix::EngineResponse {
+    std::lock_guard held(ovix::engine_run_lock());
+    throw std::runtime_error("disk on fire");
+  });
+  EXPECT_EQ(answer,
+            "{\"ok\":false,\"error\":{\"code\":\"TASK_JOIN\",\"message\":\"ovix task failed: disk on fire\"},"
+            "\"meta\":{\"argv\":[],\"exitCode\":-1,\"durationMs\":0}}");
+  // The next run takes the lock as usual, gated or not.
+  TempDir dir;
+  EnvOverride nonces("OVIX_CONFIRM_NONCE_PATH", dir / "confirm-nonces.json");
+  auto store = std::make_shared<ovix::ConfirmStore>();
+  ovix::OvixRequest gated;
+  gated.cmd = "wire.demo";
+  const json next = json::parse(ovix::ovix_run(store, gated));
+  EXPECT_NE(next["error"]["code"], "TASK_JOIN");
+  EXPECT_EQ(json::parse(ovix::ovix_run(nullptr, gated))["error"]["code"], "TASK_JOIN");
+}
+
+TEST(EngineRun, RedactionMasksWholeEqualElementsOnly) {
+  ovix::RoutedRequest routed;
+  routed.argv = {"vault", "secret", "add", "--person", "pw", "pwx", "", "S", "<passphrase>"};
+  routed.redaction_extras = {"<passphrase>", "S"};
+  routed.passphrase = "pw";
+  routed.secret_value = "";
+  const auto values = ovix::strip_secret_placeholders(ovix::collect_redaction_values(routed));
+  EXPECT_EQ(values, (std::vector<std::string>{"S", "pw", ""}));
+  EXPECT_EQ(ovix::redact_argv(routed.argv, values),
+            (std::vector<std::string>{"vault", "secret", "add", "--person", "<redacted>", "pwx", "", "<redacted>", "<passphrase>"}));
+}
+
+}  // namespace

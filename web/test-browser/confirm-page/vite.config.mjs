@@ -1,0 +1,4 @@
+export default {
+  logLevel: "warn",
+  build: { outDir: "../../dist-confirm", emptyOutDir: true, modulePreload: { polyfill: false } },
+};

@@ -1,0 +1,241 @@
+// The production page in chromium, under the served policy, with a scripted desktop bridge.
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import { ScriptedShell, engineFail, engineOk, startHarness } from "./harness.mjs";
+
+let harness;
+before(async () => {
+  harness = await startHarness();
+});
+after(async () => {
+  await harness?.close();
+});
+
+const navButtons = (page) =>
+  page.locator('nav[aria-label="Main"] > button, nav[aria-label="Main"] > div > button').evaluateAll((els) =>
+    els.map((b) => `${b.textContent}${b.disabled ? " (off)" : ""}`),
+  );
+const menuItems = (page) =>
+  page.locator('[role="menu"] [role="menuitem"]').evaluateAll((els) => els.map((b) => `${b.textContent}${b.disabled ? " (off)" : ""}`));
+const projectsListed = (...ids) => () => engineOk(ids.map((id) => ({ project_id: id })));
+
+describe("frame", () => {
+  it("renders under the hash-only policy, and the policy refuses an unhashed inline script", async () => {
+    const shell = new ScriptedShell();
+    const { page, problems } = await harness.open(shell);
+    assert.equal(await page.locator("header").getByText("Ovix", { exact: true }).count(), 1);
+    assert.equal(await page.getByText("you browse · we organize").count(), 1);
+    assert.equal(await page.evaluate(() => document.documentElement.lang), "en");
+    assert.equal(await page.evaluate(() => localStorage.getItem("ovix.locale")), "en");
+
+    const blocked = await page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          document.addEventListener("securitypolicyviolation", (e) => resolve(e.violatedDirective), { once: true });
+          const s = document.createElement("script");
+          s.textContent = "window.__inlineRan = true;";
+          document.body.appendChild(s);
+          setTimeout(() => resolve(window.__inlineRan ? "ran" : "no event"), 1000);
+        }),
+    );
+    assert.match(String(blocked), /^script-src/);
+    assert.equal(await page.evaluate(() => window.__inlineRan), undefined);
+    assert.deepEqual(
+      problems.filter((p) => !p.includes("Content Security Policy")),
+      [],
+    );
+    await page.close();
+  });
+
+  it("without a project: only Home and Secrets are enabled", async () => {
+    const shell = new ScriptedShell();
+    const { page } = await harness.open(shell);
+    assert.deepEqual(await navButtons(page), ["Home", "Documents (off)", "Find (off)", "More"]);
+    assert.equal(await page.locator('[data-ovix-nav="inbox"]').getAttribute("title"), "Create or select a project first");
+    await page.locator('[data-ovix-nav="more"]').click();
+    assert.equal(await page.locator('[data-ovix-nav="more"]').getAttribute("aria-expanded"), "true");
+    assert.deepEqual(await menuItems(page), ["Approve (off)", "Tree (off)", "Share (family site) (off)", "Secrets (SSN vault)"]);
+    await page.getByRole("menuitem", { name: "Secrets (SSN vault)" }).click();
+    assert.equal(await page.locator('[data-ovix-pane="secrets"]').isVisible(), true);
+    assert.equal(await page.locator('[role="menu"]').count(), 0);
+    assert.equal(shell.callsOf("ovix_project_status").length, 0);
+    await page.close();
+  });
+
+  describe("navigation by vault shape", () => {
+    const shapes = [
+      {
+        name: "no people, nothing pending",
+        status: {},
+        bar: ["Home", "Documents", "Find", "More"],
+        menu: ["Approve", "Tree", "Share (family site)", "Secrets (SSN vault)"],
+      },
+      {
+        name: "pending proposals",
+        status: { pendingProposals: 2 },
+        bar: ["Home", "Documents", "Find", "Approve (2)", "More"],
+        menu: ["Tree", "Share (family site)", "Secrets (SSN vault)"],
+      },
+      {
+        name: "people",
+        status: { hasPeople: true, indiCount: 3, people: [{ name: "Maria", xref: "@I1@" }] },
+        bar: ["Home", "Documents", "Find", "Approve", "Tree", "Share", "Secrets"],
+        menu: null,
+      },
+    ];
+    for (const shape of shapes) {
+      it(shape.name, async () => {
+        const shell = new ScriptedShell();
+        shell.engine["project.list"] = projectsListed("fam");
+        shell.statusByProject.fam = shape.status;
+        const { page } = await harness.open(shell, { localStorage: { "ovix.selectedProjectId": "fam" } });
+        await page.locator('[data-ovix-project="fam"]').waitFor();
+        await page.waitForFunction((n) => document.querySelectorAll('nav[aria-label="Main"] button').length === n, shape.bar.length);
+        assert.deepEqual(await navButtons(page), shape.bar);
+        if (shape.menu) {
+          await page.locator('[data-ovix-nav="more"]').click();
+          if (process.env.OVIX_SCREENSHOTS) await page.screenshot({ path: `${process.env.OVIX_SCREENSHOTS}/more.png` });
+          assert.deepEqual(await menuItems(page), shape.menu);
+          assert.equal(
+            await page.locator('[role="menu"]').getByText("Approve, Tree, Share, and Secrets show here until your tree has people.").count(),
+            1,
+          );
+        } else {
+          assert.equal(await page.locator('[data-ovix-nav="more"]').count(), 0);
+        }
+        if (shape.status.pendingProposals) {
+          assert.equal(await page.locator('[data-ovix-nav="approve"]').getAttribute("title"), "2 suggestion(s) waiting");
+        }
+        assert.equal(shell.callsOf("ovix_project_status")[0].args.projectId, "fam");
+        assert.equal(shell.callsOf("ovix_project_status")[0].args.vaultRoot, null);
+        await page.close();
+      });
+    }
+  });
+
+  it("the project picker lists, chooses, types, and keeps what was typed across screens", async () => {
+    const shell = new ScriptedShell();
+    shell.engine["project.list"] = projectsListed("alpha", "beta");
+    shell.statusByProject.beta = { hasPeople: true };
+    const { page } = await harness.open(shell, { localStorage: { "ovix.vaultRoot": " /home/me/Vault " } });
+    const select = page.locator("#home-project");
+    await select.waitFor();
+    assert.deepEqual(await select.locator("option").allTextContents(), ["Choose a project…", "alpha", "beta"]);
+    await select.selectOption("beta");
+    await page.locator('[data-ovix-project="beta"]').waitFor();
+    assert.equal(await page.locator('[data-ovix-project="beta"]').getAttribute("title"), "Selected project");
+    assert.equal(await page.evaluate(() => localStorage.getItem("ovix.selectedProjectId")), "beta");
+    await page.locator('[data-ovix-nav="tree"]').waitFor();
+    const lastStatus = shell.callsOf("ovix_project_status").at(-1);
+    assert.deepEqual(lastStatus.args, { projectId: "beta", vaultRoot: "/home/me/Vault" });
+    assert.ok(shell.requests.every((r) => r.vaultRoot === "/home/me/Vault"));
+    assert.deepEqual(await select.locator("option").allTextContents(), ["alpha", "beta"]);
+
+    // Documents embeds its own picker; typing mode there keeps its text across navigation.
+    await page.locator('[data-ovix-nav="inbox"]').click();
+    await page.locator('[data-ovix-pane="inbox"]').getByRole("button", { name: "Type a name instead" }).click();
+    const typed = page.locator("#inbox-project");
+    await typed.fill("  gamma  ");
+    await page.locator('[data-ovix-nav="home"]').click();
+    assert.equal(await page.locator('[data-ovix-pane="inbox"]').isHidden(), true);
+    await page.locator('[data-ovix-nav="inbox"]').click();
+    assert.equal(await typed.inputValue(), "  gamma  ");
+    await page.locator('[data-ovix-pane="inbox"]').getByRole("button", { name: "Use" }).click();
+    await page.locator('[data-ovix-project="gamma"]').waitFor();
+    assert.equal(await page.evaluate(() => localStorage.getItem("ovix.selectedProjectId")), "gamma");
+    // One listing served every picker (the cache), the engine was asked once.
+    assert.equal(shell.requests.filter((r) => r.cmd === "project.list").length, 1);
+    await page.close();
+  });
+
+  it("the picker types when there is nothing to list", async () => {
+    const shell = new ScriptedShell();
+    shell.engine["project.list"] = () => engineFail("vault missing");
+    const { page } = await harness.open(shell);
+    const input = page.locator("#home-project");
+    await page.waitForFunction(() => document.querySelector("#home-project")?.getAttribute("placeholder") === "Type the project name");
+    await input.fill("fam");
+    await input.press("Enter");
+    await page.locator('[data-ovix-project="fam"]').waitFor();
+    await page.close();
+  });
+
+  it("a screen that needs a project says so when its project is cleared", async () => {
+    const shell = new ScriptedShell();
+    let answer;
+    shell.engine["project.list"] = () => new Promise((resolve) => (answer = resolve));
+    const { page } = await harness.open(shell, { localStorage: { "ovix.selectedProjectId": "old" } });
+    await page.locator('[data-ovix-nav="inbox"]').click();
+    assert.equal(await page.getByText("Select a project on Home first.").count(), 0);
+    answer(engineOk([{ project_id: "other" }]));
+    await page.getByText("Select a project on Home first.").waitFor();
+    assert.equal(await page.locator('[data-ovix-nav="inbox"]').isDisabled(), true);
+    assert.equal(await page.locator("[data-ovix-project]").count(), 0);
+    await page.close();
+  });
+
+  it("the start-up check never drops a project chosen meanwhile", async () => {
+    const shell = new ScriptedShell();
+    let answer;
+    shell.engine["project.list"] = () => new Promise((resolve) => (answer = resolve));
+    const { page } = await harness.open(shell, { localStorage: { "ovix.selectedProjectId": "old" } });
+    const input = page.locator("#home-project");
+    assert.equal(await input.getAttribute("placeholder"), "Loading projects…");
+    await input.fill("newer");
+    await page.getByRole("button", { name: "Use" }).click();
+    await page.locator('[data-ovix-project="newer"]').waitFor();
+    answer(engineOk([{ project_id: "other" }]));
+    await page.locator("#home-project option").first().waitFor({ state: "attached" });
+    assert.equal(await page.evaluate(() => localStorage.getItem("ovix.selectedProjectId")), "newer");
+    assert.equal(await page.locator('[data-ovix-project="newer"]').count(), 1);
+    await page.close();
+  });
+
+  it("a stored project the engine no longer lists is cleared at start; a refused listing keeps it", async () => {
+    const gone = new ScriptedShell();
+    gone.engine["project.list"] = projectsListed("other");
+    const first = await harness.open(gone, { localStorage: { "ovix.selectedProjectId": "old" } });
+    await first.page.waitForFunction(() => localStorage.getItem("ovix.selectedProjectId") === null);
+    await first.page.locator('[data-ovix-project]').waitFor({ state: "detached" });
+    await first.page.close();
+
+    const refused = new ScriptedShell();
+    refused.engine["project.list"] = () => engineFail("engine busy");
+    const second = await harness.open(refused, { localStorage: { "ovix.selectedProjectId": "old" } });
+    await second.page.waitForFunction(() => document.querySelector("#home-project") !== null);
+    await second.page.waitForTimeout(200);
+    assert.equal(await second.page.evaluate(() => localStorage.getItem("ovix.selectedProjectId")), "old");
+    assert.equal(await second.page.locator('[data-ovix-project="old"]').count(), 1);
+    await second.page.close();
+  });
+
+  it("the chosen project survives a reload", async () => {
+    const shell = new ScriptedShell();
+    shell.engine["project.list"] = projectsListed("alpha", "beta");
+    const { page } = await harness.open(shell);
+    await page.locator("#home-project").selectOption("alpha");
+    await page.locator('[data-ovix-project="alpha"]').waitFor();
+    await page.reload();
+    await page.locator('[data-ovix-frame="ready"]').waitFor();
+    await page.locator('[data-ovix-project="alpha"]').waitFor();
+    assert.equal(await page.locator('[data-ovix-current="home"]').count(), 1);
+    await page.close();
+  });
+
+  it("stays usable in a small window", async () => {
+    const shell = new ScriptedShell();
+    shell.engine["project.list"] = projectsListed("a-rather-long-family-project-name");
+    shell.statusByProject["a-rather-long-family-project-name"] = { hasPeople: true };
+    const { page } = await harness.open(shell, {
+      localStorage: { "ovix.selectedProjectId": "a-rather-long-family-project-name" },
+      viewport: { width: 360, height: 480 },
+    });
+    await page.locator('[data-ovix-nav="secrets"]').waitFor();
+    const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+    assert.ok(overflow <= 0, `page is ${overflow}px wider than the window`);
+    await page.locator('[data-ovix-nav="secrets"]').click();
+    assert.equal(await page.locator('[data-ovix-pane="secrets"]').isVisible(), true);
+    if (process.env.OVIX_SCREENSHOTS) await page.screenshot({ path: `${process.env.OVIX_SCREENSHOTS}/small.png` });
+    await page.close();
+  });
+});

@@ -1,0 +1,141 @@
+// Drives the production page in Debian's chromium with the desktop bridge replaced by a
+// scripted one: an init script gives the page window.webkit.messageHandlers.ovix, whose
+// postMessage is answered here in node.
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+import { serveBuild } from "./server.mjs";
+
+export const DIST = fileURLToPath(new URL("../dist", import.meta.url));
+export const CONFIRM_DIST = fileURLToPath(new URL("../dist-confirm", import.meta.url));
+
+const CHROMIUM_ARGS = [
+  "--headless",
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+];
+
+export function engineOk(data) {
+  return { ok: true, data, meta: { argv: [], exitCode: 0, durationMs: 1 } };
+}
+
+export function engineFail(message, code = "OVIX_EXIT") {
+  return { ok: false, error: { code, message }, meta: { argv: [], exitCode: 1, durationMs: 1 } };
+}
+
+/** The scripted desktop program: answers by command name and records every call. */
+export class ScriptedShell {
+  constructor() {
+    this.calls = [];
+    this.commands = {};
+    this.engine = {
+      "project.list": () => engineOk([]),
+    };
+    this.statusByProject = {};
+    this.nextListener = 1;
+  }
+
+  get requests() {
+    return this.calls.filter((c) => c.cmd === "ovix_run").map((c) => c.args.req);
+  }
+
+  callsOf(cmd) {
+    return this.calls.filter((c) => c.cmd === cmd);
+  }
+
+  async handle(message) {
+    this.calls.push(message);
+    try {
+      return { ok: true, value: await this.answer(message) };
+    } catch (err) {
+      return { ok: false, error: typeof err === "string" ? err : String(err?.message ?? err) };
+    }
+  }
+
+  async answer({ cmd, args }) {
+    if (this.commands[cmd]) return this.commands[cmd](args);
+    switch (cmd) {
+      case "plugin:event|listen":
+        return this.nextListener++;
+      case "plugin:event|unlisten":
+        return null;
+      case "ovix_engine_status":
+        return { ok: true, tier: "ready", via: "PATH", program: "/usr/bin/ovix", error: null };
+      case "ovix_project_status": {
+        const s = this.statusByProject[args.projectId] ?? {};
+        return {
+          hasPeople: false,
+          hasTruth: false,
+          indiCount: 0,
+          pendingProposals: 0,
+          people: [],
+          projectId: args.projectId,
+          vaultRoot: "/home/me/OvixVault",
+          ...s,
+        };
+      }
+      case "ovix_run": {
+        const handler = this.engine[args.req.cmd];
+        return handler ? handler(args.req) : engineFail(`no scripted answer for ${args.req.cmd}`, "UNKNOWN_CMD");
+      }
+      default:
+        throw `Command ${cmd} not found`;
+    }
+  }
+}
+
+const INIT_SCRIPT = `
+  window.webkit = { messageHandlers: { ovix: {
+    postMessage: (message) => window.__ovixShellCall(JSON.parse(JSON.stringify(message))),
+  } } };
+`;
+
+/** One browser and one server for a test file; a fresh context per page. */
+export async function startHarness(dist = DIST) {
+  const server = await serveBuild(dist);
+  const profile = mkdtempSync(join(tmpdir(), "ovix-chromium-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args: CHROMIUM_ARGS,
+    viewport: { width: 1024, height: 720 },
+  });
+  return {
+    server,
+    context,
+    /** Opens the page with a scripted shell; storage may be seeded before the page starts. */
+    async open(shell, { localStorage = {}, viewport } = {}) {
+      const page = await context.newPage();
+      page.setDefaultTimeout(10_000);
+      if (viewport) await page.setViewportSize(viewport);
+      const problems = [];
+      page.on("pageerror", (err) => problems.push(`page error: ${err.message}`));
+      page.on("console", (msg) => {
+        if (msg.type() === "error") problems.push(`console: ${msg.text()}`);
+      });
+      await page.exposeFunction("__ovixShellCall", (message) => shell.handle(message));
+      await page.addInitScript(INIT_SCRIPT);
+      await page.addInitScript((items) => {
+        if (sessionStorage.getItem("__seeded")) return;
+        sessionStorage.setItem("__seeded", "1");
+        localStorage.clear();
+        for (const [k, v] of Object.entries(items)) localStorage.setItem(k, v);
+      }, localStorage);
+      await page.goto(`${server.url}/index.html`);
+      await page.locator('[data-ovix-frame="ready"]').waitFor({ state: "attached" });
+      return { page, problems };
+    },
+    async close() {
+      await context.close();
+      await server.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}

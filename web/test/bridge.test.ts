@@ -1,0 +1,163 @@
+import { beforeEach, describe, expect, it } from "vitest";
+import * as C from "../src/bridge/shellClient";
+import { askYesNo, listenToFileDrops } from "../src/bridge/platform";
+import { invoke, listen } from "../src/bridge/transport";
+import { confirmThen } from "../src/frame/confirm";
+import { truthApprove } from "../src/requests/engineRequests";
+import { ScriptedShell, ShellError, engineOk } from "./support/scriptedShell";
+
+let shell: ScriptedShell;
+beforeEach(() => {
+  shell = new ScriptedShell().install();
+});
+
+describe("transport", () => {
+  it("resolves values and rejects with the error text itself", async () => {
+    shell.commands.ovix_engine_status = () => ({ ok: true, tier: "ready" });
+    await expect(invoke("ovix_engine_status")).resolves.toEqual({ ok: true, tier: "ready" });
+    await expect(invoke("ovix_nope")).rejects.toBe("Command ovix_nope not found");
+    expect(shell.calls.map((c) => c.args)).toEqual([{}, {}]);
+  });
+
+  it("fails with an Error when the bridge itself fails", async () => {
+    shell.commands.ovix_issue_confirm_token = () => {
+      throw new Error("crash");
+    };
+    const err = await invoke("ovix_issue_confirm_token").catch((e: unknown) => e);
+    expect(err).toBeInstanceOf(Error);
+    delete (window as { webkit?: unknown }).webkit;
+    await expect(invoke("ovix_engine_status")).rejects.toThrow("The desktop bridge is not available");
+  });
+
+  it("delivers events to their own listener until it unlistens", async () => {
+    const got: unknown[] = [];
+    const other: unknown[] = [];
+    const stop = await listen("ovix://drag-drop", (p) => got.push(p));
+    await listen("ovix://drag-enter", (p) => other.push(p));
+    shell.emit("ovix://drag-drop", 1, { paths: ["/a"] });
+    shell.emit("ovix://drag-drop", 2, { paths: ["/wrong id"] });
+    shell.emit("ovix://drag-enter", 1, { paths: ["/wrong name"] });
+    await stop();
+    shell.emit("ovix://drag-drop", 1, { paths: ["/late"] });
+    expect(got).toEqual([{ paths: ["/a"] }]);
+    expect(other).toEqual([]);
+    expect(shell.calls.map((c) => [c.cmd, c.args])).toEqual([
+      ["plugin:event|listen", { event: "ovix://drag-drop" }],
+      ["plugin:event|listen", { event: "ovix://drag-enter" }],
+      ["plugin:event|unlisten", { event: "ovix://drag-drop", eventId: 1 }],
+    ]);
+  });
+
+  it("reads file drops", async () => {
+    const seen: string[] = [];
+    const stop = await listenToFileDrops({
+      onEnter: (paths) => seen.push(`enter ${paths.join(",")}`),
+      onOver: (pos) => seen.push(`over ${pos.x},${pos.y}`),
+      onDrop: (paths, pos) => seen.push(`drop ${paths.join(",")} at ${pos.x},${pos.y}`),
+      onLeave: () => seen.push("leave"),
+    });
+    shell.emit("ovix://drag-enter", 1, { paths: ["/x.jpg", 3], position: { x: 1, y: 2 } });
+    shell.emit("ovix://drag-over", 2, { position: { x: 5, y: 6 } });
+    shell.emit("ovix://drag-drop", 3, { paths: ["/x.jpg"], position: { x: 5, y: 6 } });
+    shell.emit("ovix://drag-leave", 4, null);
+    expect(seen).toEqual(["enter /x.jpg", "over 5,6", "drop /x.jpg at 5,6", "leave"]);
+    await stop();
+    expect(shell.calls.filter((c) => c.cmd === "plugin:event|unlisten")).toHaveLength(4);
+  });
+});
+
+describe("wrappers", () => {
+  it.each<[string, () => Promise<unknown>, string, Record<string, unknown>]>([
+    ["runEngineRequest", () => C.runEngineRequest({ cmd: "project.list", args: {} }), "ovix_run", { req: { cmd: "project.list", args: {} } }],
+    ["issueConfirmToken", () => C.issueConfirmToken(), "ovix_issue_confirm_token", {}],
+    ["getEngineStatus", () => C.getEngineStatus(), "ovix_engine_status", {}],
+    ["getProjectStatus", () => C.getProjectStatus("fam", "  /v  "), "ovix_project_status", { projectId: "fam", vaultRoot: "/v" }],
+    ["getProjectStatus blank", () => C.getProjectStatus("fam", " \u3000"), "ovix_project_status", { projectId: "fam", vaultRoot: null }],
+    ["getProjectStatus none", () => C.getProjectStatus("fam"), "ovix_project_status", { projectId: "fam", vaultRoot: null }],
+    ["stageTextNote", () => C.stageTextNote("hello", "note.txt"), "ovix_stage_text_note", { text: "hello", filename: "note.txt" }],
+    ["pickFiles none", () => C.pickFiles(), "ovix_pick_files", { opts: null }],
+    [
+      "pickFiles",
+      () => C.pickFiles({ title: "Pick", filters: [{ name: "Images", extensions: ["jpg"] }] }),
+      "ovix_pick_files",
+      { opts: { title: "Pick", filters: [{ name: "Images", extensions: ["jpg"] }] } },
+    ],
+    ["platformOcr", () => C.platformOcr({ imagePath: "/s.png" }), "ovix_platform_ocr", { args: { imagePath: "/s.png", imageBase64: null } }],
+    ["revealPath", () => C.revealPath("/v/p"), "ovix_reveal_path", { path: "/v/p" }],
+    ["openLocalUrl", () => C.openLocalUrl("http://127.0.0.1:1/"), "ovix_open_local_url", { url: "http://127.0.0.1:1/" }],
+    ["openHttpsUrl", () => C.openHttpsUrl("https://a"), "ovix_open_https_url", { url: "https://a" }],
+    ["openResearchUrl", () => C.openResearchUrl("https://b"), "ovix_open_research_url", { url: "https://b" }],
+    ["previewLocalDist", () => C.previewLocalDist("/d"), "ovix_preview_local_dist", { path: "/d" }],
+    ["previewStop all", () => C.previewStop(), "ovix_preview_stop", { path: null }],
+  ])("%s", async (_name, call, cmd, args) => {
+    shell.commands[cmd] = () => null;
+    await call();
+    expect(shell.calls).toEqual([{ cmd, args }]);
+  });
+
+  it("previews one folder at a time, never answering another folder's address", async () => {
+    let port = 4000;
+    shell.commands.ovix_preview_local_dist = (args) => `http://127.0.0.1:${port++}/${String(args.path)}`;
+    shell.commands.ovix_open_local_url = () => null;
+    const [a1, a2, b] = await Promise.all([C.previewAndOpen("family"), C.previewAndOpen("family"), C.previewAndOpen("public")]);
+    expect(a1).toBe(a2);
+    expect(a1).toMatch(/\/family$/);
+    expect(b).toMatch(/\/public$/);
+    const opened = shell.calls.filter((c) => c.cmd === "ovix_open_local_url").map((c) => c.args.url);
+    expect(opened).toEqual([a1, b]);
+    // Once settled, the next click starts afresh.
+    const again = await C.previewAndOpen("family");
+    expect(again).not.toBe(a1);
+
+    shell.commands.ovix_preview_local_dist = () => {
+      throw new ShellError("dist path not found: /x");
+    };
+    await expect(C.previewAndOpen("x")).rejects.toBe("dist path not found: /x");
+    shell.commands.ovix_preview_local_dist = () => "http://127.0.0.1:9/";
+    await expect(C.previewAndOpen("x")).resolves.toBe("http://127.0.0.1:9/");
+  });
+
+  it("failureText", () => {
+    expect(C.failureText(new Error("boom"))).toBe("boom");
+    expect(C.failureText("Command x not found")).toBe("Command x not found");
+    expect(C.failureText(7)).toBe("7");
+  });
+});
+
+describe("yes/no question before a gated action", () => {
+  const approveFlow = () =>
+    confirmThen("Approve this suggestion into your tree?", async () => {
+      const token = await C.issueConfirmToken();
+      return truthApprove("fam", "p1", "human", token);
+    });
+
+  it.each([
+    ["No", false],
+    ["Yes", true],
+  ])("answer %s", async (answer, goesOn) => {
+    shell.commands["plugin:dialog|message"] = () => answer;
+    shell.commands.ovix_issue_confirm_token = () => "tok-1";
+    shell.engine["truth.approve"] = () => engineOk({ approved: true });
+    const result = await approveFlow();
+    const cmds = shell.calls.map((c) => c.cmd);
+    expect(shell.calls[0]).toEqual({
+      cmd: "plugin:dialog|message",
+      args: { message: "Approve this suggestion into your tree?", title: "Ovix", kind: "warning", buttons: "YesNo" },
+    });
+    if (goesOn) {
+      expect(cmds).toEqual(["plugin:dialog|message", "ovix_issue_confirm_token", "ovix_run"]);
+      expect(shell.requests[0]?.args.confirmToken).toBe("tok-1");
+      expect(result).toMatchObject({ ok: true });
+    } else {
+      expect(cmds).toEqual(["plugin:dialog|message"]);
+      expect(result).toBeUndefined();
+    }
+  });
+
+  it("a closed box counts as No", async () => {
+    shell.commands["plugin:dialog|message"] = () => "No";
+    expect(await askYesNo("Reveal?")).toBe(false);
+    shell.commands["plugin:dialog|message"] = () => "Yes";
+    expect(await askYesNo("Reveal?")).toBe(true);
+  });
+});

@@ -1,0 +1,115 @@
+import { describe, expect, it } from "vitest";
+import { gedcomImportError } from "../src/frame/gedcomImportError";
+import { translate } from "../src/frame/locale";
+import { navigationModel, type NavState } from "../src/frame/navigation";
+import { projectIdProblem } from "../src/frame/projectId";
+import { readSessionCounter, readSessionJson, raiseSessionCounter, writeSessionJson } from "../src/frame/sessionStore";
+import { charCount, firstChars, trimText } from "../src/lib/text";
+import { ScriptedShell } from "./support/scriptedShell";
+
+const t = (key: string) => translate("en", key);
+const base: NavState = { projectId: "fam", hasPeople: false, pending: 0, current: "home", moreOpen: false };
+const labels = (state: Partial<NavState>) => {
+  const model = navigationModel({ ...base, ...state }, t);
+  return {
+    bar: model.bar.map((i) => `${i.label}${i.disabled ? " (off)" : ""}`),
+    menu: model.more?.items.map((i) => `${i.label}${i.disabled ? " (off)" : ""}`) ?? null,
+  };
+};
+
+describe("navigation by vault shape", () => {
+  it.each<[string, Partial<NavState>, string[], string[] | null]>([
+    ["no people, nothing pending", {}, ["Home", "Documents", "Find"], ["Approve", "Tree", "Share (family site)", "Secrets (SSN vault)"]],
+    ["two pending", { pending: 2 }, ["Home", "Documents", "Find", "Approve (2)"], ["Tree", "Share (family site)", "Secrets (SSN vault)"]],
+    ["people", { hasPeople: true }, ["Home", "Documents", "Find", "Approve", "Tree", "Share", "Secrets"], null],
+    [
+      "no project",
+      { projectId: "" },
+      ["Home", "Documents (off)", "Find (off)"],
+      ["Approve (off)", "Tree (off)", "Share (family site) (off)", "Secrets (SSN vault)"],
+    ],
+  ])("%s", (_name, state, bar, menu) => {
+    expect(labels(state)).toEqual({ bar, menu });
+  });
+
+  it("tooltips, the hint and the active More button", () => {
+    const pending = navigationModel({ ...base, pending: 2 }, t);
+    expect(pending.bar.at(-1)?.title).toBe("2 suggestion(s) waiting");
+    const none = navigationModel({ ...base, projectId: "" }, t);
+    expect(none.bar[1]?.title).toBe("Create or select a project first");
+    expect(none.more?.hint).toBe("Approve, Tree, Share, and Secrets show here until your tree has people.");
+    expect(navigationModel({ ...base, current: "secrets" }, t).more?.active).toBe(true);
+    expect(navigationModel({ ...base, current: "inbox" }, t).more?.active).toBe(false);
+    expect(navigationModel({ ...base, moreOpen: true }, t).more?.active).toBe(true);
+  });
+});
+
+describe("gedcomImportError", () => {
+  it.each([
+    [{ code: "", message: "" }, /^Could not import that tree file\./],
+    [{ code: "OVIX_EXIT", message: "Invalid GEDCOM: empty gedcom line 12" }, /^This tree file looks damaged/],
+    [{ code: "X", message: "file is empty" }, /^That file is empty\./],
+    [{ code: "", message: " EMPTY " }, /^That file is empty\./],
+    [{ code: "X", message: "zero-byte upload" }, /^That file is empty\./],
+    [{ code: "X", message: "this is not a gedcom" }, /^That file doesn’t look like a family tree/],
+    [{ code: "X", message: "x", stderr: "ENOENT: /a.ged" }, /^Ovix couldn’t open that file\./],
+    [{ code: "X", message: "Access is denied" }, /^Ovix couldn’t write the tree \(permission denied\)/],
+    [{ code: "X", message: "engine crashed" }, /^engine crashed$/],
+  ])("%j", (error, expected) => {
+    expect(gedcomImportError(error)).toMatch(expected);
+  });
+
+  it("names the tree file when the engine text does", () => {
+    expect(gedcomImportError({ code: "X", message: "truth.ged is locked" })).toBe(
+      "Could not import that GEDCOM. Re-export a fresh .ged from your other app and try again — Ovix won’t invent tree repairs.\n\ntruth.ged is locked",
+    );
+  });
+});
+
+describe("small rules", () => {
+  it.each([
+    ["  my-family  ", null],
+    ["a", null],
+    ["MyFamily", "Project id must match ^[a-z0-9][a-z0-9_-]{0,63}$"],
+    ["a".repeat(65), "Project id must match ^[a-z0-9][a-z0-9_-]{0,63}$"],
+    ["a".repeat(64), null],
+    ["_x", "Project id must match ^[a-z0-9][a-z0-9_-]{0,63}$"],
+  ])("projectIdProblem(%j)", (id, expected) => {
+    expect(projectIdProblem(id)).toBe(expected);
+  });
+
+  it("translate falls back to the key and fills every placeholder", () => {
+    expect(translate("it", "nav.home")).toBe("Home");
+    expect(translate("en", "no.such.key")).toBe("no.such.key");
+    expect(translate("en", "{a} and {a} and {b}" as string, { a: 1, b: "x" })).toBe("1 and 1 and x");
+  });
+
+  it("trims Unicode white space only", () => {
+    expect(trimText("\u00a0\u2003 x \u0085\u3000")).toBe("x");
+    expect(trimText("\ufeffx")).toBe("\ufeffx");
+    expect(charCount("a😀b")).toBe(3);
+    expect(firstChars("😀😀😀", 2)).toBe("😀😀");
+    expect(firstChars("ab", 5)).toBe("ab");
+  });
+
+  it("session storage: invalid JSON and non-numbers count as absent", () => {
+    new ScriptedShell().install();
+    window.sessionStorage.setItem("ovix.findGeneration", "not json");
+    expect(readSessionJson("ovix.findGeneration")).toBeUndefined();
+    expect(readSessionCounter("ovix.findGeneration")).toBe(0);
+    window.sessionStorage.setItem("ovix.findGeneration", '"7"');
+    expect(readSessionCounter("ovix.findGeneration")).toBe(0);
+    expect(raiseSessionCounter("ovix.findGeneration")).toBe(1);
+    expect(raiseSessionCounter("ovix.findGeneration")).toBe(2);
+    expect(window.sessionStorage.getItem("ovix.findGeneration")).toBe("2");
+    writeSessionJson("ovix.docReadCache.v1", { a: 1 });
+    expect(readSessionJson("ovix.docReadCache.v1")).toEqual({ a: 1 });
+    Object.defineProperty(window, "sessionStorage", {
+      get() {
+        throw new Error("denied");
+      },
+    });
+    expect(readSessionJson("ovix.docReadCache.v1")).toBeUndefined();
+    expect(() => writeSessionJson("k", 1)).not.toThrow();
+  });
+});
