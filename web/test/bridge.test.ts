@@ -64,6 +64,20 @@ describe("transport", () => {
     await stop();
     expect(shell.calls.filter((c) => c.cmd === "plugin:event|unlisten")).toHaveLength(4);
   });
+
+  it("a file-drop subscription is all or nothing", async () => {
+    shell.commands["plugin:event|listen"] = (args) => {
+      if (args.event === "ovix://drag-drop") throw new ShellError("Command plugin:event|listen not allowed by ACL");
+      return shell.calls.length;
+    };
+    const dropped: string[][] = [];
+    const err = await listenToFileDrops({ onEnter: (paths) => dropped.push(paths) }).catch((e: unknown) => e);
+    expect(err).toBe("Command plugin:event|listen not allowed by ACL");
+    const unlistened = shell.calls.filter((c) => c.cmd === "plugin:event|unlisten").map((c) => c.args.event);
+    expect(unlistened.sort()).toEqual(["ovix://drag-enter", "ovix://drag-leave", "ovix://drag-over"]);
+    shell.emit("ovix://drag-enter", 1, { paths: ["/late.jpg"] });
+    expect(dropped).toEqual([]);
+  });
 });
 
 describe("wrappers", () => {
@@ -121,6 +135,7 @@ describe("wrappers", () => {
     expect(C.failureText(new Error("boom"))).toBe("boom");
     expect(C.failureText("Command x not found")).toBe("Command x not found");
     expect(C.failureText(7)).toBe("7");
+    expect(C.failureText({ name: "Error", message: "from another frame" })).toBe("from another frame");
   });
 });
 

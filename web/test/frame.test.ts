@@ -82,6 +82,8 @@ describe("small rules", () => {
     expect(translate("it", "nav.home")).toBe("Home");
     expect(translate("en", "no.such.key")).toBe("no.such.key");
     expect(translate("en", "{a} and {a} and {b}" as string, { a: 1, b: "x" })).toBe("1 and 1 and x");
+    // An inserted value is never searched for placeholders; a name without a value stays.
+    expect(translate("en", "{a} then {b} then {c}", { a: "{b}", b: "x" })).toBe("{b} then x then {c}");
   });
 
   it("trims Unicode white space only", () => {

@@ -41,13 +41,22 @@ function positionOf(payload: DragPayload): DropPosition {
 
 /** Subscribes to files dragged onto the window. Resolves with one function that ends it all. */
 export async function listenToFileDrops(handlers: FileDropHandlers): Promise<Unlisten> {
-  const stops = await Promise.all([
+  const settled = await Promise.allSettled([
     listen<DragPayload>("ovix://drag-enter", (p) => handlers.onEnter?.(pathsOf(p), positionOf(p))),
     listen<DragPayload>("ovix://drag-over", (p) => handlers.onOver?.(positionOf(p))),
     listen<DragPayload>("ovix://drag-drop", (p) => handlers.onDrop?.(pathsOf(p), positionOf(p))),
     listen<DragPayload>("ovix://drag-leave", () => handlers.onLeave?.()),
   ]);
-  return async () => {
+  const stops = settled.flatMap((s) => (s.status === "fulfilled" ? [s.value] : []));
+  const stopAll = async () => {
     await Promise.all(stops.map((stop) => stop()));
   };
+  const failed = settled.find((s): s is PromiseRejectedResult => s.status === "rejected");
+  if (failed) {
+    // All or nothing: a half-made subscription would keep delivering to a screen that was told
+    // it failed.
+    await stopAll().catch(() => {});
+    throw failed.reason;
+  }
+  return stopAll;
 }

@@ -90,5 +90,9 @@ export function previewAndOpen(path: string): Promise<string> {
 /** The text a screen shows for a failed call: an error's message, else the value as text. */
 export function failureText(err: unknown): string {
   if (err instanceof Error) return err.message;
+  // An error made in another context is not an instance of this page's Error.
+  if (typeof err === "object" && err !== null && typeof (err as { message?: unknown }).message === "string") {
+    return (err as { message: string }).message;
+  }
   return String(err);
 }

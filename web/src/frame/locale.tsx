@@ -26,13 +26,12 @@ export type TextValues = Record<string, string | number>;
 
 /** The text of a key (locale, then English, then the key itself) with its placeholders filled. */
 export function translate(locale: string, key: string, values?: TextValues): string {
-  let text = tables[locale]?.[key] ?? englishTexts[key] ?? key;
-  if (values) {
-    for (const [name, value] of Object.entries(values)) {
-      text = text.split(`{${name}}`).join(String(value));
-    }
-  }
-  return text;
+  const text = tables[locale]?.[key] ?? englishTexts[key] ?? key;
+  if (!values) return text;
+  // One pass over the table's text, so an inserted value that holds braces stays as it is.
+  return text.replace(/\{([^{}]+)\}/g, (placeholder, name: string) =>
+    Object.hasOwn(values, name) ? String(values[name]) : placeholder,
+  );
 }
 
 export interface LocaleValue {

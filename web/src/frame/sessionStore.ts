@@ -4,6 +4,7 @@
 
 export const SESSION_KEYS = {
   activeSubject: "ovix.activeSubject.v1",
+  // The text "1" while an automatic Find is requested; through the JSON helpers below, the number 1.
   autoFindOnce: "ovix.autoFindOnce",
   findGeneration: "ovix.findGeneration",
   findPlanCache: "ovix.findPlanCache.v1",
