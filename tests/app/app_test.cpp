@@ -210,6 +210,39 @@ TEST_F(Application, PageChecksFromInsideTheEmbeddedPage) {
   EXPECT_TRUE(fs::exists(std::string(OVIX_BUILD_DIR) + "/app-test-window.png"));
 }
 
+TEST_F(Application, FrameListsTheEngineProjectsThroughTheRealBridge) {
+  auto env = private_home();
+  const fs::path records = fs::temp_directory_path() / ("ovix-app-frame-" + std::to_string(::getpid()));
+  fs::create_directories(records);
+  env["OVIX_TEST_SCRIPT"] = std::string(OVIX_SOURCE_DIR) + "/tests/app/frame_checks.js";
+  env["OVIX_BIN"] = std::string(OVIX_BUILD_DIR) + "/ovix-fake-engine";
+  env["OVIX_FAKE_STDOUT"] = R"([{"project_id": "rossi-family", "created": "2026-01-02"}, {"project_id": "bianchi"}])";
+  env["OVIX_FAKE_RECORD_DIR"] = records.string();
+  const ProgramRun run = run_desktop(env, {});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const json result = hook_result(run.out);
+  ASSERT_TRUE(result.is_object()) << run.out << run.err;
+  ASSERT_FALSE(result.contains("hookError")) << result.dump(2);
+
+  EXPECT_TRUE(result["frame"]);
+  EXPECT_NE(std::find(result["navigation"].begin(), result["navigation"].end(), "home"), result["navigation"].end())
+      << result.dump(2);
+  EXPECT_EQ(result["projects"], json({"", "rossi-family", "bianchi"})) << result.dump(2);
+  EXPECT_EQ(result["chosen"], "rossi-family") << result.dump(2);
+
+  // The listing really went through the command table to the engine program.
+  bool listed = false;
+  for (const auto& entry : fs::directory_iterator(records)) {
+    std::ifstream in(entry.path());
+    const json record = json::parse(in, nullptr, false);
+    if (record.is_object() && record["argv"].is_array()) {
+      listed = listed || record["argv"] == json({"project", "list", "--json"});
+    }
+  }
+  EXPECT_TRUE(listed) << "no engine run of project.list was recorded";
+  fs::remove_all(records);
+}
+
 TEST_F(Application, FilesDraggedOntoTheWindowReachThePage) {
   const std::vector<std::string> files = {(home_ / "a b.txt").string(), (home_ / "\u00e8.pdf").string()};
   for (const auto& file : files) std::ofstream(file) << "x";
