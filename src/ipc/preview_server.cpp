@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cerrno>
@@ -139,14 +138,20 @@ std::string percent_decode(std::string_view text) {
   return bytes;
 }
 
-// The path of a redirect target, with every byte outside the plain path characters escaped.
-std::string percent_encode_path(std::string_view path) {
+bool is_plain_path_byte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::string_view("-._~/!$&'()*+,;=:@").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// A query as received may hold anything but white space; in a header only visible ASCII.
+bool is_plain_query_byte(unsigned char c) { return c > 0x20 && c < 0x7F; }
+
+// Every byte of `text` that is not plain escaped as "%XX", for the Location of a redirect.
+std::string percent_encode(std::string_view text, bool (*plain)(unsigned char)) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
-  for (unsigned char c : path) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       std::string_view("-._~/!$&'()*+,;=:@").find(static_cast<char>(c)) != std::string_view::npos;
-    if (plain) {
+  for (unsigned char c : text) {
+    if (plain(c)) {
       out += static_cast<char>(c);
     } else {
       out += '%';
@@ -233,14 +238,22 @@ std::vector<std::string_view> split_lines(std::string_view text) {
   return lines;
 }
 
+// The words of a line, split at Unicode white space (a CR inside the line included).
 std::vector<std::string_view> split_words(std::string_view line) {
   std::vector<std::string_view> words;
-  std::size_t start = 0;
-  while ((start = line.find_first_not_of(" \t", start)) != std::string_view::npos) {
-    const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
-    words.push_back(line.substr(start, end - start));
-    start = end;
+  std::size_t word_start = std::string_view::npos;
+  for (std::size_t pos = 0; pos < line.size();) {
+    std::size_t length = 1;
+    const bool blank = is_unicode_whitespace(decode_utf8_at(line, pos, length));
+    if (blank && word_start != std::string_view::npos) {
+      words.push_back(line.substr(word_start, pos - word_start));
+      word_start = std::string_view::npos;
+    } else if (!blank && word_start == std::string_view::npos) {
+      word_start = pos;
+    }
+    pos += length;
   }
+  if (word_start != std::string_view::npos) words.push_back(line.substr(word_start));
   return words;
 }
 
@@ -288,8 +301,11 @@ void serve_request(int fd, const ServedFolder& folder) {
   if (relative.find('\0') != std::string::npos) return write_error(fd, 400, "bad path");
   const std::size_t first = relative.find_first_not_of('/');
   relative.erase(0, first == std::string::npos ? relative.size() : first);
-  const std::string asked = relative;  // without the index name added below
-  if (relative.empty() || relative.ends_with('/')) relative += "index.html";
+  // A folder named without its trailing slash is sent to the slash form; when the index name
+  // was added, the target already had that form.
+  const bool may_redirect = !relative.empty() && !relative.ends_with('/');
+  const std::string asked = relative;
+  if (!may_redirect) relative += "index.html";
   if (relative.find("..") != std::string::npos) return write_error(fd, 400, "bad path");
 
   auto canonical = platform::canonical_path(folder.root + "/" + relative);
@@ -304,8 +320,9 @@ void serve_request(int fd, const ServedFolder& folder) {
   if (file < 0) return;  // unreadable: the connection closes without an answer
   struct stat info {};
   if (::fstat(file, &info) == 0) {
-    if (S_ISDIR(info.st_mode)) {
-      const std::string location = "/" + percent_encode_path(asked) + "/" + std::string(query);
+    if (S_ISDIR(info.st_mode) && may_redirect) {
+      const std::string location =
+          "/" + percent_encode(asked, is_plain_path_byte) + "/" + percent_encode(query, is_plain_query_byte);
       write_response(fd, 302, "text/plain", "moved", fmt::format("Location: {}\r\n", location));
     } else if (S_ISREG(info.st_mode)) {
       write_file_response(fd, file, static_cast<std::size_t>(info.st_size), content_type_for(*canonical));

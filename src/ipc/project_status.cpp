@@ -88,7 +88,8 @@ std::size_t count_pending_proposals(const fs::path& folder) {
     if (error) break;
     const fs::path& path = it->path();
     if (path.extension() != ".json") continue;
-    if (fs::is_directory(path, error)) continue;
+    // Only regular files: a named pipe would hold the read forever.
+    if (!fs::is_regular_file(path, error)) continue;
     const auto text = read_whole_file(path);
     if (!text) continue;
     const Json proposal = Json::parse(*text, nullptr, false);

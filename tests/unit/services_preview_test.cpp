@@ -119,6 +119,7 @@ struct SiteFixture {
     scratch.write("share/dist/sub/index.html", "<p>sub</p>");
     scratch.write("share/dist/tree/index.html", "<p>tree</p>");
     scratch.write("share/dist/tree/family.ged", "0 HEAD\n");
+    std::filesystem::create_directories(dist + "/odd/index.html");  // a folder under the index name
     scratch.write("share/secret.txt", "do not serve");
     std::filesystem::create_symlink("../secret.txt", dist + "/link-out");
     std::filesystem::create_symlink(scratch.str() + "/share/secret.txt", dist + "/abs-link-out");
@@ -225,6 +226,14 @@ TEST(PreviewServer, RequestForms) {
       {"GET /sub HTTP/1.1\r\nHost: {host}\r\n\r\n", 302, "", "/sub/"},
       {"GET /tree?x=1 HTTP/1.1\r\nHost: {host}\r\n\r\n", 302, "", "/tree/?x=1"},
       {"GET //sub HTTP/1.1\r\nHost: {host}\r\n\r\n", 302, "", "/sub/"},
+      {"GET /odd HTTP/1.1\r\nHost: {host}\r\n\r\n", 302, "", "/odd/"},
+      // The slash form whose index is a folder gets no answer (never a redirect to itself).
+      {"GET /odd/ HTTP/1.1\r\nHost: {host}\r\n\r\n", 0, "", ""},
+      // The kept query never carries a control character into the head; a CR ends the target.
+      {"GET /tree?a\x01" "b\x7f HTTP/1.1\r\nHost: {host}\r\n\r\n", 302, "", "/tree/?a%01b%7F"},
+      {"GET /tree?x\rInjected:\x01 HTTP/1.1\r\nHost: {host}\r\n\r\n", 302, "", "/tree/?x"},
+      // The request line splits at any white space.
+      {"GET\x0b/app.js\x0cHTTP/1.1\r\nHost: {host}\r\n\r\n", 200, "export {}", ""},
       // Only the server's own loopback address and port may be named as the host.
       {"GET / HTTP/1.1\r\nHost: evil.example:" + own + "\r\n\r\n", 421, "misdirected request", ""},
       {"GET / HTTP/1.1\r\nHost: 127.0.0.1:1\r\n\r\n", 421, "misdirected request", ""},
@@ -241,6 +250,7 @@ TEST(PreviewServer, RequestForms) {
     if (!c.location.empty()) {
       EXPECT_EQ(answer.header("location"), c.location) << c.request;
     }
+    EXPECT_EQ(answer.headers.count("injected"), 0u) << c.request;
   }
 }
 

@@ -1,5 +1,6 @@
 // Project status on a fixture vault, through the test driver.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "invoke_client.hpp"
 #include "services_support.hpp"
@@ -49,6 +50,7 @@ void write_proposals(const ScratchDir& vault, const std::string& project) {
   vault.write(dir + "g.txt", R"({"status": "pending"})");
   vault.write(dir + "h.json", R"({"meta": {"status": "pending"}})");
   std::filesystem::create_directories(vault.path() / (dir + "x.json"));
+  ::mkfifo((vault.path() / (dir + "y.json")).c_str(), 0600);  // nobody ever writes to it
 }
 
 }  // namespace
