@@ -59,7 +59,8 @@ class ChildProcess {
   // Writes `input` to a piped standard input and closes it, while reading piped standard output
   // and standard error to their ends, all at the same time, then waits for the child to exit.
   // A child that stops reading its input early is no failure: the rest of the input is dropped.
-  // On failure (the error is the operating system's text) the child has been killed and reaped.
+  // On failure (the error is the operating system's text) the child has been killed and reaped,
+  // unless it had already been collected elsewhere.
   // Call once.
   Result<ProcessOutput> communicate(std::string_view input = {});
 

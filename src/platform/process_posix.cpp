@@ -279,7 +279,12 @@ Result<ProcessOutput> ChildProcess::communicate(std::string_view input) {
   int status = 0;
   for (;;) {
     if (::waitpid(pid_, &status, 0) >= 0) break;
-    if (errno != EINTR) return failed(errno);
+    if (errno == EINTR) continue;
+    const int error = errno;
+    // ECHILD: the child was collected elsewhere (or by the system, when SIGCHLD is ignored), so
+    // its number may already name another process, which must not be killed.
+    if (error == ECHILD) pid_ = -1;
+    return failed(error);
   }
   pid_ = -1;
   if (WIFEXITED(status)) {
