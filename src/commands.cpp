@@ -7,6 +7,7 @@
 #include "ipc/pick_files.hpp"
 #include "ipc/platform_ocr/platform_ocr.hpp"
 #include "ipc/request.hpp"
+#include "ipc/response.hpp"
 #include "ipc/services.hpp"
 
 namespace ovix {
@@ -121,6 +122,14 @@ Result<std::string> run_stage_text_note(AppState&, const Json& args) {
   return as_text_json(ovix_stage_text_note(*text, *filename));
 }
 
+// ovix_run answers every failure of its task in the envelope; the other tasks with an error text.
+Result<std::string> task_start_failure(std::string_view name) {
+  if (name == "ovix_run") {
+    return write_engine_response(engine_error("TASK_JOIN", "ovix task failed: unable to start task", {}));
+  }
+  return fail(std::string(name) + ": unable to start task");
+}
+
 constexpr std::array<Command, 13> kCommands{{
     {{"ovix_run", RunsOn::task}, run_ovix_run},
     {{"ovix_issue_confirm_token", RunsOn::serial}, run_issue_confirm_token},
@@ -166,7 +175,7 @@ bool invoke_handler(AppState& state, std::string_view name, Json args, Reply rep
     state.serial.post(std::move(job));
   } else {
     state.serial.post([&state, job = std::move(job), reply, name = command->info.name]() mutable {
-      if (!state.tasks.spawn(std::move(job))) reply(fail(std::string(name) + ": unable to start task"));
+      if (!state.tasks.spawn(std::move(job))) reply(task_start_failure(name));
     });
   }
   return true;

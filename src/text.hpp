@@ -22,4 +22,7 @@ std::string utf8_lossy(std::string_view bytes);
 // with length 1 for a byte that starts no valid sequence.
 char32_t decode_utf8_at(std::string_view text, std::size_t pos, std::size_t& length);
 
+// The value of one hexadecimal digit of either case, or -1.
+int hex_digit_value(char c);
+
 }  // namespace ovix

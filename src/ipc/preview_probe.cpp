@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ipc/preview.hpp"
+#include "platform/unique_fd.hpp"
 #include "text.hpp"
 
 namespace ovix {
@@ -20,20 +21,7 @@ constexpr int kProbeTimeoutMs = 400;
 constexpr int kWarmupReadTimeoutMs = 800;
 constexpr std::size_t kWarmupPageLimit = 4 << 20;  // the viewer page is a few kilobytes
 
-class Socket {
- public:
-  explicit Socket(int fd) : fd_(fd) {}
-  ~Socket() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  int fd() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
+using Socket = platform::UniqueFd;
 
 void set_timeout(int fd, int option, int ms) {
   timeval tv{ms / 1000, (ms % 1000) * 1000};
@@ -105,11 +93,11 @@ std::optional<std::uint16_t> status_code(std::string_view line) {
 // Reads the whole answer until the server closes the connection.
 std::optional<std::string> fetch_whole(const std::string& host, const std::string& path) {
   Socket socket = connect_to(host, kWarmupReadTimeoutMs, kProbeTimeoutMs);
-  if (!socket || !send_all(socket.fd(), request_text(host, path))) return std::nullopt;
+  if (!socket || !send_all(socket.get(), request_text(host, path))) return std::nullopt;
   std::string answer;
   char buffer[16384];
   while (answer.size() < kWarmupPageLimit) {
-    const ssize_t got = ::recv(socket.fd(), buffer, sizeof buffer, 0);
+    const ssize_t got = ::recv(socket.get(), buffer, sizeof buffer, 0);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::nullopt;
     if (got == 0) break;
@@ -153,11 +141,11 @@ void warm_up_viewer(const std::string& host, const std::string& viewer_page) {
 
 std::optional<std::uint16_t> probe_http_status(const std::string& host, const std::string& path) {
   Socket socket = connect_to(host, kProbeTimeoutMs, kProbeTimeoutMs);
-  if (!socket || !send_all(socket.fd(), request_text(host, path))) return std::nullopt;
+  if (!socket || !send_all(socket.get(), request_text(host, path))) return std::nullopt;
   char buffer[128];
   ssize_t got;
   do {
-    got = ::recv(socket.fd(), buffer, sizeof buffer, 0);
+    got = ::recv(socket.get(), buffer, sizeof buffer, 0);
   } while (got < 0 && errno == EINTR);
   if (got <= 0) return std::nullopt;
   return status_code(first_line(utf8_lossy(std::string_view(buffer, static_cast<std::size_t>(got)))));

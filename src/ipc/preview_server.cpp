@@ -106,13 +106,6 @@ std::string_view content_type_for(std::string_view path) {
   return kDefaultContentType;
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // "%" and two hexadecimal digits (or "+" and one, as an unsigned number may be written)
 // become that byte; any other "%" stays. "+" stays "+".
 std::string percent_decode(std::string_view text) {
@@ -122,10 +115,10 @@ std::string percent_decode(std::string_view text) {
     if (text[i] == '%' && i + 2 < text.size()) {
       const char a = text[i + 1], b = text[i + 2];
       int value = -1;
-      if (a == '+' && hex_value(b) >= 0) {
-        value = hex_value(b);
-      } else if (hex_value(a) >= 0 && hex_value(b) >= 0) {
-        value = hex_value(a) * 16 + hex_value(b);
+      if (a == '+' && hex_digit_value(b) >= 0) {
+        value = hex_digit_value(b);
+      } else if (hex_digit_value(a) >= 0 && hex_digit_value(b) >= 0) {
+        value = hex_digit_value(a) * 16 + hex_digit_value(b);
       }
       if (value >= 0) {
         bytes += static_cast<char>(value);
