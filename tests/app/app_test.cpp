@@ -168,6 +168,24 @@ TEST_F(Application, PageChecksFromInsideTheEmbeddedPage) {
   EXPECT_TRUE(result["token"]["value"].is_string()) << result["token"].dump();
   EXPECT_EQ(result["unknown"], json({{"ok", false}, {"error", "Command ovix_RUN not found"}}));
 
+  // Every file with the type of its extension; the policy comes with HTML pages only.
+  EXPECT_EQ(result["served"], json::parse(R"({
+      "page": {"type": "text/html", "policy": true},
+      "bundle": {"type": "text/javascript", "policy": false},
+      "stylesheet": {"type": "text/css", "policy": false},
+      "mark": {"type": "image/svg+xml", "policy": false},
+      "elsewhere": {"type": "text/html", "policy": true}})")) << result["served"].dump(2);
+
+  // Malformed messages are refused with a text; the bridge answers the next call as usual.
+  const json not_a_call = {{"ok", false}, {"error", "invalid IPC message: expected an object with a `cmd` text"}};
+  EXPECT_EQ(result["malformed"],
+            json({not_a_call, not_a_call, not_a_call, not_a_call, not_a_call,
+                  {{"ok", false}, {"error", "command ovix_reveal_path missing required key path"}},
+                  {{"ok", false}, {"error", "command message missing required key message"}},
+                  {{"ok", false},
+                   {"error", "invalid args `path` for command `ovix_reveal_path`: invalid type: integer `5`, expected a string"}},
+                  true}));
+
   // Platform commands outside the grant are refused before anything runs.
   EXPECT_EQ(result["notGranted"], json({{"ok", false}, {"error", "Command plugin:window|set_title not allowed by ACL"}}));
   EXPECT_EQ(result["confirmCommand"], json({{"ok", false}, {"error", "Command plugin:dialog|confirm not allowed by ACL"}}));

@@ -17,6 +17,31 @@ try { evalRan = eval("true"); } catch { evalRan = false; }
 let fetchRefused;
 try { await fetch("https://example.org/"); fetchRefused = false; } catch { fetchRefused = true; }
 
+// What the shell's scheme answers: each file with its type, any other path with the entry page.
+const served = {};
+const bundle = document.querySelector("script[type=module]")?.getAttribute("src");
+const stylesheet = document.querySelector("link[rel=stylesheet]")?.getAttribute("href");
+for (const [name, path] of [["page", "/index.html"], ["bundle", bundle], ["stylesheet", stylesheet],
+                            ["mark", "/ovix-mark.svg"], ["elsewhere", "/no/such/page"]]) {
+  const response = await fetch(path);
+  served[name] = {type: response.headers.get("content-type"),
+                  policy: response.headers.has("content-security-policy")};
+}
+
+// Messages the page should never send are refused, and the bridge goes on answering.
+const post = (message) => window.webkit.messageHandlers.ovix.postMessage(message);
+const malformed = [
+  await post("ovix_issue_confirm_token"),
+  await post(null),
+  await post(["ovix_issue_confirm_token"]),
+  await post({}),
+  await post({cmd: 5}),
+  await post({cmd: "ovix_reveal_path", args: "/"}),
+  await post({cmd: "plugin:dialog|message", args: [1]}),
+  await post({cmd: "ovix_reveal_path", args: {path: 5, padding: "x".repeat(8 * 1024 * 1024)}}),
+  (await post({cmd: "ovix_issue_confirm_token"})).ok,
+];
+
 const listenerId = (await call("plugin:event|listen", {event: "ovix://drag-drop"})).value;
 const result = {
   origin: window.location.origin,
@@ -34,6 +59,8 @@ const result = {
   unlisten: await call("plugin:event|unlisten", {event: "ovix://drag-drop", eventId: listenerId}),
   confirmReplaced: !/\[native code\]/.test(String(window.confirm)),
   alertReplaced: !/\[native code\]/.test(String(window.alert)),
+  served,
+  malformed,
 };
 await sleep(100);
 result.inlineRan = window.__ovixInlineRan === true;

@@ -174,7 +174,10 @@ void GtkShell::on_scheme_request(WebKitURISchemeRequest* request, gpointer raw) 
   auto response = adopt(webkit_uri_scheme_response_new(stream.get(), length));
   webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
   webkit_uri_scheme_response_set_content_type(response.get(), served->content_type.c_str());
+  // The header map replaces the response's headers: without its own Content-Type the page's
+  // fetch() would see none.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", served->content_type.c_str());
   if (served->content_security_policy) {
     soup_message_headers_append(headers, "Content-Security-Policy", served->content_security_policy->c_str());
   }
