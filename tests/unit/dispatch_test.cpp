@@ -1,6 +1,13 @@
 // The command table through the test driver: names, argument reading and its texts.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+#include "commands.hpp"
+
 #include "invoke_client.hpp"
 
 using nlohmann::json;
@@ -61,4 +68,79 @@ TEST(Dispatch, DriverAnswersEveryCallBeforeItEnds) {
   driver.send("no_such_command");
   EXPECT_EQ(driver.finish(), 0);
   EXPECT_EQ(driver.arrival_order().size(), 2u);  // the malformed line is answered with id null
+}
+
+namespace {
+
+// A file dialog that stays open until the test closes it.
+class HeldDialogHost final : public ovix::DesktopHost {
+ public:
+  ovix::Result<std::optional<std::vector<std::string>>> pick_files(const std::string&,
+                                                                   const std::vector<ovix::PickFilesFilter>&) override {
+    std::unique_lock lock(mutex_);
+    ++open_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return closed_; });
+    return std::optional<std::vector<std::string>>{std::vector<std::string>{}};
+  }
+  bool wait_open(int count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return open_ >= count; });
+  }
+  void close_all() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int open_ = 0;
+  bool closed_ = false;
+};
+
+// Answers collected from any thread.
+class Answers {
+ public:
+  ovix::Reply reply_for(int id) {
+    return [this, id](ovix::Result<std::string> answer) {
+      std::lock_guard lock(mutex_);
+      answers_.emplace(id, answer ? *answer : "error: " + answer.error());
+      changed_.notify_all();
+    };
+  }
+  std::optional<std::string> wait(int id) {
+    std::unique_lock lock(mutex_);
+    if (!changed_.wait_for(lock, std::chrono::seconds(10), [&] { return answers_.contains(id); })) return std::nullopt;
+    return answers_.at(id);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<int, std::string> answers_;
+};
+
+}  // namespace
+
+TEST(Dispatch, TasksRunBesideEachOtherAndBesideTheSynchronousCommands) {
+  HeldDialogHost host;
+  Answers answers;
+  {
+    ovix::AppState state(host);
+    struct CloseOnExit {  // an early return must not leave the state waiting for its tasks
+      HeldDialogHost& host;
+      ~CloseOnExit() { host.close_all(); }
+    } close_on_exit{host};
+    ASSERT_TRUE(ovix::invoke_handler(state, "ovix_pick_files", json::object(), answers.reply_for(1)));
+    ASSERT_TRUE(ovix::invoke_handler(state, "ovix_pick_files", {{"opts", nullptr}}, answers.reply_for(2)));
+    // Both dialogs are open at once, and a synchronous call is still answered meanwhile.
+    EXPECT_TRUE(host.wait_open(2));
+    ASSERT_TRUE(ovix::invoke_handler(state, "ovix_reveal_path", json::object(), answers.reply_for(3)));
+    EXPECT_EQ(answers.wait(3), "error: command ovix_reveal_path missing required key path");
+    host.close_all();
+    EXPECT_EQ(answers.wait(1), "[]");
+    EXPECT_EQ(answers.wait(2), "[]");
+  }
 }
