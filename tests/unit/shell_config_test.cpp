@@ -36,6 +36,10 @@ TEST(ShellConfig, ContextRecord) {
   EXPECT_EQ(config.dev_url.scheme, "http");
   EXPECT_EQ(config.dev_url.port, 1420);
   EXPECT_EQ(config.dev_url.path, "/");
+  EXPECT_EQ(config.dev_url.host, "localhost");
+  EXPECT_EQ(config.page_folder, "../dist");
+  EXPECT_EQ(config.bundle.icons, (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png",
+                                                           "icons/128x128@2x.png", "icons/icon.icns", "icons/icon.ico"}));
   EXPECT_EQ(config.bundle.external_programs, std::vector<std::string>{"binaries/ovix"});
   ASSERT_EQ(config.plugins.size(), 1u);
   EXPECT_EQ(config.plugins[0].first, "updater");
