@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <fmt/format.h>
+
 #include "ipc/engine_run.hpp"
 #include "ipc/engine_status.hpp"
 #include "ipc/pick_files.hpp"
@@ -122,12 +124,23 @@ Result<std::string> run_stage_text_note(AppState&, const Json& args) {
   return as_text_json(ovix_stage_text_note(*text, *filename));
 }
 
-// ovix_run answers every failure of its task in the envelope; the other tasks with an error text.
-Result<std::string> task_start_failure(std::string_view name) {
+// A body that fails unexpectedly, or a task that cannot start, still answers its call:
+// ovix_run in its envelope, the other commands with an error text.
+Result<std::string> failure_answer(std::string_view name, std::string_view what) {
   if (name == "ovix_run") {
-    return write_engine_response(engine_error("TASK_JOIN", "ovix task failed: unable to start task", {}));
+    return write_engine_response(engine_error("TASK_JOIN", fmt::format("ovix task failed: {}", what), {}));
   }
-  return fail(std::string(name) + ": unable to start task");
+  return fail(fmt::format("{} failed: {}", name, what));
+}
+
+Result<std::string> run_guarded(Body body, AppState& state, const Json& args, std::string_view name) {
+  try {
+    return body(state, args);
+  } catch (const std::exception& error) {
+    return failure_answer(name, error.what());
+  } catch (...) {
+    return failure_answer(name, "unknown error");
+  }
 }
 
 constexpr std::array<Command, 13> kCommands{{
@@ -166,8 +179,8 @@ bool invoke_handler(AppState& state, std::string_view name, Json args, Reply rep
   }
   if (command == nullptr) return false;
 
-  auto job = [&state, body = command->body, args = std::move(args), reply]() mutable {
-    reply(body(state, args));
+  auto job = [&state, body = command->body, args = std::move(args), reply, name = command->info.name]() mutable {
+    reply(run_guarded(body, state, args, name));
   };
   if (command->info.runs_on == RunsOn::serial) {
     // Synchronous commands keep their arrival order: a later call, task or not, is dispatched
@@ -175,7 +188,7 @@ bool invoke_handler(AppState& state, std::string_view name, Json args, Reply rep
     state.serial.post(std::move(job));
   } else {
     state.serial.post([&state, job = std::move(job), reply, name = command->info.name]() mutable {
-      if (!state.tasks.spawn(std::move(job))) reply(task_start_failure(name));
+      if (!state.tasks.spawn(std::move(job))) reply(failure_answer(name, "unable to start task"));
     });
   }
   return true;

@@ -1,4 +1,5 @@
 #include "assets/asset_table.hpp"
+#include "text.hpp"
 
 #include <brotli/decode.h>
 
@@ -58,21 +59,14 @@ auto find_by_key(const std::vector<T>& sorted, std::string_view key, std::string
   return (it != sorted.end() && (*it).*member == key) ? it : sorted.end();
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // "%xx" escapes become their bytes; a "%" that starts no valid escape stays as it is.
 std::string percent_decode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = hex_value(text[i + 1]);
-      const int low = hex_value(text[i + 2]);
+      const int high = hex_digit_value(text[i + 1]);
+      const int low = hex_digit_value(text[i + 2]);
       if (high >= 0 && low >= 0) {
         out += static_cast<char>(high * 16 + low);
         i += 2;
