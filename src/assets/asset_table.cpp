@@ -1,5 +1,4 @@
 #include "assets/asset_table.hpp"
-#include "text.hpp"
 
 #include <brotli/decode.h>
 
@@ -9,6 +8,7 @@
 #include <utility>
 
 #include "platform/random.hpp"
+#include "text.hpp"
 
 namespace ovix {
 
