@@ -1,7 +1,5 @@
 #include "ipc/checks.hpp"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -69,8 +67,7 @@ Result<std::string> validate_input_file(std::string_view path, bool require_file
   if (auto safe = validate_safe_path(path); !safe) return fail(std::move(safe.error()));
   if (!require_file) return std::string(path);
   const std::string path_text(path);
-  struct stat info {};
-  if (::stat(path_text.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (!platform::is_regular_file(path_text)) {
     return fail(fmt::format("not a regular file: {}", path));
   }
   auto canonical = platform::canonical_path(path_text);

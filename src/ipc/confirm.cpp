@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "ipc/checks.hpp"
+#include "platform/fd_io.hpp"
+#include "platform/paths.hpp"
 #include "platform/random.hpp"
 #include "text.hpp"
 
@@ -37,19 +39,9 @@ std::string nonce_file_text(const std::map<std::string, double>& map) {
   return Json{{"tokens", tokens}}.dump() + "\n";
 }
 
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // Writes the whole text into an open descriptor and closes it; false on any error.
 bool write_and_close(int fd, std::string_view text) {
-  const bool written = write_all(fd, text);
+  const bool written = platform::write_all(fd, text);
   return ::close(fd) == 0 && written;
 }
 
@@ -81,12 +73,6 @@ void write_nonce_file_replacing(const std::filesystem::path& path, const std::ma
 void write_nonce_file_in_place(const std::filesystem::path& path, const std::map<std::string, double>& map) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd >= 0) write_and_close(fd, nonce_file_text(map));
-}
-
-// Links followed; an error counts as no.
-bool is_regular_file(const std::string& path) {
-  std::error_code ignored;
-  return std::filesystem::is_regular_file(path, ignored);
 }
 
 bool is_lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
@@ -169,7 +155,7 @@ bool consume_confirm_token(ConfirmStore& store, const Json& args) {
 
   bool in_file = false;
   const std::string path = confirm_nonce_path();
-  if (is_regular_file(path)) {
+  if (platform::is_regular_file(path)) {
     auto map = read_confirm_nonces(path);
     drop_stale(map, now_seconds());
     in_file = map.erase(token) > 0;

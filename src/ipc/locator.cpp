@@ -1,6 +1,5 @@
 #include "ipc/locator.hpp"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -123,9 +122,7 @@ const char* engine_target_triple() {
 }
 
 bool is_executable_file(const std::string& path) {
-  struct stat info {};
-  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-         ::access(path.c_str(), X_OK) == 0;
+  return !path.empty() && platform::is_regular_file(path) && ::access(path.c_str(), X_OK) == 0;
 }
 
 Result<EngineLaunch> resolve_engine_binary() {

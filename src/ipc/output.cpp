@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ipc/checks.hpp"
+#include "platform/paths.hpp"
 #include "text.hpp"
 
 namespace ovix {
@@ -74,12 +75,6 @@ std::vector<std::string> pipeline_shas(const Json& working, const Json& args) {
   return shas;
 }
 
-// Links followed; an error counts as no.
-bool is_regular_file(const std::string& path) {
-  std::error_code ignored;
-  return std::filesystem::is_regular_file(path, ignored);
-}
-
 std::optional<Json> read_json_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -123,7 +118,7 @@ Json read_item(const std::string& vault, const std::string& project, const std::
   // read out of the vault.
   if (is_sha256_hex(sha)) {
     const std::string path = (std::filesystem::path(vault) / project / "processed" / sha / "structure.json").string();
-    exists = is_regular_file(path);
+    exists = platform::is_regular_file(path);
     if (auto structure = read_json_file(path)) {
       readable = true;
       if (const Json* listed = array_member(*structure, "entities")) entities = *listed;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ipc/preview.hpp"
+#include "platform/fd_io.hpp"
 #include "platform/unique_fd.hpp"
 #include "text.hpp"
 
@@ -53,16 +54,6 @@ Socket connect_to(const std::string& host, int receive_ms, int send_ms) {
   return Socket(fd);
 }
 
-bool send_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(sent));
-  }
-  return true;
-}
-
 std::string request_text(const std::string& host, const std::string& path) {
   return fmt::format("GET {} HTTP/1.1\r\nHost: {}\r\nConnection: close\r\n\r\n", path, host);
 }
@@ -93,7 +84,7 @@ std::optional<std::uint16_t> status_code(std::string_view line) {
 // Reads the whole answer until the server closes the connection.
 std::optional<std::string> fetch_whole(const std::string& host, const std::string& path) {
   Socket socket = connect_to(host, kWarmupReadTimeoutMs, kProbeTimeoutMs);
-  if (!socket || !send_all(socket.get(), request_text(host, path))) return std::nullopt;
+  if (!socket || !platform::send_all(socket.get(), request_text(host, path))) return std::nullopt;
   std::string answer;
   char buffer[16384];
   while (answer.size() < kWarmupPageLimit) {
@@ -141,7 +132,7 @@ void warm_up_viewer(const std::string& host, const std::string& viewer_page) {
 
 std::optional<std::uint16_t> probe_http_status(const std::string& host, const std::string& path) {
   Socket socket = connect_to(host, kProbeTimeoutMs, kProbeTimeoutMs);
-  if (!socket || !send_all(socket.get(), request_text(host, path))) return std::nullopt;
+  if (!socket || !platform::send_all(socket.get(), request_text(host, path))) return std::nullopt;
   char buffer[128];
   ssize_t got;
   do {

@@ -26,6 +26,7 @@
 #include "ipc/checks.hpp"
 #include "ipc/preview.hpp"
 #include "ipc/services.hpp"
+#include "platform/fd_io.hpp"
 #include "platform/paths.hpp"
 #include "text.hpp"
 
@@ -60,16 +61,6 @@ struct ServedFolder {
 };
 
 std::string os_error() { return std::strerror(errno); }
-
-bool is_directory(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool is_regular_file(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // ---- one request --------------------------------------------------------------------------
 
@@ -155,17 +146,6 @@ std::string percent_encode(std::string_view text, bool (*plain)(unsigned char)) 
   return out;
 }
 
-bool send_all(int fd, std::string_view bytes, int flags) {
-  while (!bytes.empty()) {
-    const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), flags | MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR) continue;
-    // The socket blocks with a send time-out: would-block means the client stopped reading.
-    if (sent <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(sent));
-  }
-  return true;
-}
-
 std::string_view reason_for(int status) {
   switch (status) {
     case 200: return "OK";
@@ -185,13 +165,13 @@ std::string response_head(int status, std::string_view type, std::size_t length,
 }
 
 void write_response(int fd, int status, std::string_view type, std::string_view body, std::string_view extra = {}) {
-  if (send_all(fd, response_head(status, type, body.size(), extra), body.empty() ? 0 : MSG_MORE)) send_all(fd, body, 0);
+  if (platform::send_all(fd, response_head(status, type, body.size(), extra), body.empty() ? 0 : MSG_MORE)) platform::send_all(fd, body, 0);
 }
 
 // The head, then the file's bytes straight from the file. A failed write (the client went
 // away; SIGPIPE is blocked on the connection threads) ends the answer.
 void write_file_response(int fd, int file, std::size_t size, std::string_view type) {
-  if (!send_all(fd, response_head(200, type, size), size == 0 ? 0 : MSG_MORE)) return;
+  if (!platform::send_all(fd, response_head(200, type, size), size == 0 ? 0 : MSG_MORE)) return;
   off_t offset = 0;
   while (static_cast<std::size_t>(offset) < size) {
     const ssize_t sent = ::sendfile(fd, file, &offset, size - static_cast<std::size_t>(offset));
@@ -506,14 +486,14 @@ Result<std::string> start_server(const std::string& root, std::shared_ptr<std::a
   }
   listener.fd = -1;  // owned by the accept thread now
 
-  const bool tree_page = is_regular_file(root + "/tree/index.html");
-  const bool viewer_page = !tree_page && is_regular_file(root + "/tree/topola/index.html");
+  const bool tree_page = platform::is_regular_file(root + "/tree/index.html");
+  const bool viewer_page = !tree_page && platform::is_regular_file(root + "/tree/topola/index.html");
   return fmt::format("http://127.0.0.1:{}/{}", port, tree_page ? "tree/" : viewer_page ? "tree/topola/" : "");
 }
 
 bool has_preview_shape(const std::string& root) {
-  return root.substr(root.rfind('/') + 1) == "dist" || is_directory(root + "/tree") ||
-         is_regular_file(root + "/index.html");
+  return root.substr(root.rfind('/') + 1) == "dist" || platform::is_directory(root + "/tree") ||
+         platform::is_regular_file(root + "/index.html");
 }
 
 }  // namespace
@@ -523,7 +503,7 @@ Result<std::string> ovix_preview_local_dist(const std::string& path) {
   auto canonical = platform::canonical_path(path);
   if (!canonical) return fail(fmt::format("dist path not found: {}", canonical.error()));
   const std::string root = *canonical;
-  if (!is_directory(root)) return fail(fmt::format("dist path is not a directory: {}", root));
+  if (!platform::is_directory(root)) return fail(fmt::format("dist path is not a directory: {}", root));
   if (!has_preview_shape(root)) return fail(fmt::format("expected share/dist directory (got {})", root));
   const std::string key = utf8_lossy(root);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/fd_io.hpp"
 #include "platform/paths.hpp"
 #include "platform/private_files.hpp"
 
@@ -44,15 +45,7 @@ std::expected<void, PrivateFileError> write_new_private_file(int folder_fd, cons
     ::unlinkat(folder_fd, name.c_str(), 0);
     return failure;
   };
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(file.get(), bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return write_failed();
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  if (!file.close()) return write_failed();
+  if (!write_all(file.get(), bytes) || !file.close()) return write_failed();
   return {};
 }
 
