@@ -14,6 +14,15 @@
 //   OVIX_FAKE_SKIP_STDIN    "1": closes standard input without reading it
 //   OVIX_FAKE_SIGNAL        ends by this signal instead of exiting
 //   OVIX_FAKE_EXIT          exit code (default 0)
+//   OVIX_FAKE_ANSWERS       a JSON file of answers by command, for walking the page through a
+//                           whole flow: an object whose keys are command lines without the
+//                           "--vault-root" pair, such as "project list" or "truth approve"; the
+//                           longest key that is a whole-word prefix of the command line answers.
+//                           An answer is an object {"stdout", "stderr", "exit", "sleep_ms"} (each
+//                           optional) or a list of them, taken one per run in order (the last
+//                           repeats; the count is kept beside the file). An answer takes the
+//                           place of OVIX_FAKE_STDOUT, OVIX_FAKE_STDERR, OVIX_FAKE_EXIT and
+//                           OVIX_FAKE_SLEEP_MS; a command without a key falls back to them.
 #include <dirent.h>
 #include <signal.h>
 #include <time.h>
@@ -21,12 +30,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -113,6 +127,59 @@ void write_record(const std::string& folder, json record) {
   }
 }
 
+// The command line as the answers file names it: the arguments without the "--vault-root" pair.
+std::string command_line(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--vault-root") == 0 && i == 1) {
+      ++i;
+      continue;
+    }
+    if (!line.empty()) line += ' ';
+    line += argv[i];
+  }
+  return line;
+}
+
+// The next answer for this command line from OVIX_FAKE_ANSWERS, if the file has one.
+std::optional<json> scripted_answer(const std::string& line) {
+  const char* path = env("OVIX_FAKE_ANSWERS");
+  if (path == nullptr || path[0] == '\0') return std::nullopt;
+  std::ifstream in(path);
+  const json answers = json::parse(in, nullptr, false);
+  if (!answers.is_object()) return std::nullopt;
+  std::string best;
+  bool found = false;
+  for (const auto& [key, value] : answers.items()) {
+    const bool prefix = line.compare(0, key.size(), key) == 0 && (line.size() == key.size() || line[key.size()] == ' ');
+    if (prefix && (!found || key.size() > best.size())) {
+      best = key;
+      found = true;
+    }
+  }
+  if (!found) return std::nullopt;
+  const json& answer = answers[best];
+  if (!answer.is_array()) return answer;
+  if (answer.empty()) return std::nullopt;
+  // A list is taken in order; the count of earlier runs of this key is kept beside the file.
+  std::string counter = std::string(path) + ".count-";
+  for (const char c : best) counter += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  std::size_t runs = 0;
+  if (std::ifstream previous(counter); previous) previous >> runs;
+  std::ofstream(counter, std::ios::trunc) << runs + 1;
+  return answer[std::min(runs, answer.size() - 1)];
+}
+
+std::string answer_text(const std::optional<json>& answer, const char* field, const char* fallback) {
+  if (answer && answer->contains(field) && (*answer)[field].is_string()) return (*answer)[field].get<std::string>();
+  return fallback == nullptr ? std::string() : std::string(fallback);
+}
+
+long long answer_number(const std::optional<json>& answer, const char* field, const char* fallback) {
+  if (answer && answer->contains(field) && (*answer)[field].is_number_integer()) return (*answer)[field].get<long long>();
+  return env_number(fallback);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,11 +198,12 @@ int main(int argc, char** argv) {
     record["env"][text.substr(0, eq)] = eq == std::string::npos ? "" : text.substr(eq + 1);
   }
 
-  if (const long long ms = env_number("OVIX_FAKE_SLEEP_MS"); ms > 0) {
+  const std::optional<json> answer = scripted_answer(command_line(argc, argv));
+  if (const long long ms = answer_number(answer, "sleep_ms", "OVIX_FAKE_SLEEP_MS"); ms > 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }
-  write_text(STDOUT_FILENO, env("OVIX_FAKE_STDOUT"));
-  write_text(STDERR_FILENO, env("OVIX_FAKE_STDERR"));
+  write_text(STDOUT_FILENO, answer_text(answer, "stdout", env("OVIX_FAKE_STDOUT")).c_str());
+  write_text(STDERR_FILENO, answer_text(answer, "stderr", env("OVIX_FAKE_STDERR")).c_str());
   write_bulk(env_number("OVIX_FAKE_STDOUT_BYTES"), env_number("OVIX_FAKE_STDERR_BYTES"));
 
   const char* skip = env("OVIX_FAKE_SKIP_STDIN");
@@ -153,5 +221,5 @@ int main(int argc, char** argv) {
   if (const long long sig = env_number("OVIX_FAKE_SIGNAL"); sig > 0) {
     ::raise(static_cast<int>(sig));
   }
-  return static_cast<int>(env_number("OVIX_FAKE_EXIT"));
+  return static_cast<int>(answer_number(answer, "exit", "OVIX_FAKE_EXIT"));
 }

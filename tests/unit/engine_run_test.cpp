@@ -298,3 +298,24 @@ TEST(EngineRun, RedactionMasksWholeEqualElementsOnly) {
 }
 
 }  // namespace
+
+// The fake engine's answers file, which the application tests use to walk whole flows: the
+// longest whole-word prefix answers, and a list is taken in order with its last answer repeated.
+TEST(FakeEngine, AnswersByCommandFromItsFile) {
+  TempDir dir;
+  write_file(dir / "answers.json", R"({
+    "truth": {"stdout": "{\"which\":\"truth\"}"},
+    "truth packets": [{"stdout": "[1]"}, {"stdout": "[2]"}],
+    "truth pack": {"stdout": "never: not a whole word"},
+    "project list": {"stderr": "no vault", "exit": 4}
+  })");
+  InvokeClient driver(fake_engine_env(dir, {"OVIX_FAKE_ANSWERS=" + (dir / "answers.json"), "OVIX_FAKE_STDOUT=\"fallback\""}));
+  EXPECT_EQ(run(driver, request("truth.packets")).response["data"], json({1}));
+  EXPECT_EQ(run(driver, request("truth.packets")).response["data"], json({2}));
+  EXPECT_EQ(run(driver, request("truth.packets")).response["data"], json({2}));
+  EXPECT_EQ(run(driver, request("truth.review")).response["data"], json({{"which", "truth"}}));
+  const json refused = run(driver, request("project.list")).response;
+  EXPECT_EQ(refused["error"]["message"], "no vault");
+  EXPECT_EQ(refused["meta"]["exitCode"], 4);
+  EXPECT_EQ(run(driver, request("intake.list")).response["data"], "fallback");
+}

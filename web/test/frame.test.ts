@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { gedcomImportError } from "../src/frame/gedcomImportError";
 import { translate } from "../src/frame/locale";
+import { englishTexts, textAreas } from "../src/texts";
 import { navigationModel, type NavState } from "../src/frame/navigation";
 import { projectIdProblem } from "../src/frame/projectId";
 import { readSessionCounter, readSessionJson, raiseSessionCounter, writeSessionJson } from "../src/frame/sessionStore";
@@ -84,6 +85,17 @@ describe("small rules", () => {
     expect(translate("en", "{a} and {a} and {b}" as string, { a: 1, b: "x" })).toBe("1 and 1 and x");
     // An inserted value is never searched for placeholders; a name without a value stays.
     expect(translate("en", "{a} then {b} then {c}", { a: "{b}", b: "x" })).toBe("{b} then x then {c}");
+  });
+
+  it("gives every text key to exactly one area", () => {
+    const seen = new Map<string, string>();
+    for (const [area, table] of Object.entries(textAreas)) {
+      for (const key of Object.keys(table)) {
+        expect(seen.get(key), `${key} in ${area}`).toBeUndefined();
+        seen.set(key, area);
+      }
+    }
+    expect(seen.size).toBe(Object.keys(englishTexts).length);
   });
 
   it("trims Unicode white space only", () => {

@@ -1,38 +1,9 @@
-// The page's texts. English is the only language; the locale is always "en".
+// The page's locale: always "en", the only language of the text table.
 import { createContext, useCallback, useContext, useEffect, useMemo, type ReactNode } from "react";
 import { saveLocale } from "../requests/pageSettings";
+import { translate, type TextValues } from "../texts";
 
-export const englishTexts: Record<string, string> = {
-  "nav.home": "Home",
-  "nav.inbox": "Documents",
-  "nav.research": "Find",
-  "nav.approve": "Approve",
-  "nav.tree": "Tree",
-  "nav.share": "Share",
-  "nav.secrets": "Secrets",
-  "nav.more": "More",
-  "nav.shareMenu": "Share (family site)",
-  "nav.secretsMenu": "Secrets (SSN vault)",
-  "nav.moreHint": "Approve, Tree, Share, and Secrets show here until your tree has people.",
-  "nav.mainAria": "Main",
-  "nav.selectProjectFirst": "Create or select a project first",
-  "nav.selectedProject": "Selected project",
-  "brand.tagline": "you browse · we organize",
-};
-
-const tables: Record<string, Record<string, string>> = { en: englishTexts };
-
-export type TextValues = Record<string, string | number>;
-
-/** The text of a key (locale, then English, then the key itself) with its placeholders filled. */
-export function translate(locale: string, key: string, values?: TextValues): string {
-  const text = tables[locale]?.[key] ?? englishTexts[key] ?? key;
-  if (!values) return text;
-  // One pass over the table's text, so an inserted value that holds braces stays as it is.
-  return text.replace(/\{([^{}]+)\}/g, (placeholder, name: string) =>
-    Object.hasOwn(values, name) ? String(values[name]) : placeholder,
-  );
-}
+export { translate, type TextValues };
 
 export interface LocaleValue {
   locale: "en";

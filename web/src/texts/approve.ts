@@ -1,0 +1,2 @@
+// Texts of the Approve screen.
+export const approveTexts: Record<string, string> = {};

@@ -1,0 +1,2 @@
+// Texts of the Home screen.
+export const homeTexts: Record<string, string> = {};

@@ -1,0 +1,2 @@
+// Texts of the Documents screen and its capture panels.
+export const inboxTexts: Record<string, string> = {};

@@ -1,0 +1,2 @@
+// Texts of the Secrets screen.
+export const secretsTexts: Record<string, string> = {};

@@ -1,0 +1,2 @@
+// Texts of the Share screen.
+export const shareTexts: Record<string, string> = {};

@@ -1,0 +1,2 @@
+// Texts of the Tree screen.
+export const treeTexts: Record<string, string> = {};
