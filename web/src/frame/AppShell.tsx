@@ -2,7 +2,7 @@
 // the panes of the seven screens. A screen is mounted on its first visit and then kept, hidden
 // while another is current, so what was typed or read there survives navigation.
 import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
-import { readProjects } from "../bridge/engineResults";
+import { readProjects } from "../bridge/readers";
 import { getProjectStatus } from "../bridge/shellClient";
 import { listProjects } from "../requests/engineRequests";
 import { readSettings, saveSelectedProject } from "../requests/pageSettings";

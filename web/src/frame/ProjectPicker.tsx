@@ -1,6 +1,6 @@
 // The project control that the Documents, Find, Approve and Tree screens embed.
 import { useEffect, useState, type FormEvent } from "react";
-import { readProjects } from "../bridge/engineResults";
+import { readProjects } from "../bridge/readers";
 import { trimText } from "../lib/text";
 import { listProjects } from "../requests/engineRequests";
 import { saveSelectedProject } from "../requests/pageSettings";

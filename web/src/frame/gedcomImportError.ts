@@ -1,5 +1,5 @@
 // The wording for a refused tree import.
-import { engineErrorText } from "../bridge/engineResults";
+import { engineErrorText } from "../bridge/engineTexts";
 import type { EngineResponseError } from "../bridge/types";
 import { trimText } from "../lib/text";
 

@@ -2,7 +2,7 @@
 // project, which arguments with which fixed values, and which refuse to go out without a
 // confirmation token. Each builder adds the custom vault folder and answers the EngineResponse.
 import { runEngineRequest } from "../bridge/shellClient";
-import { allRefsUnattached, readPackets, readProposals } from "../bridge/engineResults";
+import { allRefsUnattached, readPackets, readProposals } from "../bridge/readers";
 import type { EngineResponse, OvixRequest } from "../bridge/types";
 import { trimText } from "../lib/text";
 import { CHECKLIST_FLAGS, type ChecklistFlag } from "./checklistFlags";
