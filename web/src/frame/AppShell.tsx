@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
 import { readProjects } from "../bridge/readers";
 import { getProjectStatus } from "../bridge/shellClient";
-import { listProjects } from "../requests/engineRequests";
+import { listProjects } from "../requests";
 import { readSettings, saveSelectedProject } from "../requests/pageSettings";
 import { ApproveScreen } from "../screens/approve/ApproveScreen";
 import { HomeScreen } from "../screens/home/HomeScreen";

@@ -2,7 +2,7 @@
 import { useEffect, useState, type FormEvent } from "react";
 import { readProjects } from "../bridge/readers";
 import { trimText } from "../lib/text";
-import { listProjects } from "../requests/engineRequests";
+import { listProjects } from "../requests";
 import { saveSelectedProject } from "../requests/pageSettings";
 
 export interface ProjectPickerProps {
