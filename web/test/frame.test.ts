@@ -4,7 +4,7 @@ import { translate } from "../src/frame/locale";
 import { englishTexts, textAreas } from "../src/texts";
 import { navigationModel, type NavState } from "../src/frame/navigation";
 import { projectIdProblem } from "../src/frame/projectId";
-import { readSessionCounter, readSessionJson, raiseSessionCounter, writeSessionJson } from "../src/frame/sessionStore";
+import { readSessionCounter, readSessionJson, raiseSessionCounter, writeSessionJson } from "../src/lib/sessionStore";
 import { charCount, firstChars, trimText } from "../src/lib/text";
 import { ScriptedShell } from "./support/scriptedShell";
 

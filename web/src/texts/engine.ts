@@ -1,6 +1,8 @@
 // Texts that go with engine answers wherever they are shown: the bridge's own failures, engine
 // error texts and fallbacks, the missing-tree hint, person labels, reader defaults.
 export const engineTexts: Record<string, string> = {
+  "bridge.unavailable": "The desktop bridge is not available in this window.",
+  "bridge.malformedReply": "malformed reply from the desktop bridge for {cmd}",
   "engine.unknownError": "unknown error",
   "engine.errorWithStderr": "{message}\n\n--- stderr ---\n{stderr}",
   "engine.missingTreeHint":
