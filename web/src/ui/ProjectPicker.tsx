@@ -1,9 +1,12 @@
-// The project control that the Documents, Find, Approve and Tree screens embed.
+// The project control that several screens embed (Approve, Documents, Find, Tree, and Home
+// while it is a placeholder). It lists the projects once; an empty list, a refused listing or a
+// failed call switches it to typing a name.
 import { useEffect, useState, type FormEvent } from "react";
 import { readProjects } from "../bridge/readers";
 import { trimText } from "../lib/text";
 import { listProjects } from "../requests";
 import { saveSelectedProject } from "../requests/pageSettings";
+import { text } from "../texts";
 
 export interface ProjectPickerProps {
   projectId: string;
@@ -16,7 +19,6 @@ type Listing = { state: "loading" } | { state: "listed"; ids: string[] } | { sta
 
 export function ProjectPicker({ projectId, onProjectChange, idPrefix, disabled = false }: ProjectPickerProps) {
   const [listing, setListing] = useState<Listing>({ state: "loading" });
-  const [typed, setTyped] = useState(projectId);
   const controlId = `${idPrefix}-project`;
 
   useEffect(() => {
@@ -33,10 +35,8 @@ export function ProjectPicker({ projectId, onProjectChange, idPrefix, disabled =
     };
   }, []);
 
-  useEffect(() => setTyped(projectId), [projectId]);
-
-  const choose = (text: string) => {
-    const id = trimText(text);
+  const choose = (chosen: string) => {
+    const id = trimText(chosen);
     if (id === "" || id === projectId) return;
     saveSelectedProject(id);
     onProjectChange(id);
@@ -47,7 +47,7 @@ export function ProjectPicker({ projectId, onProjectChange, idPrefix, disabled =
     return (
       <div className="flex flex-wrap items-center gap-2" data-ovix-picker="list">
         <label htmlFor={controlId} className="text-sm font-semibold">
-          Project
+          {text("picker.label")}
         </label>
         <select
           id={controlId}
@@ -56,7 +56,7 @@ export function ProjectPicker({ projectId, onProjectChange, idPrefix, disabled =
           disabled={disabled}
           onChange={(e) => choose(e.target.value)}
         >
-          {projectId === "" && <option value="">Choose a project…</option>}
+          {projectId === "" && <option value="">{text("picker.choose")}</option>}
           {ids.map((id) => (
             <option key={id} value={id}>
               {id}
@@ -69,32 +69,59 @@ export function ProjectPicker({ projectId, onProjectChange, idPrefix, disabled =
           disabled={disabled}
           onClick={() => setListing({ state: "typing" })}
         >
-          Type a name instead
+          {text("picker.typeInstead")}
         </button>
       </div>
     );
   }
 
+  // The typed text starts from the current project and starts again whenever it changes.
+  return (
+    <TypedProject
+      key={projectId}
+      controlId={controlId}
+      initial={projectId}
+      loading={listing.state === "loading"}
+      disabled={disabled}
+      onChoose={choose}
+    />
+  );
+}
+
+function TypedProject({
+  controlId,
+  initial,
+  loading,
+  disabled,
+  onChoose,
+}: {
+  controlId: string;
+  initial: string;
+  loading: boolean;
+  disabled: boolean;
+  onChoose: (typed: string) => void;
+}) {
+  const [typed, setTyped] = useState(initial);
   const submit = (e: FormEvent) => {
     e.preventDefault();
-    choose(typed);
+    onChoose(typed);
   };
   return (
     <form className="flex flex-wrap items-center gap-2" onSubmit={submit} data-ovix-picker="typing">
       <label htmlFor={controlId} className="text-sm font-semibold">
-        Project
+        {text("picker.label")}
       </label>
       <input
         id={controlId}
         className="input input-sm w-48 font-mono"
         value={typed}
-        placeholder={listing.state === "loading" ? "Loading projects…" : "Type the project name"}
+        placeholder={text(loading ? "picker.loading" : "picker.typeName")}
         spellCheck={false}
         disabled={disabled}
         onChange={(e) => setTyped(e.target.value)}
       />
       <button type="submit" className="btn btn-sm" disabled={disabled}>
-        Use
+        {text("picker.use")}
       </button>
     </form>
   );
