@@ -45,7 +45,7 @@ const zones = [
 ];
 
 export default tseslint.config(
-  { ignores: ["dist/", "dist-confirm/", "node_modules/"] },
+  { ignores: ["dist/", "dist-pages/", "node_modules/"] },
   js.configs.recommended,
   ...tseslint.configs.recommended,
   {

@@ -152,7 +152,7 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
 
   return (
     <FrameContext.Provider value={frame}>
-      <div className="ovix-app" data-ovix-frame="ready" data-ovix-current={current}>
+      <div className="ovix-app" data-ovix-frame="ready" data-ovix-current={current} data-ovix-status-for={status.projectId}>
         <header className="ovix-header">
           <div className="ovix-header-inner">
             <div className="flex items-center gap-2">

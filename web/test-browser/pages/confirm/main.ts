@@ -1,8 +1,8 @@
 // A page of its own for the browser check of the confirmation rule, built from the page's own
 // modules: the question, then the token, then the gated request.
-import { issueConfirmToken } from "../../src/bridge/shellClient";
-import { confirmThen } from "../../src/frame/confirm";
-import { truthApprove } from "../../src/requests";
+import { issueConfirmToken } from "../../../src/bridge/shellClient";
+import { confirmThen } from "../../../src/frame/confirm";
+import { truthApprove } from "../../../src/requests";
 
 const out = document.querySelector<HTMLOutputElement>("#out");
 document.querySelector("#approve")?.addEventListener("click", () => {
