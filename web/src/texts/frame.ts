@@ -5,6 +5,8 @@ export const frameTexts: Record<string, string> = {
   "nav.inbox": "Documents",
   "nav.research": "Find",
   "nav.approve": "Approve",
+  "nav.approveCount": "{label} ({count})",
+  "nav.pendingTitle": "{count} suggestion(s) waiting",
   "nav.tree": "Tree",
   "nav.share": "Share",
   "nav.secrets": "Secrets",
