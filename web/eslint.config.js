@@ -32,7 +32,7 @@ const zones = [
   })),
   {
     target: "./src/screens",
-    from: ["./src/frame/AppShell.tsx", "./src/frame/screens.ts"],
+    from: ["./src/frame/AppShell.tsx", "./src/frame/screenComponents.ts"],
     message: "Screens reach the frame through its context (frame/frameContext), not its component.",
   },
   {

@@ -15,7 +15,7 @@ import { FrameContext, Listeners, NO_STATUS, type FrameValue, type StatusSnapsho
 import { useLocale } from "./locale";
 import { PANE_ORDER, SCREENS, navigationModel, type NavItem, type ScreenId } from "./navigation";
 import { PaneBoundary } from "./PaneBoundary";
-import { SCREEN_COMPONENTS, type ScreenComponents } from "./screens";
+import { SCREEN_COMPONENTS, type ScreenComponents } from "./screenComponents";
 
 function NavButton({ item, onOpen, role }: { item: NavItem; onOpen: (id: ScreenId) => void; role?: "menuitem" }) {
   return (
@@ -82,6 +82,7 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
   useEffect(() => {
     if (findOpening) findListeners.tell();
   }, [findOpening, findListeners]);
+  const onFindOpened = useCallback((listener: () => void) => findListeners.subscribe(listener), [findListeners]);
 
   // The project's people and pending proposals decide what the bar shows. Only the newest read
   // may change them.
@@ -142,13 +143,12 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
       status,
       currentScreen: current,
       isCurrent: (id) => id === current,
-      onFindOpened: (listener) => findListeners.subscribe(listener),
+      onFindOpened,
     }),
-    [projectId, openScreen, statusChanged, status, current, findListeners],
+    [projectId, openScreen, statusChanged, status, current, onFindOpened],
   );
 
   const nav = navigationModel({ projectId, hasPeople: status.hasPeople, pending: status.pending, current, moreOpen }, t);
-  const openNav = (id: ScreenId) => openScreen(id);
 
   return (
     <FrameContext.Provider value={frame}>
@@ -164,7 +164,7 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
             </div>
             <nav className="ovix-nav" aria-label={t("nav.mainAria")}>
               {nav.bar.map((item) => (
-                <NavButton key={item.screen} item={item} onOpen={openNav} />
+                <NavButton key={item.screen} item={item} onOpen={openScreen} />
               ))}
               {nav.more && (
                 <div className="relative" ref={moreRef}>
@@ -181,7 +181,7 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
                   {nav.more.open && (
                     <div className="ovix-menu" role="menu" data-ovix-menu="more">
                       {nav.more.items.map((item) => (
-                        <NavButton key={item.screen} item={item} onOpen={openNav} role="menuitem" />
+                        <NavButton key={item.screen} item={item} onOpen={openScreen} role="menuitem" />
                       ))}
                       <p className="ovix-menu-hint">{nav.more.hint}</p>
                     </div>

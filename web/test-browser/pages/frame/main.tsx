@@ -9,7 +9,7 @@ import { createRoot } from "react-dom/client";
 import { AppShell } from "../../../src/frame/AppShell";
 import { useFindOpened, useFrame } from "../../../src/frame/frameContext";
 import { LocaleProvider } from "../../../src/frame/locale";
-import { SCREEN_COMPONENTS } from "../../../src/frame/screens";
+import { SCREEN_COMPONENTS } from "../../../src/frame/screenComponents";
 
 function PeopleProbe() {
   const { status } = useFrame();
