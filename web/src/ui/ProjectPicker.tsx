@@ -1,6 +1,5 @@
-// The project control that several screens embed (Approve, Documents, Find, Tree, and Home
-// while it is a placeholder). It lists the projects once; an empty list, a refused listing or a
-// failed call switches it to typing a name.
+// The project control that the screens embed, each with its own id prefix. It lists the projects
+// once; an empty list, a refused listing or a failed call switches it to typing a name.
 import { useEffect, useState, type FormEvent } from "react";
 import { readProjects } from "../bridge/readers";
 import { trimText } from "../lib/text";
