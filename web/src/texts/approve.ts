@@ -1,2 +1,4 @@
 // Texts of the Approve screen.
-export const approveTexts: Record<string, string> = {};
+export const approveTexts: Record<string, string> = {
+  "approve.title": "Approve",
+};

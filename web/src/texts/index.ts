@@ -1,6 +1,7 @@
 // The page's text table. Every area keeps its texts in a file of its own; this index joins them
 // into the one English table that the frame's locale serves. English is the only language.
 import { approveTexts } from "./approve";
+import { engineTexts } from "./engine";
 import { frameTexts } from "./frame";
 import { homeTexts } from "./home";
 import { inboxTexts } from "./inbox";
@@ -23,6 +24,7 @@ export const textAreas: Readonly<Record<string, Readonly<Record<string, string>>
   secrets: secretsTexts,
   kit: kitTexts,
   workflow: workflowTexts,
+  engine: engineTexts,
 };
 
 export const englishTexts: Readonly<Record<string, string>> = Object.assign({}, ...Object.values(textAreas));

@@ -1,2 +1,4 @@
 // Texts of the Find screen and the citizenship checklist panel.
-export const researchTexts: Record<string, string> = {};
+export const researchTexts: Record<string, string> = {
+  "research.title": "Find",
+};

@@ -1,2 +1,4 @@
 // Texts of the Secrets screen.
-export const secretsTexts: Record<string, string> = {};
+export const secretsTexts: Record<string, string> = {
+  "secrets.title": "Secrets",
+};

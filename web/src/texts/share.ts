@@ -1,2 +1,4 @@
 // Texts of the Share screen.
-export const shareTexts: Record<string, string> = {};
+export const shareTexts: Record<string, string> = {
+  "share.title": "Share",
+};

@@ -1,2 +1,4 @@
 // Texts of the Tree screen.
-export const treeTexts: Record<string, string> = {};
+export const treeTexts: Record<string, string> = {
+  "tree.title": "Tree",
+};

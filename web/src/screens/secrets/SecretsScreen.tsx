@@ -1,6 +1,13 @@
+// The Secrets screen (composition only: state in useSecrets, what is shown in model.ts).
 import { ScreenPlaceholder } from "../../ui/ScreenPlaceholder";
-import type { SecretsScreenProps } from "../types";
+import { HeaderPanel } from "./panels/HeaderPanel";
+import { useSecrets } from "./useSecrets";
 
-export function SecretsScreen(_props: SecretsScreenProps) {
-  return <ScreenPlaceholder screen="secrets" title="Secrets" />;
+export function SecretsScreen() {
+  const { view } = useSecrets();
+  return (
+    <ScreenPlaceholder screen="secrets">
+      <HeaderPanel heading={view.heading} />
+    </ScreenPlaceholder>
+  );
 }

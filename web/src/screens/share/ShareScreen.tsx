@@ -1,6 +1,13 @@
+// The Share screen (composition only: state in useShare, what is shown in model.ts).
 import { ScreenPlaceholder } from "../../ui/ScreenPlaceholder";
-import type { ShareScreenProps } from "../types";
+import { HeaderPanel } from "./panels/HeaderPanel";
+import { useShare } from "./useShare";
 
-export function ShareScreen(_props: ShareScreenProps) {
-  return <ScreenPlaceholder screen="share" title="Share" />;
+export function ShareScreen() {
+  const { view } = useShare();
+  return (
+    <ScreenPlaceholder screen="share">
+      <HeaderPanel heading={view.heading} />
+    </ScreenPlaceholder>
+  );
 }
