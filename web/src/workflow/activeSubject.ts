@@ -1,6 +1,7 @@
 // The person last sent to Approve (or approved onto the tree) in each project, kept for the
 // window's session, so Documents and Find can say "already queued" instead of proposing the same
 // person twice. Also the reader of the engine's answer when a person is already known.
+import { isObj } from "../bridge/engineResults";
 import { SESSION_KEYS, readSessionJson, writeSessionJson } from "../frame/sessionStore";
 import { isBlank, trimText } from "../lib/text";
 import { text } from "../texts";
@@ -18,13 +19,9 @@ export interface ActiveSubject {
 
 type SubjectMap = Record<string, unknown>;
 
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
-
 function readMap(): SubjectMap {
   const stored = readSessionJson(SESSION_KEYS.activeSubject);
-  return isRecord(stored) ? stored : {};
+  return isObj(stored) ? stored : {};
 }
 
 export function rememberSubject(projectId: string, subject: Omit<ActiveSubject, "updatedAt">): void {
@@ -38,7 +35,7 @@ export function rememberSubject(projectId: string, subject: Omit<ActiveSubject, 
 export function recallSubject(projectId: string): ActiveSubject | null {
   if (isBlank(projectId)) return null;
   const entry = readMap()[projectId];
-  if (!isRecord(entry) || typeof entry.name !== "string") return null;
+  if (!isObj(entry) || typeof entry.name !== "string") return null;
   if (entry.status !== "pending_approve" && entry.status !== "on_tree") return null;
   return {
     name: entry.name,

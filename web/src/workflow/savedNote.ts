@@ -1,7 +1,7 @@
 // The saved note: what the user knows about the person they look for, kept in the project's
 // intake as a short text of labelled lines ("Subject: ", "Birth: ", "Place: ", "Notes: ").
 // Home writes it from its fields; Documents edits it as text; both read it back from here.
-import { unwrapRaw } from "../bridge/engineResults";
+import { isObj, unwrapRaw } from "../bridge/engineResults";
 import { failureText, stageTextNote } from "../bridge/shellClient";
 import { isBlank, trimText } from "../lib/text";
 import { intakeAdd, intakeReadLatest } from "../requests/engineRequests";
@@ -50,13 +50,13 @@ export function composeNote(fields: NoteFields): string {
   return lines.join("\n") + "\n";
 }
 
-const LABELLED_LINE = /^(subject|birth|place|notes|research note|parents|one generation back)\s*:\s*(.*)$/i;
-const PARENTS_VALUE = /^(?:parents|one generation back)\s*:(.*)$/i;
+const LABELLED_LINE = /^(subject|birth|place|notes|research note|parents|one generation back)\s*:\s*(.*)$/is;
+const PARENTS_VALUE = /^(?:parents|one generation back)\s*:(.*)$/is;
 const YEAR_IN_TEXT = /\b(?:18|19|20)\d{2}\b/;
 const FOUR_DIGITS = /^\d{4}$/;
 
 /** Reads a note back into fields. Unlabelled lines and other notes become `notes`. */
-export function parseNote(note: string): NoteFields {
+export function parseNote(note: string): Required<NoteFields> {
   const fields: Required<NoteFields> = { name: "", town: "", year: "", notes: "", parents: "" };
   // A byte-order mark is not white space, but a text file saved by some editors starts with one.
   const body = note.startsWith("\uFEFF") ? note.slice(1) : note;
@@ -75,14 +75,23 @@ export function parseNote(note: string): NoteFields {
     const value = trimText(match[2] ?? "");
     switch (label) {
       case "subject":
-        if (!taken.name) [taken.name, fields.name] = [true, value];
+        if (!taken.name) {
+          taken.name = true;
+          fields.name = value;
+        }
         break;
       case "place":
-        if (!taken.town) [taken.town, fields.town] = [true, value];
+        if (!taken.town) {
+          taken.town = true;
+          fields.town = value;
+        }
         break;
       case "parents":
       case "one generation back":
-        if (!taken.parents) [taken.parents, fields.parents] = [true, value];
+        if (!taken.parents) {
+          taken.parents = true;
+          fields.parents = value;
+        }
         break;
       case "birth":
         if (fields.year === "") {
@@ -177,8 +186,8 @@ export async function loadLatestNote(projectId: string): Promise<SavedNote | nul
     const response = await intakeReadLatest(projectId);
     if (!response.ok) return null;
     const value = unwrapRaw(response.data);
-    if (typeof value !== "object" || value === null || Array.isArray(value)) return null;
-    const { text: noteText, filename } = value as { text?: unknown; filename?: unknown };
+    if (!isObj(value)) return null;
+    const { text: noteText, filename } = value;
     if (typeof noteText !== "string" || isBlank(noteText)) return null;
     return typeof filename === "string" ? { text: noteText, filename } : { text: noteText };
   } catch {
