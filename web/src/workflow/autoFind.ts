@@ -10,7 +10,7 @@ import {
   readSessionJson,
   removeSessionKey,
   writeSessionJson,
-} from "../frame/sessionStore";
+} from "../lib/sessionStore";
 
 // Stored as the text "1", which the JSON helpers read and write as the number 1.
 const PENDING = 1;

@@ -1,10 +1,11 @@
 // The saved note: what the user knows about the person they look for, kept in the project's
 // intake as a short text of labelled lines ("Subject: ", "Birth: ", "Place: ", "Notes: ").
 // Home writes it from its fields; Documents edits it as text; both read it back from here.
-import { isObj, unwrapRaw } from "../bridge/engineResults";
+import { isObj } from "../bridge/readers/fields";
+import { unwrapRaw } from "../bridge/readers";
 import { failureText, stageTextNote } from "../bridge/shellClient";
 import { isBlank, trimText } from "../lib/text";
-import { intakeAdd, intakeReadLatest } from "../requests/engineRequests";
+import { intakeAdd, intakeReadLatest } from "../requests";
 import { text } from "../texts";
 import { bumpFindGeneration } from "./autoFind";
 
