@@ -1,6 +1,7 @@
 // The page's text table. Every area keeps its texts in a file of its own; this index joins them
 // into the one English table that the frame's locale serves. English is the only language.
 import { approveTexts } from "./approve";
+import { citizenshipTexts } from "./citizenship";
 import { engineTexts } from "./engine";
 import { frameTexts } from "./frame";
 import { homeTexts } from "./home";
@@ -20,6 +21,7 @@ export const textAreas: Readonly<Record<string, Readonly<Record<string, string>>
   approve: approveTexts,
   tree: treeTexts,
   research: researchTexts,
+  citizenship: citizenshipTexts,
   share: shareTexts,
   secrets: secretsTexts,
   kit: kitTexts,

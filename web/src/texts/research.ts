@@ -1,4 +1,4 @@
-// Texts of the Find screen and the citizenship checklist panel.
+// Texts of the Find screen.
 export const researchTexts: Record<string, string> = {
   "research.title": "Find",
 };
