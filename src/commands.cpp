@@ -4,16 +4,19 @@
 
 #include <fmt/format.h>
 
-#include "ipc/engine_run.hpp"
-#include "ipc/engine_status.hpp"
-#include "ipc/pick_files.hpp"
-#include "ipc/platform_ocr/platform_ocr.hpp"
-#include "ipc/request.hpp"
-#include "ipc/response.hpp"
-#include "ipc/services.hpp"
+#include "engine/engine_run.hpp"
+#include "engine/engine_status.hpp"
+#include "services/pick_files.hpp"
+#include "services/platform_ocr/platform_ocr.hpp"
+#include "engine/request.hpp"
+#include "engine/response.hpp"
+#include "services/services.hpp"
 
 namespace ovix {
 namespace {
+
+using namespace engine;
+using namespace services;
 
 using Body = Result<std::string> (*)(AppState&, const Json& args);
 

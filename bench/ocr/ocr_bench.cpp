@@ -22,7 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ipc/platform_ocr/platform_ocr.hpp"
+#include "services/platform_ocr/platform_ocr.hpp"
 
 extern char** environ;
 
@@ -98,10 +98,10 @@ int main(int argc, char** argv) {
 
   std::string ours_text;
   const auto through_path = [&] {
-    auto answer = ovix::ovix_platform_ocr({image.string(), std::nullopt});
+    auto answer = ovix::services::ovix_platform_ocr({image.string(), std::nullopt});
     ours_text = nlohmann::json::parse(*answer).at("text").get<std::string>();
   };
-  const auto through_base64 = [&] { (void)ovix::ovix_platform_ocr({std::nullopt, base64}); };
+  const auto through_base64 = [&] { (void)ovix::services::ovix_platform_ocr({std::nullopt, base64}); };
   const fs::path cli_out = dir / "cli.txt";
   const auto through_cli = [&] {
     if (run({"tesseract", image.string(), "stdout"}, cli_out.string()) != 0) {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app_config.hpp"
+#include "config/app_config.hpp"
 #include "backend.hpp"
 #include "commands.hpp"
 #include "json_args.hpp"

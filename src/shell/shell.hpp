@@ -3,7 +3,7 @@
 // and the start routine that builds everything in order and runs the event loop.
 #include <memory>
 
-#include "app_config.hpp"
+#include "config/app_config.hpp"
 #include "commands.hpp"
 #include "host.hpp"
 #include "result.hpp"

@@ -7,10 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ipc/checks.hpp"
+#include "checks/checks.hpp"
 #include "text.hpp"
 
 using namespace ovix;
+using namespace ovix::checks;
 
 namespace {
 

@@ -8,10 +8,11 @@
 #include <set>
 
 #include "engine_fixture.hpp"
-#include "ipc/confirm.hpp"
+#include "engine/confirm.hpp"
 #include "platform/random.hpp"
 
 using namespace ovix;
+using namespace ovix::engine;
 using namespace ovix::test;
 using nlohmann::json;
 

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "engine_fixture.hpp"
-#include "ipc/locator.hpp"
+#include "engine/locator.hpp"
 #include "platform/paths.hpp"
 #include "platform/process.hpp"
 
@@ -53,7 +53,7 @@ std::string canonical(const std::string& path) { return std::filesystem::canonic
 TEST(EngineLocator, NothingInstalledAnywhereIsMissing) {
   // The build folder and the development tree hold no engine of their own.
   const std::string build = std::filesystem::path(built_program("ovix-invoke")).parent_path().string();
-  for (const std::string& name : {std::string("ovix"), std::string("ovix-") + ovix::engine_target_triple()}) {
+  for (const std::string& name : {std::string("ovix"), std::string("ovix-") + ovix::engine::engine_target_triple()}) {
     ASSERT_FALSE(std::filesystem::exists(build + "/" + name));
     ASSERT_FALSE(std::filesystem::exists(build + "/binaries/" + name));
     ASSERT_FALSE(std::filesystem::exists(std::string(OVIX_SOURCE_DIR) + "/binaries/" + name));
@@ -164,12 +164,12 @@ TEST(EngineLocator, UvBinComesBeforePath) {
 }
 
 TEST(EngineLocator, BuildEngineCommandPutsThePrefixFirst) {
-  const ovix::EngineLaunch uv{"/usr/bin/uv", {"run", "ovix"}, "uv-run", "/repo"};
-  const auto spec = ovix::build_engine_command(uv, {"project", "list", "--json"});
+  const ovix::engine::EngineLaunch uv{"/usr/bin/uv", {"run", "ovix"}, "uv-run", "/repo"};
+  const auto spec = ovix::engine::build_engine_command(uv, {"project", "list", "--json"});
   EXPECT_EQ(spec.program, "/usr/bin/uv");
   EXPECT_EQ(spec.args, (std::vector<std::string>{"run", "ovix", "project", "list", "--json"}));
   EXPECT_EQ(spec.working_dir, "/repo");
-  const auto direct = ovix::build_engine_command({"/opt/ovix", {}, "PATH", std::nullopt}, {"audit", "verify"});
+  const auto direct = ovix::engine::build_engine_command({"/opt/ovix", {}, "PATH", std::nullopt}, {"audit", "verify"});
   EXPECT_EQ(direct.args, (std::vector<std::string>{"audit", "verify"}));
   EXPECT_FALSE(direct.working_dir);
 }
@@ -206,7 +206,7 @@ class Sidecar : public ::testing::Test {
 };
 
 TEST_F(Sidecar, CandidatesInOrder) {
-  const std::string triple = std::string("ovix-") + ovix::engine_target_triple();
+  const std::string triple = std::string("ovix-") + ovix::engine::engine_target_triple();
   EXPECT_EQ(status()["tier"], "missing");
   place_engine(app_ + "/binaries/" + triple);
   EXPECT_EQ(status(), ready(app_ + "/binaries/" + triple));

@@ -2,9 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.hpp"
-#include "ipc/output.hpp"
+#include "engine/output.hpp"
 
 using namespace ovix;
+using namespace ovix::engine;
 using ovix::test::TempDir;
 using ovix::test::write_file;
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "engine_fixture.hpp"
-#include "ipc/engine_run.hpp"
+#include "engine/engine_run.hpp"
 
 using namespace ovix::test;
 using nlohmann::json;
@@ -267,8 +267,8 @@ TEST(EngineRun, PipelineReadsComeFromTheVaultTheEngineWasGiven) {
 }
 
 TEST(EngineRun, AFailureEscapingTheRunAnswersTaskJoinAndFreesTheLock) {
-  const std::string answer = ovix::answer_engine_task([]() -> ovix::EngineResponse {
-    std::lock_guard held(ovix::engine_run_lock());
+  const std::string answer = ovix::engine::answer_engine_task([]() -> ovix::engine::EngineResponse {
+    std::lock_guard held(ovix::engine::engine_run_lock());
     throw std::runtime_error("disk on fire");
   });
   EXPECT_EQ(answer,
@@ -277,23 +277,23 @@ TEST(EngineRun, AFailureEscapingTheRunAnswersTaskJoinAndFreesTheLock) {
   // The next run takes the lock as usual, gated or not.
   TempDir dir;
   EnvOverride nonces("OVIX_CONFIRM_NONCE_PATH", dir / "confirm-nonces.json");
-  auto store = std::make_shared<ovix::ConfirmStore>();
-  ovix::OvixRequest gated;
+  auto store = std::make_shared<ovix::engine::ConfirmStore>();
+  ovix::engine::OvixRequest gated;
   gated.cmd = "wire.demo";
-  const json next = json::parse(ovix::ovix_run(store, gated));
+  const json next = json::parse(ovix::engine::ovix_run(store, gated));
   EXPECT_NE(next["error"]["code"], "TASK_JOIN");
-  EXPECT_EQ(json::parse(ovix::ovix_run(nullptr, gated))["error"]["code"], "TASK_JOIN");
+  EXPECT_EQ(json::parse(ovix::engine::ovix_run(nullptr, gated))["error"]["code"], "TASK_JOIN");
 }
 
 TEST(EngineRun, RedactionMasksWholeEqualElementsOnly) {
-  ovix::RoutedRequest routed;
+  ovix::engine::RoutedRequest routed;
   routed.argv = {"vault", "secret", "add", "--person", "pw", "pwx", "", "S", "<passphrase>"};
   routed.redaction_extras = {"<passphrase>", "S"};
   routed.passphrase = "pw";
   routed.secret_value = "";
-  const auto values = ovix::strip_secret_placeholders(ovix::collect_redaction_values(routed));
+  const auto values = ovix::engine::strip_secret_placeholders(ovix::engine::collect_redaction_values(routed));
   EXPECT_EQ(values, (std::vector<std::string>{"S", "pw", ""}));
-  EXPECT_EQ(ovix::redact_argv(routed.argv, values),
+  EXPECT_EQ(ovix::engine::redact_argv(routed.argv, values),
             (std::vector<std::string>{"vault", "secret", "add", "--person", "<redacted>", "pwx", "", "<redacted>", "<passphrase>"}));
 }
 

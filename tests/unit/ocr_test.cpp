@@ -17,14 +17,15 @@
 #include <tuple>
 
 #include "invoke_client.hpp"
-#include "ipc/platform_ocr/ocr_engine.hpp"
-#include "ipc/platform_ocr/ocr_image_size.hpp"
-#include "ipc/platform_ocr/ocr_intake.hpp"
-#include "ipc/platform_ocr/platform_ocr.hpp"
+#include "services/platform_ocr/ocr_engine.hpp"
+#include "services/platform_ocr/ocr_image_size.hpp"
+#include "services/platform_ocr/ocr_intake.hpp"
+#include "services/platform_ocr/platform_ocr.hpp"
 
 extern char** environ;
 
 using namespace ovix;
+using namespace ovix::services;
 using namespace std::string_literals;
 using nlohmann::json;
 using ovix::test::Answer;

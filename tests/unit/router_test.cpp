@@ -5,10 +5,11 @@
 #include <cctype>
 #include <set>
 
-#include "ipc/request.hpp"
-#include "ipc/router.hpp"
+#include "engine/request.hpp"
+#include "engine/router.hpp"
 
 using namespace ovix;
+using namespace ovix::engine;
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "invoke_client.hpp"
-#include "ipc/preview.hpp"
-#include "ipc/services.hpp"
+#include "services/preview.hpp"
+#include "services/services.hpp"
 #include "services_support.hpp"
 
 using nlohmann::json;
@@ -427,7 +427,7 @@ TEST(PreviewServer, SocketsAreCloseOnExec) {
   ScratchDir scratch;
   scratch.write("dist/index.html", "<p>x</p>");
   // In this process, so that its descriptors can be inspected.
-  const auto url = ovix::ovix_preview_local_dist(scratch.str() + "/dist");
+  const auto url = ovix::services::ovix_preview_local_dist(scratch.str() + "/dist");
   ASSERT_TRUE(url) << url.error();
   int sockets = 0;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
@@ -439,7 +439,7 @@ TEST(PreviewServer, SocketsAreCloseOnExec) {
     EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "descriptor " << fd;
   }
   EXPECT_GE(sockets, 1);
-  EXPECT_TRUE(ovix::ovix_preview_stop(std::nullopt));
+  EXPECT_TRUE(ovix::services::ovix_preview_stop(std::nullopt));
 }
 
 namespace {
@@ -519,7 +519,7 @@ TEST(PreviewProbe, WarmsUpTheViewerFiles) {
   ScriptedServer server({{"/tree/", {200, "<p>tree</p>"}},
                          {"/tree/family.ged", {200, "0 HEAD\n"}},
                          {"/tree/topola/index.html", {200, viewer}}});
-  ASSERT_TRUE(ovix::wait_preview_ready("http://" + server.host() + "/tree/?v=1"));
+  ASSERT_TRUE(ovix::services::wait_preview_ready("http://" + server.host() + "/tree/?v=1"));
   EXPECT_EQ(server.paths(), (std::vector<std::string>{"/tree/", "/tree/family.ged", "/tree/topola/index.html", "/tree/topola/index.html",
                                                       "/tree/topola/assets/app.css", "/tree/topola/favicon.svg",
                                                       "/tree/topola/assets/app.js", "/tree/topola/family.ged"}));
@@ -528,14 +528,14 @@ TEST(PreviewProbe, WarmsUpTheViewerFiles) {
 
 TEST(PreviewProbe, AddressForms) {
   ScriptedServer server({{"/", {200, "<p>x</p>"}}});
-  ASSERT_TRUE(ovix::wait_preview_ready("http://" + server.host()));           // no path: "/"
-  ASSERT_TRUE(ovix::wait_preview_ready("http://" + server.host() + "/?x=1"));  // the query is cut
+  ASSERT_TRUE(ovix::services::wait_preview_ready("http://" + server.host()));           // no path: "/"
+  ASSERT_TRUE(ovix::services::wait_preview_ready("http://" + server.host() + "/?x=1"));  // the query is cut
   EXPECT_EQ(server.paths(), (std::vector<std::string>{"/", "/topola/index.html", "/", "/topola/index.html"}));
-  EXPECT_EQ(ovix::probe_http_status(server.host(), "/missing"), 404);
+  EXPECT_EQ(ovix::services::probe_http_status(server.host(), "/missing"), 404);
 
-  EXPECT_EQ(ovix::wait_preview_ready("https://127.0.0.1:1/").error(), "expected http:// URL, got https://127.0.0.1:1/");
-  EXPECT_EQ(ovix::wait_preview_ready("HTTP://127.0.0.1:1/").error(), "expected http:// URL, got HTTP://127.0.0.1:1/");
-  EXPECT_EQ(ovix::wait_preview_ready("http:///tree/").error(), "missing host in http:///tree/");
+  EXPECT_EQ(ovix::services::wait_preview_ready("https://127.0.0.1:1/").error(), "expected http:// URL, got https://127.0.0.1:1/");
+  EXPECT_EQ(ovix::services::wait_preview_ready("HTTP://127.0.0.1:1/").error(), "expected http:// URL, got HTTP://127.0.0.1:1/");
+  EXPECT_EQ(ovix::services::wait_preview_ready("http:///tree/").error(), "missing host in http:///tree/");
 }
 
 TEST(PreviewProbe, GivesUpWhenNothingAnswers) {
@@ -549,6 +549,6 @@ TEST(PreviewProbe, GivesUpWhenNothingAnswers) {
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
   ::close(fd);
   const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
-  EXPECT_EQ(ovix::wait_preview_ready(url).error(), "local preview not ready after ~2s (tried " + url + ")");
-  EXPECT_EQ(ovix::probe_http_status("127.0.0.1:" + std::to_string(ntohs(address.sin_port)), "/"), std::nullopt);
+  EXPECT_EQ(ovix::services::wait_preview_ready(url).error(), "local preview not ready after ~2s (tried " + url + ")");
+  EXPECT_EQ(ovix::services::probe_http_status("127.0.0.1:" + std::to_string(ntohs(address.sin_port)), "/"), std::nullopt);
 }

@@ -1,7 +1,7 @@
 // The application's fixed configuration and its window icon.
 #include <gtest/gtest.h>
 
-#include "app_config.hpp"
+#include "config/app_config.hpp"
 #include "shell/file_filters.hpp"
 
 using namespace ovix::config;

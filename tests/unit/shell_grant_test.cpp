@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "grant.hpp"
+#include "config/grant.hpp"
 
 using namespace ovix::config;
 

@@ -1,0 +1,244 @@
+#include "engine/router.hpp"
+
+#include <fmt/format.h>
+
+#include "checks/checks.hpp"
+#include "engine/router_internal.hpp"
+#include "text.hpp"
+
+namespace ovix::engine {
+namespace route {
+
+RouteError refuse(std::string message) { return RouteError{RouteErrorKind::validation, std::move(message)}; }
+
+const std::string* arg_str(const Json& args, std::string_view key) {
+  const Json* value = find_arg(args, key);
+  return value != nullptr && value->is_string() ? value->get_ptr<const std::string*>() : nullptr;
+}
+
+bool arg_bool(const Json& args, std::string_view key) {
+  const Json* value = find_arg(args, key);
+  return value != nullptr && value->is_boolean() && value->get<bool>();
+}
+
+const std::string* RouteState::project_candidate() const {
+  if (request_.project_id) return &*request_.project_id;
+  return text("projectId", "project");
+}
+
+Checked<std::string> RouteState::project_id() const {
+  const std::string* candidate = project_candidate();
+  if (candidate == nullptr) return std::unexpected(refuse("projectId required"));
+  if (auto valid = checks::validate_project_id(*candidate); !valid) return std::unexpected(refuse(std::move(valid.error())));
+  return *candidate;
+}
+
+Fault RouteState::project_command(std::initializer_list<std::string_view> words,
+                                  std::initializer_list<std::string_view> tail) {
+  auto project = project_id();
+  if (!project) return project.error();
+  add(words);
+  add({"--project", *project});
+  add(tail);
+  return {};
+}
+
+Fault check_safe_path(std::string_view path) {
+  auto safe = checks::validate_safe_path(path);
+  if (safe) return {};
+  // The empty path and NUL are tested first; any later refusal is a parent-folder step.
+  const bool traversal = !path.empty() && path.find('\0') == std::string_view::npos;
+  return RouteError{traversal ? RouteErrorKind::path_traversal : RouteErrorKind::validation, std::move(safe.error())};
+}
+
+Fault check_id_arg(std::string_view value, std::string_view label) {
+  if (value.empty()) return refuse(fmt::format("{} required", label));
+  if (value.find("..") != std::string_view::npos || value.find_first_of("/\\") != std::string_view::npos) {
+    return refuse(fmt::format("invalid {}", label));
+  }
+  const auto allowed = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+  };
+  if (!std::all_of(value.begin(), value.end(), allowed)) return refuse(fmt::format("invalid {} charset", label));
+  return {};
+}
+
+Fault check_positional(std::string_view value, std::string_view label) {
+  if (value.starts_with('-')) return refuse(fmt::format("{} must not begin with a dash", label));
+  return {};
+}
+
+Checked<std::string> check_sha256(std::string_view value) {
+  const std::string_view trimmed = trim_unicode(value);
+  if (trimmed.size() != 64) return std::unexpected(refuse("sha must be 64 hex characters"));
+  const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+  if (!std::all_of(trimmed.begin(), trimmed.end(), hex)) return std::unexpected(refuse("sha must be hex"));
+  return std::string(trimmed);
+}
+
+Checked<std::vector<std::string>> read_paths_arg(const RouteState& state) {
+  const Json* list = state.raw("paths");
+  if (list == nullptr) list = state.raw("files");
+  if (list == nullptr) return std::unexpected(refuse("paths required"));
+  if (!list->is_array()) return std::unexpected(refuse("paths must be an array of strings"));
+  if (list->empty()) return std::unexpected(refuse("paths must be non-empty"));
+  std::vector<std::string> paths;
+  for (const Json& element : *list) {
+    if (!element.is_string()) return std::unexpected(refuse("each path must be a string"));
+    const auto& path = element.get_ref<const std::string&>();
+    if (auto fault = check_safe_path(path)) return std::unexpected(std::move(*fault));
+    // The paths are the command's positional values.
+    if (auto fault = check_positional(path, "path")) return std::unexpected(std::move(*fault));
+    paths.push_back(path);
+  }
+  return paths;
+}
+
+namespace {
+
+struct AllowedCommand {
+  std::string_view name;
+  Mapping map;
+};
+
+// The allow-list: a request is matched against these names, in this order, before anything else
+// of it is read.
+constexpr std::array<AllowedCommand, 45> kAllowedCommands = {{
+    {"project.new", map_project_new},
+    {"project.list", map_project_list},
+    {"intake.add", map_intake_add},
+    {"intake.list", map_intake_list},
+    {"intake.read", map_intake_read},
+    {"truth.import", map_truth_import},
+    {"truth.propose", map_truth_propose},
+    {"truth.propose-candidate", map_truth_propose_candidate},
+    {"truth.propose-person", map_truth_propose_person},
+    {"truth.packets", map_truth_packets},
+    {"truth.packet", map_truth_packet},
+    {"truth.review", map_truth_review},
+    {"truth.approve", map_truth_approve},
+    {"truth.reject", map_truth_reject},
+    {"truth.audit-exhibits", map_truth_audit_exhibits},
+    {"share.build", map_share_build},
+    {"share.deploy", map_share_deploy},
+    {"share.accessPlan", map_share_access_plan},
+    {"share.accessStatus", map_share_access_status},
+    {"share.cfCheck", map_share_cf_check},
+    {"playbook.plan", map_playbook_plan},
+    {"playbook.run", map_playbook_run},
+    {"find.plan", map_find_plan},
+    {"find.open", map_find_open},
+    {"find.checklist", map_find_checklist},
+    {"citizenship.checklist", map_citizenship_checklist},
+    {"citizenship.pathways", map_citizenship_pathways},
+    {"citizenship.auth_regimes", map_citizenship_auth_regimes},
+    {"citizenship.status", map_citizenship_status},
+    {"portal.run", map_portal_run},
+    {"htr.submit", map_htr_submit},
+    {"kg.provisional", map_kg_provisional},
+    {"pipeline.run", map_pipeline_run},
+    {"pipeline.status", map_pipeline_status},
+    {"pipeline.retry", map_pipeline_retry},
+    {"pipeline.match", map_pipeline_match},
+    {"tint.annotate", map_tint_annotate},
+    {"ai.pack", map_ai_pack},
+    {"support.pack", map_support_pack},
+    {"vault.view", map_vault_view},
+    {"vault.secret.registry", map_vault_secret_registry},
+    {"vault.secret.add", map_vault_secret_add},
+    {"vault.secret.reveal", map_vault_secret_reveal},
+    {"audit.verify", map_audit_verify},
+    {"wire.demo", map_wire_demo},
+}};
+
+static_assert(std::ranges::all_of(kAllowedCommands, [](const AllowedCommand& command) {
+  return !command.name.empty() && command.map != nullptr;
+}), "every allowed command has a name and a mapping");
+
+constexpr auto kAllowListNames = [] {
+  std::array<std::string_view, kAllowedCommands.size()> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = kAllowedCommands[i].name;
+  return names;
+}();
+
+bool is_one_line(std::string_view text) { return text.find_first_of(std::string_view("\n\r\0", 3)) == text.npos; }
+
+// Checks of the finished command line and of the values that go to the engine's standard input.
+Fault final_checks(const RoutedRequest& routed) {
+  // Each goes to the engine as one line.
+  if (routed.passphrase && !is_one_line(*routed.passphrase)) {
+    return refuse("passphrase must not contain a line break or NUL");
+  }
+  if (routed.secret_value && !is_one_line(*routed.secret_value)) {
+    return refuse("secret value must not contain a line break or NUL");
+  }
+  const auto has = [&](auto pred) { return std::any_of(routed.argv.begin(), routed.argv.end(), pred); };
+  if (has([](const std::string& arg) { return arg.find('\0') != std::string::npos; })) {
+    return refuse("NUL in engine argument");
+  }
+  // No mapping writes these option words; an argument equal to one would have the engine look for
+  // a secret on its command line.
+  if (routed.passphrase && has([](const std::string& arg) { return arg == "--passphrase"; })) {
+    return refuse("internal error: --passphrase flag in argv");
+  }
+  if (routed.secret_value && has([](const std::string& arg) { return arg == "--value"; })) {
+    return refuse("internal error: --value flag in argv");
+  }
+  return {};
+}
+
+}  // namespace
+}  // namespace route
+
+std::span<const std::string_view> engine_command_allow_list() { return route::kAllowListNames; }
+
+std::expected<RoutedRequest, RouteError> route_engine_request(const OvixRequest& request) {
+  using namespace route;
+  const auto entry = std::find_if(kAllowedCommands.begin(), kAllowedCommands.end(),
+                                  [&](const AllowedCommand& command) { return command.name == request.cmd; });
+  if (entry == kAllowedCommands.end()) {
+    return std::unexpected(
+        RouteError{RouteErrorKind::unknown_command, fmt::format("unknown command (fail closed): {}", request.cmd)});
+  }
+
+  RouteState state(request);
+  if (request.vault_root) {
+    if (auto fault = check_safe_path(*request.vault_root)) return std::unexpected(std::move(*fault));
+    state.add({"--vault-root", *request.vault_root});
+  }
+  // Any command may carry the passphrase; it is fed to the engine and never written as an option.
+  if (const std::string* passphrase = state.text("passphrase")) {
+    state.routed().passphrase = *passphrase;
+    state.routed().redaction_extras.emplace_back("<passphrase>");
+  }
+  if (auto fault = entry->map(state)) return std::unexpected(std::move(*fault));
+  if (auto fault = final_checks(state.routed())) return std::unexpected(std::move(*fault));
+  return state.take();
+}
+
+bool requires_confirmation(std::string_view cmd, const Json& args) {
+  using route::arg_bool;
+  using route::arg_str;
+  if (cmd == "truth.approve" || cmd == "vault.secret.reveal" || cmd == "wire.demo") return true;
+  if (cmd == "share.deploy") return !arg_bool(args, "dryRun");
+  if (cmd == "share.accessPlan") return arg_bool(args, "apply");
+  if (cmd == "portal.run") {
+    const std::string* mode = arg_str(args, "mode");
+    return mode != nullptr && *mode == "live";
+  }
+  return false;
+}
+
+const char* route_error_code(RouteErrorKind kind) {
+  switch (kind) {
+    case RouteErrorKind::unknown_command:
+      return "UNKNOWN_CMD";
+    case RouteErrorKind::path_traversal:
+      return "PATH_TRAVERSAL";
+    case RouteErrorKind::validation:
+      break;
+  }
+  return "VALIDATION";
+}
+
+}  // namespace ovix::engine

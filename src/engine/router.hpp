@@ -1,0 +1,52 @@
+#pragma once
+// Turns one engine request of the page into the engine's argument list, or refuses it.
+// Pure: reads only the request. Fails closed: a command off the allow-list is refused before
+// anything else is read, and every allowed command has its own mapping that reads its arguments
+// by name; an argument no mapping reads never reaches the engine. The passphrase and a secret
+// value never enter the argument list; they travel beside it for the engine's standard input.
+// What the engine program may expect of the command line: engine/engine_contract.hpp.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/request.hpp"
+
+namespace ovix::engine {
+
+enum class RouteErrorKind { unknown_command, path_traversal, validation };
+
+// The response code of a refusal comes from its kind, never from the words of its message.
+struct RouteError {
+  RouteErrorKind kind;
+  std::string message;
+};
+
+struct RoutedRequest {
+  std::vector<std::string> argv;              // engine arguments, without program or launcher prefix
+  std::vector<std::string> redaction_extras;  // values hidden when the argument list is reported
+  std::optional<std::string> passphrase;      // for the engine's standard input
+  std::optional<std::string> secret_value;    // for the engine's standard input
+};
+
+std::expected<RoutedRequest, RouteError> route_engine_request(const OvixRequest& request);
+
+// Whether the request needs a one-time confirmation token.
+bool requires_confirmation(std::string_view cmd, const Json& args);
+
+// "UNKNOWN_CMD", "PATH_TRAVERSAL" or "VALIDATION".
+const char* route_error_code(RouteErrorKind kind);
+
+// The 45 engine commands that may run, in the order a request is matched against them.
+std::span<const std::string_view> engine_command_allow_list();
+
+// The situation flags of the citizenship checklist: argument key and engine option, in the order
+// the options are written.
+struct ChecklistFlag {
+  std::string_view key;
+  std::string_view option;
+};
+std::span<const ChecklistFlag> checklist_flag_table();
+
+}  // namespace ovix::engine
