@@ -6,10 +6,10 @@
 
 #include "engine/engine_run.hpp"
 #include "engine/engine_status.hpp"
-#include "services/pick_files.hpp"
-#include "services/platform_ocr/platform_ocr.hpp"
 #include "engine/request.hpp"
 #include "engine/response.hpp"
+#include "services/pick_files.hpp"
+#include "services/platform_ocr/platform_ocr.hpp"
 #include "services/services.hpp"
 
 namespace ovix {
@@ -38,8 +38,8 @@ Result<std::string> as_null_json(Result<void> value) {
 // Reads a record argument with its own reader; every reader failure becomes the "invalid args"
 // text of the call.
 template <class Reader>
-auto read_record_arg(const Json& args, std::string_view command, std::string_view key, bool required,
-                     Reader reader) -> Result<std::optional<typename decltype(reader(args))::value_type>> {
+auto read_record_arg(const Json& args, std::string_view command, std::string_view key, bool required, Reader reader)
+    -> Result<std::optional<typename decltype(reader(args))::value_type>> {
   using Record = typename decltype(reader(args))::value_type;
   const Json* value = find_arg(args, key);
   if (value == nullptr || (!required && value->is_null())) {

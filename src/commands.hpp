@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "host.hpp"
 #include "engine/confirm.hpp"
+#include "host.hpp"
 #include "json_args.hpp"
 #include "workers.hpp"
 
@@ -36,7 +36,7 @@ class AppState {
 
   std::shared_ptr<engine::ConfirmStore> confirm_store = std::make_shared<engine::ConfirmStore>();
   DesktopHost& host;
-  TaskRunner tasks;    // destroyed after the serial worker: a queued job never outlives its runner
+  TaskRunner tasks;  // destroyed after the serial worker: a queued job never outlives its runner
   SerialWorker serial;
 };
 

@@ -164,26 +164,16 @@ struct MimeType {
 };
 
 constexpr std::array<MimeType, 20> kMimeTypes{{
-    {".html", "text/html"},
-    {".htm", "text/html"},
-    {".js", "text/javascript"},
-    {".mjs", "text/javascript"},
-    {".css", "text/css"},
-    {".json", "application/json"},
-    {".map", "application/json"},
-    {".webmanifest", "application/manifest+json"},
-    {".svg", "image/svg+xml"},
-    {".png", "image/png"},
-    {".jpg", "image/jpeg"},
-    {".jpeg", "image/jpeg"},
-    {".gif", "image/gif"},
-    {".webp", "image/webp"},
-    {".ico", "image/x-icon"},
-    {".woff2", "font/woff2"},
-    {".woff", "font/woff"},
-    {".ttf", "font/ttf"},
-    {".txt", "text/plain"},
-    {".wasm", "application/wasm"},
+    {".html", "text/html"},       {".htm", "text/html"},
+    {".js", "text/javascript"},   {".mjs", "text/javascript"},
+    {".css", "text/css"},         {".json", "application/json"},
+    {".map", "application/json"}, {".webmanifest", "application/manifest+json"},
+    {".svg", "image/svg+xml"},    {".png", "image/png"},
+    {".jpg", "image/jpeg"},       {".jpeg", "image/jpeg"},
+    {".gif", "image/gif"},        {".webp", "image/webp"},
+    {".ico", "image/x-icon"},     {".woff2", "font/woff2"},
+    {".woff", "font/woff"},       {".ttf", "font/ttf"},
+    {".txt", "text/plain"},       {".wasm", "application/wasm"},
 }};
 
 }  // namespace

@@ -45,9 +45,9 @@ class EmbeddedAssetTable {
 EmbeddedAssetTable build_embedded_asset_table();
 
 struct ServedAsset {
-  std::string key;           // the key that was found, after the fallbacks
-  std::string body;          // uncompressed
-  std::string content_type;  // by extension
+  std::string key;                                     // the key that was found, after the fallbacks
+  std::string body;                                    // uncompressed
+  std::string content_type;                            // by extension
   std::optional<std::string> content_security_policy;  // for HTML pages
 };
 

@@ -11,8 +11,7 @@ namespace ovix {
 
 std::string sha256_source(std::string_view bytes) {
   GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
-  g_checksum_update(checksum, reinterpret_cast<const guchar*>(bytes.data()),
-                    static_cast<gssize>(bytes.size()));
+  g_checksum_update(checksum, reinterpret_cast<const guchar*>(bytes.data()), static_cast<gssize>(bytes.size()));
   std::array<guint8, 32> digest{};
   gsize length = digest.size();
   g_checksum_get_digest(checksum, digest.data(), &length);

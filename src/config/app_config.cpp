@@ -78,8 +78,8 @@ AppContext build_app_context(EmbeddedAssetTable assets) {
   config.bundle.icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
                          "icons/icon.ico"};
   config.bundle.external_programs = {"binaries/ovix"};
-  config.plugins.emplace_back(
-      "updater", UpdaterSettings{{fmt::format("{}/kit/updater/latest.json", kProductWebOrigin)}, ""});
+  config.plugins.emplace_back("updater",
+                              UpdaterSettings{{fmt::format("{}/kit/updater/latest.json", kProductWebOrigin)}, ""});
 
   PackageInfo package;
   package.name = "Ovix";

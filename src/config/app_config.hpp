@@ -26,9 +26,9 @@ inline constexpr std::string_view kPageOrigin = "ovix://localhost";
 
 struct WindowSettings {
   std::string label;
-  std::string page;   // served from the embedded assets
+  std::string page;  // served from the embedded assets
   std::string title;
-  double width = 0;   // logical pixels
+  double width = 0;  // logical pixels
   double height = 0;
   bool create_at_start = true;
   bool resizable = true;
@@ -69,7 +69,7 @@ struct AppConfiguration {
   std::string identifier;
   std::vector<WindowSettings> windows;
   SecuritySettings security;
-  Url dev_url;            // used only when the page comes from a development server
+  Url dev_url;  // used only when the page comes from a development server
   std::string page_folder;
   BundleSettings bundle;
   std::vector<std::pair<std::string, UpdaterSettings>> plugins;  // "updater" only

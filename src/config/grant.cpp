@@ -9,32 +9,65 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr std::array kApp{"version"sv, "name"sv, "shell_version"sv, "identifier"sv, "bundle_type"sv,
-                          "register_listener"sv, "remove_listener"sv, "supports_multiple_windows"sv};
+constexpr std::array kApp{"version"sv,         "name"sv,
+                          "shell_version"sv,   "identifier"sv,
+                          "bundle_type"sv,     "register_listener"sv,
+                          "remove_listener"sv, "supports_multiple_windows"sv};
 constexpr std::array kEvent{"listen"sv, "unlisten"sv, "emit"sv, "emit_to"sv};
 constexpr std::array kImage{"new"sv, "from_bytes"sv, "from_path"sv, "rgba"sv, "size"sv};
-constexpr std::array kMenu{"new"sv, "append"sv, "prepend"sv, "insert"sv, "remove"sv, "remove_at"sv,
-                           "items"sv, "get"sv, "popup"sv, "create_default"sv, "set_as_app_menu"sv,
-                           "set_as_window_menu"sv, "text"sv, "set_text"sv, "is_enabled"sv, "set_enabled"sv,
-                           "set_accelerator"sv, "set_as_windows_menu_for_nsapp"sv,
-                           "set_as_help_menu_for_nsapp"sv, "is_checked"sv, "set_checked"sv, "set_icon"sv};
+constexpr std::array kMenu{"new"sv,
+                           "append"sv,
+                           "prepend"sv,
+                           "insert"sv,
+                           "remove"sv,
+                           "remove_at"sv,
+                           "items"sv,
+                           "get"sv,
+                           "popup"sv,
+                           "create_default"sv,
+                           "set_as_app_menu"sv,
+                           "set_as_window_menu"sv,
+                           "text"sv,
+                           "set_text"sv,
+                           "is_enabled"sv,
+                           "set_enabled"sv,
+                           "set_accelerator"sv,
+                           "set_as_windows_menu_for_nsapp"sv,
+                           "set_as_help_menu_for_nsapp"sv,
+                           "is_checked"sv,
+                           "set_checked"sv,
+                           "set_icon"sv};
 constexpr std::array kPath{"resolve_directory"sv, "resolve"sv, "normalize"sv, "join"sv,
-                           "dirname"sv, "extname"sv, "basename"sv, "is_absolute"sv};
+                           "dirname"sv,           "extname"sv, "basename"sv,  "is_absolute"sv};
 constexpr std::array kResources{"close"sv};
-constexpr std::array kTray{"new"sv, "get_by_id"sv, "remove_by_id"sv, "set_icon"sv, "set_menu"sv,
-                           "set_tooltip"sv, "set_title"sv, "set_visible"sv, "set_temp_dir_path"sv,
-                           "set_icon_as_template"sv, "set_icon_with_as_template"sv,
+constexpr std::array kTray{"new"sv,
+                           "get_by_id"sv,
+                           "remove_by_id"sv,
+                           "set_icon"sv,
+                           "set_menu"sv,
+                           "set_tooltip"sv,
+                           "set_title"sv,
+                           "set_visible"sv,
+                           "set_temp_dir_path"sv,
+                           "set_icon_as_template"sv,
+                           "set_icon_with_as_template"sv,
                            "set_show_menu_on_left_click"sv};
 constexpr std::array kWebview{"get_all_webviews"sv, "webview_position"sv, "webview_size"sv,
                               "internal_toggle_devtools"sv};
-constexpr std::array kWindow{"get_all_windows"sv, "scale_factor"sv, "inner_position"sv, "outer_position"sv,
-                             "inner_size"sv, "outer_size"sv, "is_fullscreen"sv, "is_minimized"sv,
-                             "is_maximized"sv, "is_focused"sv, "is_decorated"sv, "is_resizable"sv,
-                             "is_maximizable"sv, "is_minimizable"sv, "is_closable"sv, "is_visible"sv,
-                             "is_enabled"sv, "title"sv, "current_monitor"sv, "primary_monitor"sv,
-                             "monitor_from_point"sv, "available_monitors"sv, "cursor_position"sv, "theme"sv,
-                             "is_always_on_top"sv, "activity_name"sv, "scene_identifier"sv,
-                             "internal_toggle_maximize"sv};
+constexpr std::array kWindow{"get_all_windows"sv,    "scale_factor"sv,
+                             "inner_position"sv,     "outer_position"sv,
+                             "inner_size"sv,         "outer_size"sv,
+                             "is_fullscreen"sv,      "is_minimized"sv,
+                             "is_maximized"sv,       "is_focused"sv,
+                             "is_decorated"sv,       "is_resizable"sv,
+                             "is_maximizable"sv,     "is_minimizable"sv,
+                             "is_closable"sv,        "is_visible"sv,
+                             "is_enabled"sv,         "title"sv,
+                             "current_monitor"sv,    "primary_monitor"sv,
+                             "monitor_from_point"sv, "available_monitors"sv,
+                             "cursor_position"sv,    "theme"sv,
+                             "is_always_on_top"sv,   "activity_name"sv,
+                             "scene_identifier"sv,   "internal_toggle_maximize"sv};
 constexpr std::array kDialog{"message"sv, "save"sv, "open"sv};
 constexpr std::array kOpener{"open_url"sv, "reveal_item_in_dir"sv};
 constexpr std::array kProcess{"exit"sv, "restart"sv};
@@ -114,9 +147,8 @@ bool wildcard_match(std::string_view pattern, std::string_view text) {
   return p == pattern.size();
 }
 
-Result<void> check_platform_command(const AllowedCommandSet& grant, std::string_view name,
-                                    ExecutionContext context, std::string_view window_label,
-                                    std::string_view webview_label) {
+Result<void> check_platform_command(const AllowedCommandSet& grant, std::string_view name, ExecutionContext context,
+                                    std::string_view window_label, std::string_view webview_label) {
   const AllowedCommandSet::Key key{std::string(name), context};
   const auto refused = [&] { return fail(fmt::format("Command {} not allowed by ACL", name)); };
   if (auto denied = grant.denied.find(key);

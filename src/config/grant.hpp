@@ -50,9 +50,8 @@ AllowedCommandSet resolve_grant();
 bool wildcard_match(std::string_view pattern, std::string_view text);
 
 // The access check of one platform command. Fails with "Command {} not allowed by ACL".
-Result<void> check_platform_command(const AllowedCommandSet& grant, std::string_view name,
-                                    ExecutionContext context, std::string_view window_label,
-                                    std::string_view webview_label);
+Result<void> check_platform_command(const AllowedCommandSet& grant, std::string_view name, ExecutionContext context,
+                                    std::string_view window_label, std::string_view webview_label);
 
 // The opener's URL scope. Fails with "Not allowed to open url {}{}" (address, then " with {}"
 // naming the program when one was asked for: the scope allows only the default handler).

@@ -87,8 +87,8 @@ std::vector<std::string> redact_argv(const std::vector<std::string>& argv, const
   std::vector<std::string> reported;
   reported.reserve(argv.size());
   for (const auto& arg : argv) {
-    const bool secret = std::any_of(values.begin(), values.end(),
-                                    [&](const std::string& v) { return !v.empty() && v == arg; });
+    const bool secret =
+        std::any_of(values.begin(), values.end(), [&](const std::string& v) { return !v.empty() && v == arg; });
     reported.push_back(secret ? "<redacted>" : arg);
   }
   return reported;
@@ -107,7 +107,8 @@ EngineResponse run_engine(const OvixRequest& request, ConfirmStore& store) {
   const auto timed = [&] {
     EngineResponseMeta meta = reported;
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    meta.duration_ms = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    meta.duration_ms =
+        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
     return meta;
   };
 
@@ -122,7 +123,8 @@ EngineResponse run_engine(const OvixRequest& request, ConfirmStore& store) {
   spec.environment = engine_environment(routed->passphrase.has_value(), routed->secret_value.has_value());
   auto child = platform::ChildProcess::start(spec);
   if (!child) {
-    return engine_error("SPAWN", fmt::format("failed to spawn ovix (via {}): {}", launch->tier, child.error()), timed());
+    return engine_error("SPAWN", fmt::format("failed to spawn ovix (via {}): {}", launch->tier, child.error()),
+                        timed());
   }
   // The input is written while both outputs are drained, so an engine that prints before it
   // reads, or never reads, cannot stall the run.

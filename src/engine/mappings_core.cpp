@@ -206,9 +206,7 @@ Fault map_truth_reject(RouteState& s) {
   return {};
 }
 
-Fault map_truth_audit_exhibits(RouteState& s) {
-  return s.project_command({"truth", "audit-exhibits"}, {"--json"});
-}
+Fault map_truth_audit_exhibits(RouteState& s) { return s.project_command({"truth", "audit-exhibits"}, {"--json"}); }
 
 Fault map_playbook_plan(RouteState& s) {
   if (auto fault = s.project_command({"playbook", "plan"}, {"--json"})) return fault;
@@ -288,9 +286,7 @@ Fault map_vault_view(RouteState& s) {
   return {};
 }
 
-Fault map_vault_secret_registry(RouteState& s) {
-  return s.project_command({"vault", "secret", "registry", "list"});
-}
+Fault map_vault_secret_registry(RouteState& s) { return s.project_command({"vault", "secret", "registry", "list"}); }
 
 Fault map_vault_secret_add(RouteState& s) {
   if (auto fault = s.project_command({"vault", "secret", "add"})) return fault;

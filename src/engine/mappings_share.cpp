@@ -54,9 +54,11 @@ constexpr std::array<ChecklistFlag, 44> kChecklistFlags = {{
     {"flagArApostilleSeat", "--flag-ar-apostille-seat"},
     {"flagArBaPrenotamiSuspended", "--flag-ar-ba-prenotami-suspended"},
 }};
-static_assert(std::ranges::all_of(kChecklistFlags, [](const ChecklistFlag& flag) {
-  return flag.key.starts_with("flag") && flag.option.starts_with("--flag-");
-}), "every checklist row has its key and option");
+static_assert(std::ranges::all_of(kChecklistFlags,
+                                  [](const ChecklistFlag& flag) {
+                                    return flag.key.starts_with("flag") && flag.option.starts_with("--flag-");
+                                  }),
+              "every checklist row has its key and option");
 
 }  // namespace
 
@@ -66,15 +68,26 @@ namespace route {
 namespace {
 
 constexpr std::array<std::string_view, 2> kShareModes = {"family", "public"};
-constexpr std::array<std::string_view, 8> kPathways = {
-    "NAT_MARRIAGE",     "NAT_RESIDENCY",     "JS_ADMIN_COMUNE",    "JS_ADMIN_CONSULATE",
-    "JS_JUDICIAL_1948", "JS_JUDICIAL_MINOR", "JS_JUDICIAL_VELMOR", "BIRTH_REG_ABROAD"};
+constexpr std::array<std::string_view, 8> kPathways = {"NAT_MARRIAGE",       "NAT_RESIDENCY",    "JS_ADMIN_COMUNE",
+                                                       "JS_ADMIN_CONSULATE", "JS_JUDICIAL_1948", "JS_JUDICIAL_MINOR",
+                                                       "JS_JUDICIAL_VELMOR", "BIRTH_REG_ABROAD"};
 constexpr std::array<std::string_view, 6> kAuthRegimes = {"none",         "ciec_16_34",      "venue_fork",
                                                           "eu_2016_1191", "hague_apostille", "consular_or_bilateral"};
-constexpr std::array<std::string_view, 15> kDocumentStatuses = {
-    "na",         "filed",      "needed",     "skipped",      "ordered",            "received",
-    "requested",  "submitted",  "identified", "apostilled",   "translated",         "recognized",
-    "under_review", "checklist_complete", "appointment_pending"};
+constexpr std::array<std::string_view, 15> kDocumentStatuses = {"na",
+                                                                "filed",
+                                                                "needed",
+                                                                "skipped",
+                                                                "ordered",
+                                                                "received",
+                                                                "requested",
+                                                                "submitted",
+                                                                "identified",
+                                                                "apostilled",
+                                                                "translated",
+                                                                "recognized",
+                                                                "under_review",
+                                                                "checklist_complete",
+                                                                "appointment_pending"};
 constexpr std::array<std::string_view, 3> kPortals = {"fs", "antenati", "ancestry"};
 constexpr std::array<std::string_view, 2> kPortalModes = {"live", "cassette"};
 constexpr std::array<std::string_view, 3> kPipelineStages = {"extract", "structure", "index"};
@@ -349,8 +362,8 @@ Fault map_pipeline_run(RouteState& s) {
   if (s.flag("fromIntake")) s.add("--from-intake");
   // A present "shas", even an empty list, hides "sha".
   if (s.raw("shas") != nullptr) {
-    if (auto fault = add_text_list(s, "shas", "--sha", "shas must be an array of sha256 hex", "each sha must be a string",
-                                   check_sha256)) {
+    if (auto fault = add_text_list(s, "shas", "--sha", "shas must be an array of sha256 hex",
+                                   "each sha must be a string", check_sha256)) {
       return fault;
     }
   } else if (const std::string* sha = s.text("sha", "sourceSha")) {

@@ -1,10 +1,9 @@
 #include "engine/output.hpp"
 
-
 #include <filesystem>
-#include <system_error>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 #include "checks/checks.hpp"

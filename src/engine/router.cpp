@@ -29,7 +29,8 @@ const std::string* RouteState::project_candidate() const {
 Checked<std::string> RouteState::project_id() const {
   const std::string* candidate = project_candidate();
   if (candidate == nullptr) return std::unexpected(refuse("projectId required"));
-  if (auto valid = checks::validate_project_id(*candidate); !valid) return std::unexpected(refuse(std::move(valid.error())));
+  if (auto valid = checks::validate_project_id(*candidate); !valid)
+    return std::unexpected(refuse(std::move(valid.error())));
   return *candidate;
 }
 
@@ -151,9 +152,11 @@ constexpr std::array<AllowedCommand, 45> kAllowedCommands = {{
     {"wire.demo", map_wire_demo},
 }};
 
-static_assert(std::ranges::all_of(kAllowedCommands, [](const AllowedCommand& command) {
-  return !command.name.empty() && command.map != nullptr;
-}), "every allowed command has a name and a mapping");
+static_assert(std::ranges::all_of(kAllowedCommands,
+                                  [](const AllowedCommand& command) {
+                                    return !command.name.empty() && command.map != nullptr;
+                                  }),
+              "every allowed command has a name and a mapping");
 
 constexpr auto kAllowListNames = [] {
   std::array<std::string_view, kAllowedCommands.size()> names{};
@@ -231,12 +234,9 @@ bool requires_confirmation(std::string_view cmd, const Json& args) {
 
 const char* route_error_code(RouteErrorKind kind) {
   switch (kind) {
-    case RouteErrorKind::unknown_command:
-      return "UNKNOWN_CMD";
-    case RouteErrorKind::path_traversal:
-      return "PATH_TRAVERSAL";
-    case RouteErrorKind::validation:
-      break;
+    case RouteErrorKind::unknown_command: return "UNKNOWN_CMD";
+    case RouteErrorKind::path_traversal: return "PATH_TRAVERSAL";
+    case RouteErrorKind::validation: break;
   }
   return "VALIDATION";
 }

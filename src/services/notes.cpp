@@ -4,10 +4,10 @@
 #include <fmt/format.h>
 
 #include "checks/checks.hpp"
-#include "services/services.hpp"
 #include "platform/paths.hpp"
 #include "platform/private_files.hpp"
 #include "platform/random.hpp"
+#include "services/services.hpp"
 #include "text.hpp"
 
 namespace ovix::services {

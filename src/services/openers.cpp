@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "checks/checks.hpp"
+#include "platform/desktop.hpp"
 #include "services/open_allowlists.hpp"
 #include "services/services.hpp"
-#include "platform/desktop.hpp"
 #include "text.hpp"
 
 namespace ovix::services {

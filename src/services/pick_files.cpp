@@ -13,8 +13,8 @@ constexpr const char* kDefaultTitle = "Add files to Ovix inbox";
 
 // A record in object form ({"a": .., "b": ..}) or array form ([a, b]): the two field values in
 // declaration order, each nullptr when its key is absent. Keys not listed are ignored.
-Result<std::array<const Json*, 2>> record_fields(const Json& value, std::string_view record,
-                                                 std::string_view first, std::string_view second) {
+Result<std::array<const Json*, 2>> record_fields(const Json& value, std::string_view record, std::string_view first,
+                                                 std::string_view second) {
   if (value.is_object()) {
     const auto lookup = [&](std::string_view key) -> const Json* {
       const auto found = value.find(key);

@@ -8,9 +8,9 @@
 #include <fmt/format.h>
 #include <thread>
 
-#include "services/preview.hpp"
 #include "platform/fd_io.hpp"
 #include "platform/unique_fd.hpp"
+#include "services/preview.hpp"
 #include "text.hpp"
 
 namespace ovix::services {
@@ -106,7 +106,8 @@ void warm_up_viewer(const std::string& host, const std::string& viewer_page) {
   const std::size_t head_end = text.find("\r\n\r\n");
   if (head_end == std::string::npos) return;
   const std::size_t body_start = head_end + 4;
-  const std::string_view page = std::string_view(text).substr(body_start, text.find("\r\n\r\n", body_start) - body_start);
+  const std::string_view page =
+      std::string_view(text).substr(body_start, text.find("\r\n\r\n", body_start) - body_start);
   const std::size_t slash = viewer_page.rfind('/');
   const std::string base = slash == std::string::npos ? "/tree/topola" : viewer_page.substr(0, slash);
   for (const std::string_view attribute : {"href=\"", "src=\""}) {

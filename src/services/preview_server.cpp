@@ -11,10 +11,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstring>
 #include <deque>
 #include <fmt/format.h>
@@ -24,17 +24,17 @@
 #include <thread>
 
 #include "checks/checks.hpp"
-#include "services/preview.hpp"
-#include "services/services.hpp"
 #include "platform/fd_io.hpp"
 #include "platform/paths.hpp"
+#include "services/preview.hpp"
+#include "services/services.hpp"
 #include "text.hpp"
 
 namespace ovix::services {
 namespace {
 
-constexpr int kAcceptPollMs = 20;       // a stop takes effect within one turn
-constexpr int kReceiveTimeoutS = 10;    // a client that sends nothing is dropped after this
+constexpr int kAcceptPollMs = 20;     // a stop takes effect within one turn
+constexpr int kReceiveTimeoutS = 10;  // a client that sends nothing is dropped after this
 constexpr int kSendTimeoutS = 30;
 constexpr std::size_t kRequestLimit = 4096;
 constexpr std::size_t kThreadStack = 256 * 1024;
@@ -69,12 +69,18 @@ struct ContentType {
   std::string_view type;
 };
 constexpr ContentType kContentTypes[] = {
-    {"html", "text/html; charset=utf-8"}, {"htm", "text/html; charset=utf-8"},
-    {"js", "application/javascript"},     {"css", "text/css"},
-    {"json", "application/json"},         {"png", "image/png"},
-    {"jpg", "image/jpeg"},                {"jpeg", "image/jpeg"},
-    {"svg", "image/svg+xml"},             {"woff", "font/woff"},
-    {"woff2", "font/woff2"},              {"ged", "text/plain; charset=utf-8"},
+    {"html", "text/html; charset=utf-8"},
+    {"htm", "text/html; charset=utf-8"},
+    {"js", "application/javascript"},
+    {"css", "text/css"},
+    {"json", "application/json"},
+    {"png", "image/png"},
+    {"jpg", "image/jpeg"},
+    {"jpeg", "image/jpeg"},
+    {"svg", "image/svg+xml"},
+    {"woff", "font/woff"},
+    {"woff2", "font/woff2"},
+    {"ged", "text/plain; charset=utf-8"},
 };
 constexpr std::string_view kDefaultContentType = "application/octet-stream";
 
@@ -165,7 +171,8 @@ std::string response_head(int status, std::string_view type, std::size_t length,
 }
 
 void write_response(int fd, int status, std::string_view type, std::string_view body, std::string_view extra = {}) {
-  if (platform::send_all(fd, response_head(status, type, body.size(), extra), body.empty() ? 0 : MSG_MORE)) platform::send_all(fd, body, 0);
+  if (platform::send_all(fd, response_head(status, type, body.size(), extra), body.empty() ? 0 : MSG_MORE))
+    platform::send_all(fd, body, 0);
 }
 
 // The head, then the file's bytes straight from the file. A failed write (the client went
@@ -267,7 +274,8 @@ void serve_request(int fd, const ServedFolder& folder) {
   std::string_view target = "/";
   if (const auto words = split_words(request_line); words.size() >= 2) target = words[1];
   const std::size_t query_start = target.find('?');
-  const std::string_view query = query_start == std::string_view::npos ? std::string_view() : target.substr(query_start);
+  const std::string_view query =
+      query_start == std::string_view::npos ? std::string_view() : target.substr(query_start);
   target = target.substr(0, query_start);
 
   std::string relative = utf8_lossy(percent_decode(target));
@@ -418,10 +426,21 @@ void dispatch_connection(const std::shared_ptr<Server>& server, int fd) {
 // Errors of accept that concern one connection or a passing shortage, not the listener.
 bool is_passing_accept_error(int error) {
   switch (error) {
-    case EAGAIN: case EINTR: case ECONNABORTED: case EPROTO: case EPERM:
-    case EMFILE: case ENFILE: case ENOBUFS: case ENOMEM:
-    case ENETDOWN: case ENOPROTOOPT: case EHOSTDOWN: case ENONET: case EHOSTUNREACH: case ENETUNREACH:
-      return true;
+    case EAGAIN:
+    case EINTR:
+    case ECONNABORTED:
+    case EPROTO:
+    case EPERM:
+    case EMFILE:
+    case ENFILE:
+    case ENOBUFS:
+    case ENOMEM:
+    case ENETDOWN:
+    case ENOPROTOOPT:
+    case EHOSTDOWN:
+    case ENONET:
+    case EHOSTUNREACH:
+    case ENETUNREACH: return true;
   }
   return false;
 }

@@ -14,7 +14,8 @@ constexpr std::string_view kPluginPrefix = "plugin:";
 
 std::string lower(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
@@ -222,7 +223,8 @@ Result<std::string> ShellCore::opener_open_url(const Json& args) {
   if (!url) return fail(std::move(url.error()));
   auto with = read_optional_text_arg(args, "open_url", "with");
   if (!with) return fail(std::move(with.error()));
-  if (auto allowed = config::check_opener_url(context_.grant, *url, *with); !allowed) return fail(std::move(allowed.error()));
+  if (auto allowed = config::check_opener_url(context_.grant, *url, *with); !allowed)
+    return fail(std::move(allowed.error()));
   if (auto opened = backend_.open_uri(*url); !opened) return fail(std::move(opened.error()));
   return std::string("null");
 }

@@ -27,14 +27,10 @@ DragSession::Step DragSession::motion(double x, double y) {
   x_ = x;
   y_ = y;
   switch (phase_) {
-    case Phase::idle:
-      phase_ = Phase::waiting_for_paths;
-      return {true, std::nullopt};
-    case Phase::over:
-      return {false, ShellEvent{"ovix://drag-over", Json{{"position", position()}}}};
+    case Phase::idle: phase_ = Phase::waiting_for_paths; return {true, std::nullopt};
+    case Phase::over: return {false, ShellEvent{"ovix://drag-over", Json{{"position", position()}}}};
     case Phase::waiting_for_paths:
-    case Phase::dropping:
-      return {};
+    case Phase::dropping: return {};
   }
   return {};
 }

@@ -54,7 +54,8 @@ config::AppContext build_context_on_startup_thread(EmbeddedAssetTable assets) {
     startup_failure(fmt::format("unable to create thread with 8MiB stack: {}", std::strerror(created)));
   }
   pthread_join(thread, nullptr);
-  if (!job.context) startup_failure(fmt::format("the generated application context failed during creation: {}", job.error));
+  if (!job.context)
+    startup_failure(fmt::format("the generated application context failed during creation: {}", job.error));
   return std::move(*job.context);
 }
 

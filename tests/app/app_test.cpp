@@ -87,7 +87,8 @@ class Child {
     std::string* sinks[2] = {&run_.out, &run_.err};
     while (!done()) {
       if (fds_[0].fd < 0 && fds_[1].fd < 0) return true;
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return false;
       if (poll(fds_, 2, static_cast<int>(left.count())) <= 0) continue;
       for (int i = 0; i < 2; ++i) {
@@ -163,7 +164,8 @@ TEST_F(Application, PageChecksFromInsideTheEmbeddedPage) {
   EXPECT_TRUE(result["rendered"]) << "the page rendered nothing into #root";
 
   // The command table answers through the bridge, with its own texts.
-  EXPECT_EQ(result["roundTrip"], json({{"ok", false}, {"error", "command ovix_reveal_path missing required key path"}}));
+  EXPECT_EQ(result["roundTrip"],
+            json({{"ok", false}, {"error", "command ovix_reveal_path missing required key path"}}));
   EXPECT_TRUE(result["token"]["ok"]) << result["token"].dump();
   EXPECT_TRUE(result["token"]["value"].is_string()) << result["token"].dump();
   EXPECT_EQ(result["unknown"], json({{"ok", false}, {"error", "Command ovix_RUN not found"}}));
@@ -174,21 +176,30 @@ TEST_F(Application, PageChecksFromInsideTheEmbeddedPage) {
       "bundle": {"type": "text/javascript", "policy": false},
       "stylesheet": {"type": "text/css", "policy": false},
       "mark": {"type": "image/svg+xml", "policy": false},
-      "elsewhere": {"type": "text/html", "policy": true}})")) << result["served"].dump(2);
+      "elsewhere": {"type": "text/html", "policy": true}})"))
+      << result["served"].dump(2);
 
   // Malformed messages are refused with a text; the bridge answers the next call as usual.
   const json not_a_call = {{"ok", false}, {"error", "invalid IPC message: expected an object with a `cmd` text"}};
-  EXPECT_EQ(result["malformed"],
-            json({not_a_call, not_a_call, not_a_call, not_a_call, not_a_call,
-                  {{"ok", false}, {"error", "command ovix_reveal_path missing required key path"}},
-                  {{"ok", false}, {"error", "command message missing required key message"}},
-                  {{"ok", false},
-                   {"error", "invalid args `path` for command `ovix_reveal_path`: invalid type: integer `5`, expected a string"}},
-                  true}));
+  EXPECT_EQ(
+      result["malformed"],
+      json({not_a_call,
+            not_a_call,
+            not_a_call,
+            not_a_call,
+            not_a_call,
+            {{"ok", false}, {"error", "command ovix_reveal_path missing required key path"}},
+            {{"ok", false}, {"error", "command message missing required key message"}},
+            {{"ok", false},
+             {"error",
+              "invalid args `path` for command `ovix_reveal_path`: invalid type: integer `5`, expected a string"}},
+            true}));
 
   // Platform commands outside the grant are refused before anything runs.
-  EXPECT_EQ(result["notGranted"], json({{"ok", false}, {"error", "Command plugin:window|set_title not allowed by ACL"}}));
-  EXPECT_EQ(result["confirmCommand"], json({{"ok", false}, {"error", "Command plugin:dialog|confirm not allowed by ACL"}}));
+  EXPECT_EQ(result["notGranted"],
+            json({{"ok", false}, {"error", "Command plugin:window|set_title not allowed by ACL"}}));
+  EXPECT_EQ(result["confirmCommand"],
+            json({{"ok", false}, {"error", "Command plugin:dialog|confirm not allowed by ACL"}}));
   EXPECT_EQ(result["openPath"], json({{"ok", false}, {"error", "Command plugin:opener|open_path not allowed by ACL"}}));
   EXPECT_EQ(result["fileUrl"], json({{"ok", false}, {"error", "Not allowed to open url file:///etc/passwd"}}));
 
@@ -204,17 +215,25 @@ TEST_F(Application, PageChecksFromInsideTheEmbeddedPage) {
   EXPECT_TRUE(result["fetchRefused"]);
   std::vector<std::string> directives;
   for (const auto& violation : result["violations"]) directives.push_back(violation["directive"]);
-  EXPECT_NE(std::find(directives.begin(), directives.end(), "script-src-elem"), directives.end()) << result["violations"].dump(2);
-  EXPECT_NE(std::find(directives.begin(), directives.end(), "connect-src"), directives.end()) << result["violations"].dump(2);
+  EXPECT_NE(std::find(directives.begin(), directives.end(), "script-src-elem"), directives.end())
+      << result["violations"].dump(2);
+  EXPECT_NE(std::find(directives.begin(), directives.end(), "connect-src"), directives.end())
+      << result["violations"].dump(2);
   ASSERT_FALSE(result["violations"].empty());
   const std::string policy = result["violations"][0]["policy"];
   EXPECT_NE(policy.find("default-src 'self'; connect-src 'self' ipc: http://ipc.localhost https://ovix.app"),
-            std::string::npos) << policy;
+            std::string::npos)
+      << policy;
   EXPECT_NE(policy.find("script-src 'self' 'sha256-"), std::string::npos) << policy;
 
   // The page scripts: links that leave the page go to the opener; alert and confirm are native.
-  EXPECT_EQ(result["links"], json({{"blankHttps", true}, {"ctrlMailto", true}, {"shiftTel", true}, {"blankFtp", false},
-                                   {"blankWithMeta", false}, {"middleButton", false}, {"plainHash", false}}));
+  EXPECT_EQ(result["links"], json({{"blankHttps", true},
+                                   {"ctrlMailto", true},
+                                   {"shiftTel", true},
+                                   {"blankFtp", false},
+                                   {"blankWithMeta", false},
+                                   {"middleButton", false},
+                                   {"plainHash", false}}));
   EXPECT_EQ(result["sent"], json::parse(R"([
       {"cmd": "plugin:opener|open_url", "args": {"url": "https://ovix.app/guides/"}},
       {"cmd": "plugin:opener|open_url", "args": {"url": "mailto:someone@example.org"}},
@@ -309,7 +328,8 @@ TEST_F(Application, NativeQuestionAnswersWhenClosed) {
   env["OVIX_TEST_SCRIPT"] = std::string(OVIX_SOURCE_DIR) + "/tests/app/dialog_checks.js";
   Child desktop("ovix-desktop", {}, env);
   // Escape closes the box without a button: a yes/no question then answers "No".
-  const ProgramRun key = Child("ovix-x-input", {"key", "Ovix test question", "Escape"}, {}).finish(std::chrono::seconds(30));
+  const ProgramRun key =
+      Child("ovix-x-input", {"key", "Ovix test question", "Escape"}, {}).finish(std::chrono::seconds(30));
   ASSERT_EQ(key.exit_code, 0) << "the question box did not show: " << key.err;
   const ProgramRun run = desktop.finish(std::chrono::seconds(30));
   ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -327,7 +347,8 @@ TEST_F(Application, NativeFileDialogAnswersTheChosenFiles) {
   Child desktop("ovix-desktop", {}, env);
   const ProgramRun pick = Child("ovix-x-input", {"type", "Ovix test pick", file}, {}).finish(std::chrono::seconds(30));
   ASSERT_EQ(pick.exit_code, 0) << "the file dialog did not show: " << pick.err;
-  const ProgramRun cancel = Child("ovix-x-input", {"key", "Ovix test cancel", "Escape"}, {}).finish(std::chrono::seconds(30));
+  const ProgramRun cancel =
+      Child("ovix-x-input", {"key", "Ovix test cancel", "Escape"}, {}).finish(std::chrono::seconds(30));
   ASSERT_EQ(cancel.exit_code, 0) << "the second file dialog did not show: " << cancel.err;
   const ProgramRun run = desktop.finish(std::chrono::seconds(30));
   ASSERT_EQ(run.exit_code, 0) << run.err;

@@ -62,7 +62,10 @@ TEST(ProjectId, Table) {
       {"Rossi", "invalid project_id first char: Rossi"},
       {"-a", "invalid project_id first char: -a"},
       {"_a", "invalid project_id first char: _a"},
-      {"\xC3\xA8" "a", "invalid project_id first char: \xC3\xA8" "a"},
+      {"\xC3\xA8"
+       "a",
+       "invalid project_id first char: \xC3\xA8"
+       "a"},
       {"rossi-family_2", ""},
       {"9lives", ""},
       {"a.b", "invalid project_id charset: a.b"},
@@ -118,8 +121,10 @@ TEST(VaultRoot, FromEnvironment) {
   const std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
   for (const auto& c : cases) {
     const auto set = [](const char* name, const char* value) {
-      if (value) ::setenv(name, value, 1);
-      else ::unsetenv(name);
+      if (value)
+        ::setenv(name, value, 1);
+      else
+        ::unsetenv(name);
     };
     set("OVIX_VAULT_ROOT", c.vault);
     set("HOME", c.home);
@@ -133,11 +138,17 @@ TEST(VaultRoot, FromEnvironment) {
 
 TEST(Text, TrimAndLossy) {
   EXPECT_EQ(trim_unicode("\xC2\xA0 a b\xE2\x80\xA8\n"), "a b");
-  EXPECT_EQ(trim_unicode("\xE2\x80\x8B" "a"), "\xE2\x80\x8B" "a");  // zero-width space is no white space
+  EXPECT_EQ(trim_unicode("\xE2\x80\x8B"
+                         "a"),
+            "\xE2\x80\x8B"
+            "a");  // zero-width space is no white space
   EXPECT_EQ(trim_unicode(" \xFF "), "\xFF");
   EXPECT_EQ(trim_unicode(" \t "), "");
-  EXPECT_EQ(utf8_lossy("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
-  EXPECT_EQ(utf8_lossy("\xE2\x82"), "\xEF\xBF\xBD");         // a cut sequence is one replacement
+  EXPECT_EQ(utf8_lossy("a\xFF"
+                       "b"),
+            "a\xEF\xBF\xBD"
+            "b");
+  EXPECT_EQ(utf8_lossy("\xE2\x82"), "\xEF\xBF\xBD");                              // a cut sequence is one replacement
   EXPECT_EQ(utf8_lossy("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // surrogates never pass
   EXPECT_EQ(utf8_lossy("\xEF\xBF\xBD ok \xF0\x9F\x98\x80"), "\xEF\xBF\xBD ok \xF0\x9F\x98\x80");
   EXPECT_TRUE(is_valid_utf8("\xF0\x9F\x98\x80"));

@@ -65,12 +65,16 @@ class EnvOverride {
  public:
   EnvOverride(const char* name, std::optional<std::string> value) : name_(name) {
     if (const char* old = std::getenv(name)) saved_ = old;
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
   }
   ~EnvOverride() {
-    if (saved_) ::setenv(name_, saved_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (saved_)
+      ::setenv(name_, saved_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
 
  private:
@@ -87,8 +91,9 @@ inline std::vector<nlohmann::json> read_records(const std::string& folder) {
       records.push_back(nlohmann::json::parse(read_file(entry.path().string())));
     }
   }
-  std::sort(records.begin(), records.end(),
-            [](const auto& a, const auto& b) { return a["start_ns"].template get<long long>() < b["start_ns"].template get<long long>(); });
+  std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
+    return a["start_ns"].template get<long long>() < b["start_ns"].template get<long long>();
+  });
   return records;
 }
 

@@ -3,8 +3,8 @@
 
 #include <unistd.h>
 
-#include "engine_fixture.hpp"
 #include "engine/locator.hpp"
+#include "engine_fixture.hpp"
 #include "platform/paths.hpp"
 #include "platform/process.hpp"
 
@@ -33,7 +33,8 @@ struct Nowhere {
     for (const std::string& base : {"PATH=" + path_folder, "HOME=" + home, "OVIX_FAKE_RECORD_DIR=" + dir.path(),
                                     "OVIX_CONFIRM_NONCE_PATH=" + (dir / "nonces.json")}) {
       const std::string name = base.substr(0, base.find('=') + 1);
-      if (std::none_of(e.begin(), e.end(), [&](const std::string& x) { return x.starts_with(name); })) e.push_back(base);
+      if (std::none_of(e.begin(), e.end(), [&](const std::string& x) { return x.starts_with(name); }))
+        e.push_back(base);
     }
     return e;
   }
@@ -73,10 +74,12 @@ TEST(EngineLocator, OvixBinIsNeverPassedOver) {
   Nowhere nowhere;
   place_engine(nowhere.path_folder + "/ovix");
   write_file(nowhere.dir / "not-executable", "#!/bin/sh\n");
-  for (const std::string& value : {nowhere.dir / "missing", std::string(""), nowhere.dir.path(), nowhere.dir / "not-executable"}) {
+  for (const std::string& value :
+       {nowhere.dir / "missing", std::string(""), nowhere.dir.path(), nowhere.dir / "not-executable"}) {
     std::string raw;
     status(nowhere.env({"OVIX_BIN=" + value}), {"UV_BIN"}, &raw);
-    EXPECT_EQ(raw, json({{"error", "OVIX_BIN set but not executable: " + value}, {"ok", false}, {"tier", "missing"}}).dump());
+    EXPECT_EQ(
+        raw, json({{"error", "OVIX_BIN set but not executable: " + value}, {"ok", false}, {"tier", "missing"}}).dump());
   }
   // Accepted as it is: no ending needed, not made absolute.
   const json found = status(nowhere.env({"OVIX_BIN=" + fake_engine()}), {});
@@ -111,8 +114,9 @@ TEST(EngineLocator, PathFoldersInOrderOnlyAbsoluteAndOnlyExecutableFiles) {
 TEST(EngineLocator, WellKnownFolderOfTheHome) {
   Nowhere nowhere;
   place_engine(nowhere.home + "/.local/bin/ovix");
-  EXPECT_EQ(status(nowhere.env(), Nowhere::unset()),
-            json({{"ok", true}, {"tier", "ready"}, {"via", "well-known"}, {"program", nowhere.home + "/.local/bin/ovix"}}));
+  EXPECT_EQ(
+      status(nowhere.env(), Nowhere::unset()),
+      json({{"ok", true}, {"tier", "ready"}, {"via", "well-known"}, {"program", nowhere.home + "/.local/bin/ovix"}}));
   // USERPROFILE stands in for a missing HOME; an empty or relative home names no folder.
   EXPECT_EQ(status(nowhere.env({"USERPROFILE=" + nowhere.home}), {"OVIX_BIN", "UV_BIN", "HOME"})["via"], "well-known");
   const auto cwd = std::filesystem::current_path();
@@ -130,7 +134,11 @@ TEST(EngineLocator, UvRunsTheEngineFromTheRepositoryRoot) {
   // The probe: "uv run ovix --help" in the repository's root, with our scrubbed environment and
   // nothing of our own input.
   const json dev = status(nowhere.env({"OVIX_PASSPHRASE=hidden", "OVIX_SECRET_VALUE=hidden too"}), Nowhere::unset());
-  EXPECT_EQ(dev, json({{"ok", false}, {"tier", "dev"}, {"via", "uv-run"}, {"program", nowhere.path_folder + "/uv"}, {"error", kDevOnly}}));
+  EXPECT_EQ(dev, json({{"ok", false},
+                       {"tier", "dev"},
+                       {"via", "uv-run"},
+                       {"program", nowhere.path_folder + "/uv"},
+                       {"error", kDevOnly}}));
   auto records = read_records(nowhere.dir.path());
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0]["argv"], json({"run", "ovix", "--help"}));
@@ -141,7 +149,11 @@ TEST(EngineLocator, UvRunsTheEngineFromTheRepositoryRoot) {
   EXPECT_EQ(records[0]["fds"], json({0, 1, 2}));
 
   const json broken = status(nowhere.env({"OVIX_FAKE_EXIT=2"}), Nowhere::unset());
-  EXPECT_EQ(broken, json({{"ok", false}, {"tier", "broken"}, {"via", "uv-run"}, {"program", nowhere.path_folder + "/uv"}, {"error", kBroken}}));
+  EXPECT_EQ(broken, json({{"ok", false},
+                          {"tier", "broken"},
+                          {"via", "uv-run"},
+                          {"program", nowhere.path_folder + "/uv"},
+                          {"error", kBroken}}));
 
   // An engine request through uv.
   InvokeClient driver(nowhere.env({"OVIX_FAKE_STDOUT=[]"}), Nowhere::unset());
@@ -158,9 +170,11 @@ TEST(EngineLocator, UvBinComesBeforePath) {
   Nowhere nowhere;
   place_engine(nowhere.path_folder + "/uv");
   place_engine(nowhere.dir / "tools/my-uv");
-  EXPECT_EQ(status(nowhere.env({"UV_BIN=" + (nowhere.dir / "tools/my-uv")}), {"OVIX_BIN"})["program"], nowhere.dir / "tools/my-uv");
+  EXPECT_EQ(status(nowhere.env({"UV_BIN=" + (nowhere.dir / "tools/my-uv")}), {"OVIX_BIN"})["program"],
+            nowhere.dir / "tools/my-uv");
   // A UV_BIN that names nothing falls back to PATH.
-  EXPECT_EQ(status(nowhere.env({"UV_BIN=" + (nowhere.dir / "nothing")}), {"OVIX_BIN"})["program"], nowhere.path_folder + "/uv");
+  EXPECT_EQ(status(nowhere.env({"UV_BIN=" + (nowhere.dir / "nothing")}), {"OVIX_BIN"})["program"],
+            nowhere.path_folder + "/uv");
 }
 
 TEST(EngineLocator, BuildEngineCommandPutsThePrefixFirst) {
@@ -225,7 +239,9 @@ TEST_F(Sidecar, CandidatesInOrder) {
 TEST_F(Sidecar, OvixBinWinsEvenWhenItIsWrong) {
   place_engine(app_ + "/ovix");
   EXPECT_EQ(status({"OVIX_BIN=" + (nowhere_.dir / "missing")}),
-            json({{"error", "OVIX_BIN set but not executable: " + (nowhere_.dir / "missing")}, {"ok", false}, {"tier", "missing"}}));
+            json({{"error", "OVIX_BIN set but not executable: " + (nowhere_.dir / "missing")},
+                  {"ok", false},
+                  {"tier", "missing"}}));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // What the engine's standard output becomes, and the pipeline reads added from the vault.
 #include <gtest/gtest.h>
 
-#include "engine_fixture.hpp"
 #include "engine/output.hpp"
+#include "engine_fixture.hpp"
 
 using namespace ovix;
 using namespace ovix::engine;
@@ -95,10 +95,22 @@ TEST_F(PipelineReads, ShaSourcesInOrder) {
   const std::vector<Case> cases = {
       {"completed wins", {{"completed", {kSha1}}}, {{"shas", {kSha2}}}, {kSha1}},
       {"63 bytes in completed falls through", {{"completed", {sha63, 5}}}, {{"shas", {kSha2}}}, {kSha2}},
-      {"args shas keep any length and duplicates", Json::object(), {{"shas", {"short", kSha2, kSha2, 3}}}, {"short", kSha2, kSha2}},
-      {"args shas are read back trimmed, as the engine got them", Json::object(), {{"shas", {" " + kSha2 + "\t"}}}, {kSha2}},
-      {"image stems", Json::object(), {{"images", {"/a/" + kSha1 + ".png", "/b/" + kSha2 + ".tar.gz", "/c/x.png", 7}}}, {kSha1}},
-      {"empty shas fall through to images", Json::object(), {{"shas", Json::array()}, {"images", {kSha2 + ".jpg"}}}, {kSha2}},
+      {"args shas keep any length and duplicates",
+       Json::object(),
+       {{"shas", {"short", kSha2, kSha2, 3}}},
+       {"short", kSha2, kSha2}},
+      {"args shas are read back trimmed, as the engine got them",
+       Json::object(),
+       {{"shas", {" " + kSha2 + "\t"}}},
+       {kSha2}},
+      {"image stems",
+       Json::object(),
+       {{"images", {"/a/" + kSha1 + ".png", "/b/" + kSha2 + ".tar.gz", "/c/x.png", 7}}},
+       {kSha1}},
+      {"empty shas fall through to images",
+       Json::object(),
+       {{"shas", Json::array()}, {"images", {kSha2 + ".jpg"}}},
+       {kSha2}},
   };
   for (const auto& c : cases) {
     const Json result = enrich(c.data, request(c.args));

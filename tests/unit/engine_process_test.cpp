@@ -51,7 +51,8 @@ TEST(EngineProcess, ArgumentsFolderAndEnvironmentArriveExactly) {
   EXPECT_EQ(r["argv"], json(spec.args));
   EXPECT_EQ(r["program"], fake_engine());
   EXPECT_EQ(r["cwd"], std::filesystem::canonical(dir.path()).string());
-  EXPECT_EQ(r["env"], json({{"ONLY_THIS", "1"}, {"EMPTY", ""}, {"SPACED", "a b"}, {"OVIX_FAKE_RECORD_DIR", dir.path()}}));
+  EXPECT_EQ(r["env"],
+            json({{"ONLY_THIS", "1"}, {"EMPTY", ""}, {"SPACED", "a b"}, {"OVIX_FAKE_RECORD_DIR", dir.path()}}));
   EXPECT_EQ(r["stdin"], "line one\nline two");
   EXPECT_FALSE(std::filesystem::exists(dir / "injected"));
 }

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "engine_fixture.hpp"
 #include "engine/engine_run.hpp"
+#include "engine_fixture.hpp"
 
 using namespace ovix::test;
 using nlohmann::json;
@@ -106,24 +106,55 @@ TEST(EngineRun, ExitCodesAndMessages) {
     int exit_code;
   };
   const std::vector<Case> cases = {
-      {"json out, warnings dropped", {"OVIX_FAKE_STDOUT={\"z\":1,\"a\":[2]}\n", "OVIX_FAKE_STDERR=warning: slow disk"},
-       {{"ok", true}, {"data", {{"a", {2}}, {"z", 1}}}}, 0},
+      {"json out, warnings dropped",
+       {"OVIX_FAKE_STDOUT={\"z\":1,\"a\":[2]}\n", "OVIX_FAKE_STDERR=warning: slow disk"},
+       {{"ok", true}, {"data", {{"a", {2}}, {"z", 1}}}},
+       0},
       {"null out", {"OVIX_FAKE_STDOUT=null"}, {{"ok", true}, {"data", nullptr}}, 0},
       {"silent", {}, {{"ok", true}, {"data", json::object()}}, 0},
-      {"invalid utf-8", {"OVIX_FAKE_STDOUT=a\xff\xfe" "b\xe2\x82"}, {{"ok", true}, {"data", {{"raw", "a\uFFFD\uFFFDb\uFFFD"}}}}, 0},
-      {"too old", {"OVIX_FAKE_EXIT=2", "OVIX_FAKE_STDERR=\nusage: ovix\nerror: unrecognized arguments: --sha 0123\n"},
-       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", hint}, {"stderr", "usage: ovix\nerror: unrecognized arguments: --sha 0123"}}}}, 2},
-      {"--sha only on stdout", {"OVIX_FAKE_EXIT=2", "OVIX_FAKE_STDERR=unrecognized arguments", "OVIX_FAKE_STDOUT=--sha"},
-       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "unrecognized arguments"}, {"stderr", "unrecognized arguments"}}}}, 2},
-      {"nothing printed", {"OVIX_FAKE_EXIT=3"}, {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "ovix exited 3"}}}}, 3},
-      {"only stdout", {"OVIX_FAKE_EXIT=1", "OVIX_FAKE_STDOUT=  project missing \n", "OVIX_FAKE_STDERR= \n\t"},
-       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "project missing"}}}}, 1},
-      {"exit 255", {"OVIX_FAKE_EXIT=255", "OVIX_FAKE_STDERR=fatal"},
-       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "fatal"}, {"stderr", "fatal"}}}}, 255},
-      {"killed", {"OVIX_FAKE_SIGNAL=9"},
-       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "ovix ended by signal 9 (SIGKILL)"}}}}, -1},
-      {"crashed after a word", {"OVIX_FAKE_SIGNAL=11", "OVIX_FAKE_STDERR=writing index\n"},
-       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "ovix ended by signal 11 (SIGSEGV): writing index"}, {"stderr", "writing index"}}}}, -1},
+      {"invalid utf-8",
+       {"OVIX_FAKE_STDOUT=a\xff\xfe"
+        "b\xe2\x82"},
+       {{"ok", true}, {"data", {{"raw", "a\uFFFD\uFFFDb\uFFFD"}}}},
+       0},
+      {"too old",
+       {"OVIX_FAKE_EXIT=2", "OVIX_FAKE_STDERR=\nusage: ovix\nerror: unrecognized arguments: --sha 0123\n"},
+       {{"ok", false},
+        {"error",
+         {{"code", "OVIX_EXIT"},
+          {"message", hint},
+          {"stderr", "usage: ovix\nerror: unrecognized arguments: --sha 0123"}}}},
+       2},
+      {"--sha only on stdout",
+       {"OVIX_FAKE_EXIT=2", "OVIX_FAKE_STDERR=unrecognized arguments", "OVIX_FAKE_STDOUT=--sha"},
+       {{"ok", false},
+        {"error",
+         {{"code", "OVIX_EXIT"}, {"message", "unrecognized arguments"}, {"stderr", "unrecognized arguments"}}}},
+       2},
+      {"nothing printed",
+       {"OVIX_FAKE_EXIT=3"},
+       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "ovix exited 3"}}}},
+       3},
+      {"only stdout",
+       {"OVIX_FAKE_EXIT=1", "OVIX_FAKE_STDOUT=  project missing \n", "OVIX_FAKE_STDERR= \n\t"},
+       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "project missing"}}}},
+       1},
+      {"exit 255",
+       {"OVIX_FAKE_EXIT=255", "OVIX_FAKE_STDERR=fatal"},
+       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "fatal"}, {"stderr", "fatal"}}}},
+       255},
+      {"killed",
+       {"OVIX_FAKE_SIGNAL=9"},
+       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "ovix ended by signal 9 (SIGKILL)"}}}},
+       -1},
+      {"crashed after a word",
+       {"OVIX_FAKE_SIGNAL=11", "OVIX_FAKE_STDERR=writing index\n"},
+       {{"ok", false},
+        {"error",
+         {{"code", "OVIX_EXIT"},
+          {"message", "ovix ended by signal 11 (SIGSEGV): writing index"},
+          {"stderr", "writing index"}}}},
+       -1},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -145,8 +176,9 @@ TEST(EngineRun, SecretsTravelOnStandardInputOnly) {
   // never an announcement of input that is not there.
   InvokeClient driver(fake_engine_env(dir, {"OVIX_PASSPHRASE=env-passphrase", "OVIX_SECRET_VALUE=env-secret",
                                             "OVIX_PASSPHRASE_STDIN=1", "OVIX_SECRET_VALUE_STDIN=1"}));
-  const Answered add = run(driver, request("vault.secret.add", {{"person", "I1"}, {"kind", "codice_fiscale"},
-                                                            {"value", secret}, {"passphrase", passphrase}}));
+  const Answered add = run(
+      driver, request("vault.secret.add",
+                      {{"person", "I1"}, {"kind", "codice_fiscale"}, {"value", secret}, {"passphrase", passphrase}}));
   EXPECT_EQ(add.response["ok"], true) << add.raw;
   const Answered only_passphrase = run(driver, request("truth.packets", {{"passphrase", ""}}));
   const Answered none = run(driver, request("truth.packets"));
@@ -184,9 +216,9 @@ TEST(EngineRun, LargeOutputOnBothStreams) {
   const std::size_t size = 8u << 20;
   for (const std::string exit_code : {"0", "1"}) {
     TempDir dir;
-    InvokeClient driver(fake_engine_env(dir, {"OVIX_FAKE_STDOUT_BYTES=" + std::to_string(size),
-                                              "OVIX_FAKE_STDERR_BYTES=" + std::to_string(size),
-                                              "OVIX_FAKE_EXIT=" + exit_code}));
+    InvokeClient driver(
+        fake_engine_env(dir, {"OVIX_FAKE_STDOUT_BYTES=" + std::to_string(size),
+                              "OVIX_FAKE_STDERR_BYTES=" + std::to_string(size), "OVIX_FAKE_EXIT=" + exit_code}));
     // A long passphrase too, for an engine that prints everything before it reads its input.
     const std::string passphrase(1u << 20, 'p');
     const Answered r = run(driver, request("truth.packets", {{"passphrase", passphrase}}));
@@ -232,7 +264,8 @@ TEST(EngineRun, EngineRunsNeverOverlap) {
   // runs before it.
   long long shortest_life_ms = LLONG_MAX;
   for (const auto& r : records) {
-    shortest_life_ms = std::min(shortest_life_ms, (r["end_ns"].get<long long>() - r["start_ns"].get<long long>()) / 1000000);
+    shortest_life_ms =
+        std::min(shortest_life_ms, (r["end_ns"].get<long long>() - r["start_ns"].get<long long>()) / 1000000);
   }
   for (const auto& response : responses) {
     EXPECT_EQ(response["ok"], true);
@@ -247,8 +280,10 @@ TEST(EngineRun, PipelineReadsComeFromTheVaultTheEngineWasGiven) {
   const std::string vault = dir / "vault ";
   write_file(vault + "/rossi/processed/" + kSha + "/structure.json",
              json{{"transcript_excerpt", "Atto di nascita"}, {"entities", {{{"name", "Maria"}}}}}.dump());
-  write_file(dir / ("vault/rossi/processed/" + kSha + "/structure.json"), json{{"transcript_excerpt", "wrong vault"}}.dump());
-  InvokeClient driver(fake_engine_env(dir, {"OVIX_FAKE_STDOUT=stage extract ok\n{\"completed\":[\"" + kSha + "\"],\"status\":\"done\"}\n"}));
+  write_file(dir / ("vault/rossi/processed/" + kSha + "/structure.json"),
+             json{{"transcript_excerpt", "wrong vault"}}.dump());
+  InvokeClient driver(fake_engine_env(
+      dir, {"OVIX_FAKE_STDOUT=stage extract ok\n{\"completed\":[\"" + kSha + "\"],\"status\":\"done\"}\n"}));
   json req = request("pipeline.run", {{"shas", {kSha}}});
   req["vaultRoot"] = vault;
   const Answered r = run(driver, req);
@@ -294,7 +329,8 @@ TEST(EngineRun, RedactionMasksWholeEqualElementsOnly) {
   const auto values = ovix::engine::strip_secret_placeholders(ovix::engine::collect_redaction_values(routed));
   EXPECT_EQ(values, (std::vector<std::string>{"S", "pw", ""}));
   EXPECT_EQ(ovix::engine::redact_argv(routed.argv, values),
-            (std::vector<std::string>{"vault", "secret", "add", "--person", "<redacted>", "pwx", "", "<redacted>", "<passphrase>"}));
+            (std::vector<std::string>{"vault", "secret", "add", "--person", "<redacted>", "pwx", "", "<redacted>",
+                                      "<passphrase>"}));
 }
 
 }  // namespace
@@ -309,7 +345,8 @@ TEST(FakeEngine, AnswersByCommandFromItsFile) {
     "truth pack": {"stdout": "never: not a whole word"},
     "project list": {"stderr": "no vault", "exit": 4}
   })");
-  InvokeClient driver(fake_engine_env(dir, {"OVIX_FAKE_ANSWERS=" + (dir / "answers.json"), "OVIX_FAKE_STDOUT=\"fallback\""}));
+  InvokeClient driver(
+      fake_engine_env(dir, {"OVIX_FAKE_ANSWERS=" + (dir / "answers.json"), "OVIX_FAKE_STDOUT=\"fallback\""}));
   EXPECT_EQ(run(driver, request("truth.packets")).response["data"], json({1}));
   EXPECT_EQ(run(driver, request("truth.packets")).response["data"], json({2}));
   EXPECT_EQ(run(driver, request("truth.packets")).response["data"], json({2}));

@@ -25,7 +25,7 @@ using ovix::test::ScratchDir;
 namespace {
 
 struct HttpAnswer {
-  int status = 0;  // 0: no answer at all
+  int status = 0;                              // 0: no answer at all
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
   std::string header(const std::string& name) const {
@@ -230,7 +230,9 @@ TEST(PreviewServer, RequestForms) {
       // The slash form whose index is a folder gets no answer (never a redirect to itself).
       {"GET /odd/ HTTP/1.1\r\nHost: {host}\r\n\r\n", 0, "", ""},
       // The kept query never carries a control character into the head; a CR ends the target.
-      {"GET /tree?a\x01" "b\x7f HTTP/1.1\r\nHost: {host}\r\n\r\n", 302, "", "/tree/?a%01b%7F"},
+      {"GET /tree?a\x01"
+       "b\x7f HTTP/1.1\r\nHost: {host}\r\n\r\n",
+       302, "", "/tree/?a%01b%7F"},
       {"GET /tree?x\rInjected:\x01 HTTP/1.1\r\nHost: {host}\r\n\r\n", 302, "", "/tree/?x"},
       // The request line splits at any white space.
       {"GET\x0b/app.js\x0cHTTP/1.1\r\nHost: {host}\r\n\r\n", 200, "export {}", ""},
@@ -292,7 +294,8 @@ TEST(PreviewServer, FolderShapesAndAddresses) {
       continue;
     }
     if (!c.ready) {
-      EXPECT_EQ(answer.error.rfind("local preview not ready after ~2s (tried http://127.0.0.1:", 0), 0u) << answer.error;
+      EXPECT_EQ(answer.error.rfind("local preview not ready after ~2s (tried http://127.0.0.1:", 0), 0u)
+          << answer.error;
       EXPECT_TRUE(answer.error.ends_with(c.suffix + ")")) << answer.error;
       continue;
     }
@@ -494,9 +497,11 @@ class ScriptedServer {
         hosts_.push_back(request.substr(host_at, request.find("\r\n", host_at) - host_at));
       }
       const auto found = answers_.find(path);
-      const auto [status, body] = found == answers_.end() ? std::pair<int, std::string>{404, "not found"} : found->second;
-      const std::string answer = "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " +
-                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+      const auto [status, body] =
+          found == answers_.end() ? std::pair<int, std::string>{404, "not found"} : found->second;
+      const std::string answer = "HTTP/1.1 " + std::to_string(status) +
+                                 " X\r\nContent-Length: " + std::to_string(body.size()) +
+                                 "\r\nConnection: close\r\n\r\n" + body;
       ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
       ::close(fd);
     }
@@ -520,21 +525,24 @@ TEST(PreviewProbe, WarmsUpTheViewerFiles) {
                          {"/tree/family.ged", {200, "0 HEAD\n"}},
                          {"/tree/topola/index.html", {200, viewer}}});
   ASSERT_TRUE(ovix::services::wait_preview_ready("http://" + server.host() + "/tree/?v=1"));
-  EXPECT_EQ(server.paths(), (std::vector<std::string>{"/tree/", "/tree/family.ged", "/tree/topola/index.html", "/tree/topola/index.html",
-                                                      "/tree/topola/assets/app.css", "/tree/topola/favicon.svg",
-                                                      "/tree/topola/assets/app.js", "/tree/topola/family.ged"}));
+  EXPECT_EQ(server.paths(), (std::vector<std::string>{"/tree/", "/tree/family.ged", "/tree/topola/index.html",
+                                                      "/tree/topola/index.html", "/tree/topola/assets/app.css",
+                                                      "/tree/topola/favicon.svg", "/tree/topola/assets/app.js",
+                                                      "/tree/topola/family.ged"}));
   for (const auto& host : server.hosts()) EXPECT_EQ(host, server.host());
 }
 
 TEST(PreviewProbe, AddressForms) {
   ScriptedServer server({{"/", {200, "<p>x</p>"}}});
-  ASSERT_TRUE(ovix::services::wait_preview_ready("http://" + server.host()));           // no path: "/"
+  ASSERT_TRUE(ovix::services::wait_preview_ready("http://" + server.host()));            // no path: "/"
   ASSERT_TRUE(ovix::services::wait_preview_ready("http://" + server.host() + "/?x=1"));  // the query is cut
   EXPECT_EQ(server.paths(), (std::vector<std::string>{"/", "/topola/index.html", "/", "/topola/index.html"}));
   EXPECT_EQ(ovix::services::probe_http_status(server.host(), "/missing"), 404);
 
-  EXPECT_EQ(ovix::services::wait_preview_ready("https://127.0.0.1:1/").error(), "expected http:// URL, got https://127.0.0.1:1/");
-  EXPECT_EQ(ovix::services::wait_preview_ready("HTTP://127.0.0.1:1/").error(), "expected http:// URL, got HTTP://127.0.0.1:1/");
+  EXPECT_EQ(ovix::services::wait_preview_ready("https://127.0.0.1:1/").error(),
+            "expected http:// URL, got https://127.0.0.1:1/");
+  EXPECT_EQ(ovix::services::wait_preview_ready("HTTP://127.0.0.1:1/").error(),
+            "expected http:// URL, got HTTP://127.0.0.1:1/");
   EXPECT_EQ(ovix::services::wait_preview_ready("http:///tree/").error(), "missing host in http:///tree/");
 }
 
@@ -550,5 +558,6 @@ TEST(PreviewProbe, GivesUpWhenNothingAnswers) {
   ::close(fd);
   const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
   EXPECT_EQ(ovix::services::wait_preview_ready(url).error(), "local preview not ready after ~2s (tried " + url + ")");
-  EXPECT_EQ(ovix::services::probe_http_status("127.0.0.1:" + std::to_string(ntohs(address.sin_port)), "/"), std::nullopt);
+  EXPECT_EQ(ovix::services::probe_http_status("127.0.0.1:" + std::to_string(ntohs(address.sin_port)), "/"),
+            std::nullopt);
 }

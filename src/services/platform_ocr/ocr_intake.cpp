@@ -12,8 +12,8 @@
 namespace ovix::services {
 namespace {
 
-constexpr std::array<std::string_view, 4> kDataUrlPrefixes = {
-    "data:image/png;base64,", "data:image/jpeg;base64,", "data:image/jpg;base64,", "data:image/webp;base64,"};
+constexpr std::array<std::string_view, 4> kDataUrlPrefixes = {"data:image/png;base64,", "data:image/jpeg;base64,",
+                                                              "data:image/jpg;base64,", "data:image/webp;base64,"};
 
 // The value of a symbol of the standard alphabet, or -1.
 int sextet(unsigned char c) {

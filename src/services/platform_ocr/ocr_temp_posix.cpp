@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <fmt/format.h>
 
-#include "services/platform_ocr/ocr_intake.hpp"
 #include "platform/paths.hpp"
 #include "platform/private_files.hpp"
 #include "platform/random.hpp"
+#include "services/platform_ocr/ocr_intake.hpp"
 
 namespace ovix::services {
 namespace {
@@ -39,7 +39,8 @@ Result<std::string> write_ocr_temp_image(std::string_view bytes, std::string_vie
     auto written = platform::write_new_private_file(dir->get(), name, bytes);
     if (written) return fmt::format("{}/{}", folder, name);
     const auto& error = written.error();
-    if (error.step == platform::PrivateFileError::Step::write) return fail(fmt::format("ocr temp write: {}", error.text));
+    if (error.step == platform::PrivateFileError::Step::write)
+      return fail(fmt::format("ocr temp write: {}", error.text));
     if (error.error_number != EEXIST || attempt == 7) return fail(fmt::format("ocr temp create: {}", error.text));
   }
 }

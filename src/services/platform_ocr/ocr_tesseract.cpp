@@ -34,8 +34,20 @@ constexpr const char* kEnglishData = "eng";
 
 // Language subtags of the user's locale and the Tesseract data that reads them.
 constexpr std::array<std::pair<std::string_view, const char*>, 14> kLocaleLanguages = {{
-    {"it", "ita"}, {"en", "eng"}, {"es", "spa"}, {"pt", "por"}, {"fr", "fra"}, {"de", "deu"}, {"nl", "nld"},
-    {"pl", "pol"}, {"ro", "ron"}, {"hr", "hrv"}, {"sl", "slv"}, {"sq", "sqi"}, {"el", "ell"}, {"ca", "cat"},
+    {"it", "ita"},
+    {"en", "eng"},
+    {"es", "spa"},
+    {"pt", "por"},
+    {"fr", "fra"},
+    {"de", "deu"},
+    {"nl", "nld"},
+    {"pl", "pol"},
+    {"ro", "ron"},
+    {"hr", "hrv"},
+    {"sl", "slv"},
+    {"sq", "sqi"},
+    {"el", "ell"},
+    {"ca", "cat"},
 }};
 
 // Tesseract and Leptonica report on standard error by default; this program writes no log.
@@ -83,8 +95,8 @@ std::expected<std::string, OcrError> create_ocr_engine(tesseract::TessBaseAPI& a
   for (const char* data : user_profile_data()) {
     if (std::string_view(data) != kEnglishData && init_engine(api, data)) return std::string(kOcrUserProfileLabel);
   }
-  return std::unexpected(OcrError{OcrError::Kind::engine, 0,
-                                  "no Tesseract language data for English or the user's languages"});
+  return std::unexpected(
+      OcrError{OcrError::Kind::engine, 0, "no Tesseract language data for English or the user's languages"});
 }
 
 // Pictures and rules found by the layout analysis hold no text lines, as in Tesseract's own
@@ -96,10 +108,8 @@ bool is_text_block(tesseract::PolyBlockType type) {
     case tesseract::PT_PULLOUT_IMAGE:
     case tesseract::PT_HORZ_LINE:
     case tesseract::PT_VERT_LINE:
-    case tesseract::PT_NOISE:
-      return false;
-    default:
-      return true;
+    case tesseract::PT_NOISE: return false;
+    default: return true;
   }
 }
 
@@ -112,10 +122,10 @@ std::expected<OcrLines, OcrError> recognize_image_file(const std::string& path) 
   const auto size = read_image_size(path);
   if (!size) return std::unexpected(engine_error(size.error()));
   if (size->pixels > kMaxOcrImagePixels) {
-    return std::unexpected(OcrError{
-        OcrError::Kind::image_too_large, 0,
-        fmt::format("image too large for on-device OCR: {} pixels, more than {} (try a smaller crop)", size->pixels,
-                    kMaxOcrImagePixels)});
+    return std::unexpected(
+        OcrError{OcrError::Kind::image_too_large, 0,
+                 fmt::format("image too large for on-device OCR: {} pixels, more than {} (try a smaller crop)",
+                             size->pixels, kMaxOcrImagePixels)});
   }
   if (size->width > kMaxImageSide || size->height > kMaxImageSide) {
     return std::unexpected(OcrError{

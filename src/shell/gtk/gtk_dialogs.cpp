@@ -75,20 +75,18 @@ struct GtkShell::PendingPick {
 };
 
 void GtkShell::show_message_box(const MessageBox& box, std::function<void(MessageResponse)> done) {
-  GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window_), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                             message_type(box.kind), buttons_type(box.buttons), "%s",
-                                             box.message.c_str());
+  GtkWidget* dialog =
+      gtk_message_dialog_new(GTK_WINDOW(window_), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                             message_type(box.kind), buttons_type(box.buttons), "%s", box.message.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), box.title.c_str());
   using Done = std::function<void(MessageResponse)>;
-  g_signal_connect_data(
-      dialog, "response",
-      G_CALLBACK(+[](GtkDialog* shown, gint response, gpointer data) {
-        // Take the callback first: destroying the dialog frees the closure data.
-        Done finish = std::move(*static_cast<Done*>(data));
-        gtk_widget_destroy(GTK_WIDGET(shown));
-        finish(message_response(response));
-      }),
-      new Done(std::move(done)), delete_closure<Done>, GConnectFlags(0));
+  g_signal_connect_data(dialog, "response", G_CALLBACK(+[](GtkDialog* shown, gint response, gpointer data) {
+                          // Take the callback first: destroying the dialog frees the closure data.
+                          Done finish = std::move(*static_cast<Done*>(data));
+                          gtk_widget_destroy(GTK_WIDGET(shown));
+                          finish(message_response(response));
+                        }),
+                        new Done(std::move(done)), delete_closure<Done>, GConnectFlags(0));
   gtk_widget_show(dialog);
 }
 
@@ -111,9 +109,8 @@ Result<std::optional<std::vector<std::string>>> GtkShell::pick_files(const std::
 
 void GtkShell::show_file_chooser(std::shared_ptr<PendingPick> pending, const std::string& title,
                                  const std::vector<PickFilesFilter>& filters) {
-  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(title.empty() ? nullptr : title.c_str(),
-                                                             GTK_WINDOW(window_), GTK_FILE_CHOOSER_ACTION_OPEN,
-                                                             nullptr, nullptr);
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+      title.empty() ? nullptr : title.c_str(), GTK_WINDOW(window_), GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_select_multiple(chooser, TRUE);
   for (const auto& filter : filters) {
@@ -125,19 +122,22 @@ void GtkShell::show_file_chooser(std::shared_ptr<PendingPick> pending, const std
     gtk_file_chooser_add_filter(chooser, choice);  // takes the floating reference
   }
   using Pending = std::shared_ptr<PendingPick>;
-  g_signal_connect_data(
-      dialog, "response",
-      G_CALLBACK(+[](GtkNativeDialog* shown, gint response, gpointer data) {
-        Pending request = *static_cast<Pending*>(data);
-        if (response == GTK_RESPONSE_ACCEPT) {
-          request->answer(chosen_paths(GTK_FILE_CHOOSER(shown)));
-        } else {
-          request->answer(std::optional<std::vector<std::string>>{});
-        }
-        // The reference taken at creation, dropped once the signal has been delivered.
-        g_idle_add(+[](gpointer object) { g_object_unref(object); return gboolean(G_SOURCE_REMOVE); }, shown);
-      }),
-      new Pending(pending), delete_closure<Pending>, GConnectFlags(0));
+  g_signal_connect_data(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* shown, gint response, gpointer data) {
+                          Pending request = *static_cast<Pending*>(data);
+                          if (response == GTK_RESPONSE_ACCEPT) {
+                            request->answer(chosen_paths(GTK_FILE_CHOOSER(shown)));
+                          } else {
+                            request->answer(std::optional<std::vector<std::string>>{});
+                          }
+                          // The reference taken at creation, dropped once the signal has been delivered.
+                          g_idle_add(
+                              +[](gpointer object) {
+                                g_object_unref(object);
+                                return gboolean(G_SOURCE_REMOVE);
+                              },
+                              shown);
+                        }),
+                        new Pending(pending), delete_closure<Pending>, GConnectFlags(0));
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }

@@ -74,11 +74,11 @@ Result<void> GtkShell::open(const config::AppContext& context, AppState& state) 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_widget_set_name(window_, settings.label.c_str());
   gtk_window_set_title(GTK_WINDOW(window_), settings.title.c_str());
-  gtk_window_set_default_size(GTK_WINDOW(window_), static_cast<int>(settings.width),
-                              static_cast<int>(settings.height));
+  gtk_window_set_default_size(GTK_WINDOW(window_), static_cast<int>(settings.width), static_cast<int>(settings.height));
   gtk_window_set_resizable(GTK_WINDOW(window_), settings.resizable ? TRUE : FALSE);
   gtk_window_set_position(GTK_WINDOW(window_), settings.centered ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
-  if (auto pixbuf = adopt(icon_pixbuf(context.default_window_icon))) gtk_window_set_icon(GTK_WINDOW(window_), pixbuf.get());
+  if (auto pixbuf = adopt(icon_pixbuf(context.default_window_icon)))
+    gtk_window_set_icon(GTK_WINDOW(window_), pixbuf.get());
   g_signal_connect(window_, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
   build_web_view(context);
@@ -93,9 +93,8 @@ Result<void> GtkShell::open(const config::AppContext& context, AppState& state) 
 
 void GtkShell::build_web_view(const config::AppContext& context) {
   const std::string& id = context.config.identifier;
-  auto data_manager = adopt(webkit_website_data_manager_new("base-data-directory", user_data_dir(id).c_str(),
-                                                            "base-cache-directory", user_cache_dir(id).c_str(),
-                                                            nullptr));
+  auto data_manager = adopt(webkit_website_data_manager_new(
+      "base-data-directory", user_data_dir(id).c_str(), "base-cache-directory", user_cache_dir(id).c_str(), nullptr));
   web_context_ = adopt(webkit_web_context_new_with_website_data_manager(data_manager.get()));
   const std::string scheme(config::kPageScheme);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_.get());
@@ -109,8 +108,8 @@ void GtkShell::build_web_view(const config::AppContext& context) {
   g_signal_connect(content_.get(), "script-message-with-reply-received::ovix", G_CALLBACK(on_script_message), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(), kHandlerName, nullptr);
 
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
-                                       "user-content-manager", content_.get(), nullptr));
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(), "user-content-manager",
+                                       content_.get(), nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -166,8 +165,8 @@ void GtkShell::on_scheme_request(WebKitURISchemeRequest* request, gpointer raw) 
     return;
   }
   auto* body = new std::string(std::move(served->body));
-  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                             [](gpointer text) { delete static_cast<std::string*>(text); }, body);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer text) { delete static_cast<std::string*>(text); }, body);
   auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes));
   const auto length = static_cast<gint64>(g_bytes_get_size(bytes));
   g_bytes_unref(bytes);

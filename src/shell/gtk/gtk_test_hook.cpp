@@ -31,7 +31,8 @@ void GtkShell::start_test_script() {
       view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, "ovix-test-script", nullptr,
       +[](GObject* view, GAsyncResult* result, gpointer raw) {
         GError* error = nullptr;
-        auto value = adopt(webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error));
+        auto value =
+            adopt(webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error));
         GErrorPtr owned(error);
         std::string json = "null";
         if (owned) {
