@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
+
+#include "text.hpp"
 
 namespace ovix {
 
@@ -26,13 +27,12 @@ std::string sha256_source(std::string_view bytes) {
 
 namespace {
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 std::size_t find_ci(std::string_view text, std::string_view needle, std::size_t from) {
   for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
     std::size_t k = 0;
-    while (k < needle.size() && lower(text[i + k]) == needle[k]) ++k;
+    while (k < needle.size() && ascii_lower(text[i + k]) == needle[k]) ++k;
     if (k == needle.size()) return i;
   }
   return std::string_view::npos;
@@ -52,7 +52,7 @@ std::optional<OpenTag> read_open_tag(std::string_view html, std::size_t pos) {
     if (html[pos] == '>') return OpenTag{pos + 1, has_src};
     std::string name;
     while (pos < html.size() && !is_space(html[pos]) && html[pos] != '=' && html[pos] != '>' && html[pos] != '/') {
-      name += lower(html[pos++]);
+      name += ascii_lower(html[pos++]);
     }
     if (name == "src") has_src = true;
     while (pos < html.size() && is_space(html[pos])) ++pos;

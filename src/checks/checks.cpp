@@ -14,15 +14,13 @@ namespace {
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
-bool is_drive_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 // Length of a leading drive prefix ("C:", or "C:" after the extended-length "\\?\"), or 0.
 std::size_t drive_prefix_length(std::string_view path) {
   std::size_t start = 0;
   if (path.size() >= 4 && is_separator(path[0]) && is_separator(path[1]) && path[2] == '?' && is_separator(path[3])) {
     start = 4;
   }
-  if (path.size() >= start + 2 && is_drive_letter(path[start]) && path[start + 1] == ':') return start + 2;
+  if (path.size() >= start + 2 && is_ascii_letter(path[start]) && path[start + 1] == ':') return start + 2;
   return 0;
 }
 
@@ -54,7 +52,7 @@ Result<void> validate_safe_path(std::string_view path) {
 
 Result<void> validate_project_id(std::string_view id) {
   if (id.empty() || id.size() > 64) return fail(fmt::format("invalid project_id length: {}", id));
-  const auto lower_or_digit = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+  const auto lower_or_digit = [](char c) { return is_ascii_lower(c) || is_ascii_digit(c); };
   // Byte tests suffice: every byte of a multi-byte character fails them as the character would.
   if (!lower_or_digit(id[0])) return fail(fmt::format("invalid project_id first char: {}", id));
   for (char c : id.substr(1)) {

@@ -14,8 +14,7 @@ constexpr std::array<std::string_view, 2> kAnnotationModes = {"mock", "live"};
 constexpr std::string_view kDemoProject = "tarvo-ui";
 constexpr std::string_view kPassphraseRequired = "passphrase required in args (sent via stdin, never argv)";
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_lower_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f'); }
+bool is_lower_hex(char c) { return is_ascii_digit(c) || (c >= 'a' && c <= 'f'); }
 
 // A two-dot step or a separator of either kind anywhere in the text.
 bool has_path_step(std::string_view value) {
@@ -92,10 +91,7 @@ Fault map_intake_read(RouteState& s) {
   if (sha == nullptr) return refuse("intake.read requires latestText or sha256");
   // Only ASCII letters lower-case into hex digits, so ASCII lower-casing accepts exactly what
   // full Unicode lower-casing would.
-  std::string hash(trim_unicode(*sha));
-  for (char& c : hash) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string hash = ascii_lower(trim_unicode(*sha));
   if (hash.size() != 64 || !std::all_of(hash.begin(), hash.end(), is_lower_hex)) {
     return refuse("sha256 must be 64 hex chars");
   }
@@ -151,7 +147,7 @@ Fault map_truth_propose_person(RouteState& s) {
     s.add({"--place", *place});
   }
   if (const std::string* year = s.text("birthYear", "birth_year")) {
-    if (year->size() != 4 || !std::all_of(year->begin(), year->end(), is_digit)) {
+    if (year->size() != 4 || !std::all_of(year->begin(), year->end(), is_ascii_digit)) {
       return refuse("birthYear must be a 4-digit year");
     }
     s.add({"--birth-year", *year});

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "engine/router_internal.hpp"
+#include "text.hpp"
 
 namespace ovix::engine {
 namespace {
@@ -92,8 +93,6 @@ constexpr std::array<std::string_view, 3> kPortals = {"fs", "antenati", "ancestr
 constexpr std::array<std::string_view, 2> kPortalModes = {"live", "cassette"};
 constexpr std::array<std::string_view, 3> kPipelineStages = {"extract", "structure", "index"};
 
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 Fault check_share_mode(const std::string& mode) {
   if (!one_of(kShareModes, mode)) return refuse(fmt::format("invalid share mode: {}", mode));
   return {};
@@ -148,8 +147,7 @@ std::optional<Address> parse_address(std::string_view url) {
   if (address.host.empty()) return std::nullopt;
   if (host_end < authority.size()) {
     const std::string_view port = authority.substr(host_end + 1);
-    if (port.empty() || port.size() > 5 ||
-        !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+    if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), is_ascii_digit) ||
         std::stoul(std::string(port)) > 65535) {
       return std::nullopt;
     }
@@ -267,11 +265,7 @@ Fault map_citizenship_checklist(RouteState& s) {
     if (country->size() != 2 || !std::all_of(country->begin(), country->end(), is_ascii_letter)) {
       return refuse(fmt::format("invalid authCountry (ISO-2 expected): {}", *country));
     }
-    std::string upper = *country;
-    for (char& c : upper) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    s.add({"--auth-country", upper});
+    s.add({"--auth-country", ascii_upper(*country)});
   }
   if (const std::string* regime = s.text("authRegime")) {
     if (!one_of(kAuthRegimes, *regime)) return refuse(fmt::format("invalid authRegime: {}", *regime));

@@ -21,8 +21,6 @@ std::optional<Json> parse_json(std::string_view text) {
   return value;
 }
 
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 // The working object of a pipeline answer: an object that the engine printed behind log lines
 // is found in "raw".
 Json working_object(const Json& data) {
@@ -98,10 +96,7 @@ std::string first_chars(std::string_view text, std::size_t count) {
 
 bool is_weak_transcript(std::string_view excerpt) {
   if (trim_unicode(excerpt).empty()) return true;
-  std::string lower(excerpt);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string lower = ascii_lower(excerpt);
   for (const char* marker : {"[docpipe placeholder]", "[mock htr", "synthetic text", "not a live ocr"}) {
     if (lower.find(marker) != std::string::npos) return true;
   }
@@ -159,9 +154,7 @@ Json parse_engine_stdout(std::string_view out) {
   if (auto value = parse_json(t)) return *value;
   const auto newline = t.find('\n');
   if (newline == std::string_view::npos && looks_like_path(t)) return Json{{"path", std::string(t)}};
-  std::string_view first = t.substr(0, newline);
-  if (first.ends_with('\r')) first.remove_suffix(1);
-  first = trim_unicode(first);
+  const std::string_view first = trim_unicode(first_line(t));
   if (looks_like_path(first) || first.find("/share/") != std::string_view::npos ||
       first.find("\\share\\") != std::string_view::npos) {
     return Json{{"path", std::string(first)}, {"raw", std::string(t)}};

@@ -57,9 +57,7 @@ Fault check_id_arg(std::string_view value, std::string_view label) {
   if (value.find("..") != std::string_view::npos || value.find_first_of("/\\") != std::string_view::npos) {
     return refuse(fmt::format("invalid {}", label));
   }
-  const auto allowed = [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-  };
+  const auto allowed = [](char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '-' || c == '_'; };
   if (!std::all_of(value.begin(), value.end(), allowed)) return refuse(fmt::format("invalid {} charset", label));
   return {};
 }

@@ -25,8 +25,7 @@ std::string sanitize_note_filename(std::string_view name) {
     std::size_t length = 1;
     decode_utf8_at(name, pos, length);
     const char c = name[pos];
-    const bool kept = length == 1 && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                                      c == '_' || c == '-' || c == '.');
+    const bool kept = length == 1 && (is_ascii_letter(c) || is_ascii_digit(c) || c == '_' || c == '-' || c == '.');
     result += kept ? c : '-';
     pos += length;
   }

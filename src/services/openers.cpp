@@ -30,7 +30,7 @@ bool has_control_character(std::string_view url) {
   return std::any_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
-bool is_host_char(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
+bool is_host_char(char c) { return is_ascii_lower(c) || is_ascii_digit(c) || c == '.' || c == '-'; }
 
 bool host_within(std::string_view host, std::string_view domain) {
   if (host == domain) return true;
@@ -74,8 +74,6 @@ const std::vector<std::string>& research_host_list() {
   return hosts;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // http://127.0.0.1 or http://localhost, then a port, a path, or both, and nothing else before
 // the path.
 bool is_local_preview_address(const std::string& url) {
@@ -89,7 +87,7 @@ bool is_local_preview_address(const std::string& url) {
   if (colon != std::string_view::npos) {
     host = authority.substr(0, colon);
     const std::string_view port = authority.substr(colon + 1);
-    if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), is_digit)) return false;
+    if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), is_ascii_digit)) return false;
     const long number = std::strtol(std::string(port).c_str(), nullptr, 10);
     if (number < 1 || number > 65535) return false;
   }

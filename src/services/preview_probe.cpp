@@ -58,12 +58,6 @@ std::string request_text(const std::string& host, const std::string& path) {
   return fmt::format("GET {} HTTP/1.1\r\nHost: {}\r\nConnection: close\r\n\r\n", path, host);
 }
 
-std::string_view first_line(std::string_view text) {
-  std::string_view line = text.substr(0, text.find('\n'));
-  if (line.size() < text.size() && line.ends_with('\r')) line.remove_suffix(1);
-  return line;
-}
-
 // The second white-space separated word of the status line as a status code.
 std::optional<std::uint16_t> status_code(std::string_view line) {
   const std::size_t first_end = line.find_first_of(" \t");
@@ -74,7 +68,7 @@ std::optional<std::uint16_t> status_code(std::string_view line) {
   if (word.empty() || word.size() > 5) return std::nullopt;
   unsigned value = 0;
   for (char c : word) {
-    if (c < '0' || c > '9') return std::nullopt;
+    if (!is_ascii_digit(c)) return std::nullopt;
     value = value * 10 + static_cast<unsigned>(c - '0');
   }
   if (value > 65535) return std::nullopt;

@@ -44,14 +44,8 @@ struct Person {
 std::vector<Person> scan_people(std::string_view text) {
   std::vector<Person> people;
   std::optional<Person> open;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (end < text.size() && line.ends_with('\r')) line.remove_suffix(1);
+  for (std::string_view line : split_lines(text)) {
     line = trim_end_unicode(line);
-    start = end + 1;
 
     if (line.size() >= 2 && line.starts_with("0 ")) {
       if (open) people.push_back(std::move(*open));

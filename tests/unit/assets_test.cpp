@@ -170,7 +170,7 @@ TEST(ServeAsset, ContentTypeByExtension) {
       {"/noext", "application/octet-stream"},
       {"/a.JS", "application/octet-stream"},
   };
-  for (const auto& [key, type] : cases) EXPECT_EQ(content_type_for(key), type) << key;
+  for (const auto& [key, type] : cases) EXPECT_EQ(page_asset_content_type(key), type) << key;
 
   Fixture f = site();
   const auto table = f.table();

@@ -154,3 +154,33 @@ TEST(Text, TrimAndLossy) {
   EXPECT_TRUE(is_valid_utf8("\xF0\x9F\x98\x80"));
   EXPECT_FALSE(is_valid_utf8("\xC0\x80"));
 }
+
+TEST(Text, LinesAndAsciiCase) {
+  struct Case {
+    std::string text;
+    std::vector<std::string_view> lines;
+  };
+  const std::vector<Case> cases = {
+      {"", {}},
+      {"one", {"one"}},
+      {"one\n", {"one"}},
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"a\n\nb", {"a", "", "b"}},
+      {"\n", {""}},
+      {"cr at the end\r", {"cr at the end"}},
+      {"inner\rcr\n", {"inner\rcr"}},
+      {"two\r\r\n", {"two\r"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(split_lines(c.text), c.lines) << c.text;
+    EXPECT_EQ(first_line(c.text), c.lines.empty() ? std::string_view() : c.lines.front()) << c.text;
+  }
+  // Only A-Z and a-z change case; other bytes, those of multi-byte characters included, stay.
+  EXPECT_EQ(ascii_lower("Host: LOCALHOST:80 \xC3\x89\xC3\xA9 I"), "host: localhost:80 \xC3\x89\xC3\xA9 i");
+  EXPECT_EQ(ascii_upper("it-\xC3\xA9z"), "IT-\xC3\xA9Z");
+  for (int c = -128; c < 128; ++c) {
+    const char byte = static_cast<char>(c);
+    EXPECT_EQ(is_ascii_digit(byte), c >= '0' && c <= '9') << c;
+    EXPECT_EQ(is_ascii_letter(byte), (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) << c;
+  }
+}

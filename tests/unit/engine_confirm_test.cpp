@@ -30,7 +30,7 @@ unsigned mode_of(const std::string& path) {
 
 class NonceFile : public ::testing::Test {
  protected:
-  TempDir dir_;
+  ScratchDir dir_;
   std::string path_ = dir_ / "state/deeper/confirm-nonces.json";
   EnvOverride env_{"OVIX_CONFIRM_NONCE_PATH", path_};
   ConfirmStore store_;
@@ -214,7 +214,7 @@ TEST(NoncePath, Defaults) {
 // Gated requests through the command table, with the fake engine.
 class GatedRequests : public ::testing::Test {
  protected:
-  TempDir dir_;
+  ScratchDir dir_;
   InvokeClient driver_{fake_engine_env(dir_)};
 
   json run(json args) {
@@ -242,7 +242,7 @@ TEST_F(GatedRequests, WithoutWrongUsedAndValidTokens) {
   expect_refused(run({{"confirmToken", 42}}));
   expect_refused(run({{"confirmToken", ""}}));
   expect_refused(run({{"confirmToken", platform::uuid_v4()}}));  // well formed, never issued
-  EXPECT_TRUE(read_records(dir_.path()).empty());
+  EXPECT_TRUE(read_records(dir_.str()).empty());
 
   const std::string first = issue(), second = issue();
   EXPECT_NE(first, second);
@@ -253,7 +253,7 @@ TEST_F(GatedRequests, WithoutWrongUsedAndValidTokens) {
   EXPECT_EQ(run({{"confirmToken", first}})["ok"], true);
   expect_refused(run({{"confirmToken", first}}));
 
-  const auto records = read_records(dir_.path());
+  const auto records = read_records(dir_.str());
   ASSERT_EQ(records.size(), 2u);
   for (const auto& r : records) EXPECT_EQ(r["argv"], json({"wire", "demo", "--project", "rossi", "--json"}));
 }

@@ -21,7 +21,7 @@ const std::string kDevOnly =
 // A driver environment in which no tier finds anything unless the test places it: an empty
 // PATH folder, an empty home, no OVIX_BIN or UV_BIN.
 struct Nowhere {
-  TempDir dir;
+  ScratchDir dir;
   std::string path_folder = dir / "path";
   std::string home = dir / "home";
   Nowhere() {
@@ -30,7 +30,7 @@ struct Nowhere {
   }
   std::vector<std::string> env(std::vector<std::string> extra = {}) const {
     std::vector<std::string> e = std::move(extra);
-    for (const std::string& base : {"PATH=" + path_folder, "HOME=" + home, "OVIX_FAKE_RECORD_DIR=" + dir.path(),
+    for (const std::string& base : {"PATH=" + path_folder, "HOME=" + home, "OVIX_FAKE_RECORD_DIR=" + dir.str(),
                                     "OVIX_CONFIRM_NONCE_PATH=" + (dir / "nonces.json")}) {
       const std::string name = base.substr(0, base.find('=') + 1);
       if (std::none_of(e.begin(), e.end(), [&](const std::string& x) { return x.starts_with(name); }))
@@ -75,7 +75,7 @@ TEST(EngineLocator, OvixBinIsNeverPassedOver) {
   place_engine(nowhere.path_folder + "/ovix");
   write_file(nowhere.dir / "not-executable", "#!/bin/sh\n");
   for (const std::string& value :
-       {nowhere.dir / "missing", std::string(""), nowhere.dir.path(), nowhere.dir / "not-executable"}) {
+       {nowhere.dir / "missing", std::string(""), nowhere.dir.str(), nowhere.dir / "not-executable"}) {
     std::string raw;
     status(nowhere.env({"OVIX_BIN=" + value}), {"UV_BIN"}, &raw);
     EXPECT_EQ(
@@ -101,7 +101,7 @@ TEST(EngineLocator, PathFoldersInOrderOnlyAbsoluteAndOnlyExecutableFiles) {
   // Entries that would mean the driver's current folder ("", ".", a relative name) are skipped,
   // even when that folder holds an engine.
   const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(nowhere.dir.path());
+  std::filesystem::current_path(nowhere.dir.str());
   const std::string path = "::.:rel:" + not_executable + ":" + folder_named_ovix + ":" + nowhere.path_folder;
   const json skipped = status(nowhere.env({"PATH=" + path}), Nowhere::unset());
   const json found = status(nowhere.env({"PATH=" + path + ":" + good + ":" + later}), Nowhere::unset());
@@ -139,7 +139,7 @@ TEST(EngineLocator, UvRunsTheEngineFromTheRepositoryRoot) {
                        {"via", "uv-run"},
                        {"program", nowhere.path_folder + "/uv"},
                        {"error", kDevOnly}}));
-  auto records = read_records(nowhere.dir.path());
+  auto records = read_records(nowhere.dir.str());
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0]["argv"], json({"run", "ovix", "--help"}));
   EXPECT_EQ(records[0]["cwd"], root);
@@ -160,7 +160,7 @@ TEST(EngineLocator, UvRunsTheEngineFromTheRepositoryRoot) {
   const auto run = driver.call("ovix_run", {{"req", {{"cmd", "project.list"}}}});
   EXPECT_EQ(run.value["ok"], true) << run.raw_value;
   EXPECT_EQ(run.value["meta"]["argv"], json({"project", "list", "--json"}));
-  records = read_records(nowhere.dir.path());
+  records = read_records(nowhere.dir.str());
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[2]["argv"], json({"run", "ovix", "project", "list", "--json"}));
   EXPECT_EQ(records[2]["cwd"], root);

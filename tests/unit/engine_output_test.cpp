@@ -6,7 +6,7 @@
 
 using namespace ovix;
 using namespace ovix::engine;
-using ovix::test::TempDir;
+using ovix::test::ScratchDir;
 using ovix::test::write_file;
 
 namespace {
@@ -59,8 +59,8 @@ class PipelineReads : public ::testing::Test {
   void structure(const std::string& sha, const Json& value) {
     write_file(vault_ / ("rossi/processed/" + sha + "/structure.json"), value.dump());
   }
-  Json enrich(const Json& data, const OvixRequest& r) { return enrich_pipeline_run(data, r, vault_.path()); }
-  TempDir vault_;
+  Json enrich(const Json& data, const OvixRequest& r) { return enrich_pipeline_run(data, r, vault_.str()); }
+  ScratchDir vault_;
 };
 
 TEST_F(PipelineReads, ItemsComeFromTheStructureFiles) {
@@ -207,10 +207,10 @@ TEST_F(PipelineReads, ExcerptAndWeakTranscripts) {
 }
 
 TEST_F(PipelineReads, DefaultVaultFolderWhenTheEngineGotNone) {
-  TempDir home;
+  ScratchDir home;
   write_file(home / ("OvixVault/rossi/processed/" + kSha1 + "/structure.json"),
              Json{{"transcript_excerpt", "from the default vault"}}.dump());
-  ovix::test::EnvOverride home_env("HOME", home.path());
+  ovix::test::EnvOverride home_env("HOME", home.str());
   ovix::test::EnvOverride root_env("OVIX_VAULT_ROOT", std::nullopt);
   const Json result = enrich_pipeline_run({{"completed", {kSha1}}}, request(), std::nullopt);
   EXPECT_EQ(result["reads"][0]["transcript_excerpt"], "from the default vault");

@@ -33,7 +33,7 @@ Answered run(InvokeClient& driver, const json& req) {
 }
 
 TEST(EngineRun, RouterRefusalsAnswerBeforeAnythingRuns) {
-  TempDir dir;
+  ScratchDir dir;
   InvokeClient driver(fake_engine_env(dir));
   struct Case {
     json req;
@@ -52,11 +52,11 @@ TEST(EngineRun, RouterRefusalsAnswerBeforeAnythingRuns) {
                          "},\"meta\":{\"argv\":[],\"exitCode\":-1,\"durationMs\":0}}")
         << c.req.dump();
   }
-  EXPECT_TRUE(read_records(dir.path()).empty());
+  EXPECT_TRUE(read_records(dir.str()).empty());
 }
 
 TEST(EngineRun, EngineNotFoundOrNotStartable) {
-  TempDir dir;
+  ScratchDir dir;
   write_file(dir / "garbage", "not a program\n");
   std::filesystem::permissions(dir / "garbage", std::filesystem::perms::owner_all);
   struct Case {
@@ -67,7 +67,7 @@ TEST(EngineRun, EngineNotFoundOrNotStartable) {
   const std::vector<Case> cases = {
       {dir / "missing", "BINARY_RESOLVE", "OVIX_BIN set but not executable: " + (dir / "missing")},
       {"", "BINARY_RESOLVE", "OVIX_BIN set but not executable: "},
-      {dir.path(), "BINARY_RESOLVE", "OVIX_BIN set but not executable: " + dir.path()},
+      {dir.str(), "BINARY_RESOLVE", "OVIX_BIN set but not executable: " + dir.str()},
       {dir / "garbage", "SPAWN", "failed to spawn ovix (via OVIX_BIN): Exec format error"},
   };
   for (const auto& c : cases) {
@@ -84,7 +84,7 @@ TEST(EngineRun, EngineNotFoundOrNotStartable) {
 TEST(EngineRun, AnExitThatCannotBeCollectedAnswersWait) {
   // A driver that inherits an ignored SIGCHLD has its children reaped by the system, so waiting
   // for the engine fails.
-  TempDir dir;
+  ScratchDir dir;
   ::signal(SIGCHLD, SIG_IGN);
   InvokeClient driver(fake_engine_env(dir));
   ::signal(SIGCHLD, SIG_DFL);
@@ -92,7 +92,7 @@ TEST(EngineRun, AnExitThatCannotBeCollectedAnswersWait) {
   EXPECT_EQ(r.response["error"], json({{"code", "WAIT"}, {"message", "wait failed: No child processes"}}));
   EXPECT_EQ(r.response["meta"]["argv"], json({"truth", "packets", "--project", "rossi", "--json"}));
   EXPECT_EQ(r.response["meta"]["exitCode"], -1);
-  EXPECT_EQ(read_records(dir.path()).size(), 1u);
+  EXPECT_EQ(read_records(dir.str()).size(), 1u);
 }
 
 TEST(EngineRun, ExitCodesAndMessages) {
@@ -157,7 +157,7 @@ TEST(EngineRun, ExitCodesAndMessages) {
        -1},
   };
   for (const auto& c : cases) {
-    TempDir dir;
+    ScratchDir dir;
     InvokeClient driver(fake_engine_env(dir, c.env));
     Answered r = run(driver, request("truth.packets"));
     const json meta = r.response["meta"];
@@ -165,12 +165,12 @@ TEST(EngineRun, ExitCodesAndMessages) {
     EXPECT_EQ(r.response, c.expected) << c.label;
     EXPECT_EQ(meta["exitCode"], c.exit_code) << c.label;
     EXPECT_EQ(meta["argv"], json({"truth", "packets", "--project", "rossi", "--json"})) << c.label;
-    EXPECT_EQ(read_records(dir.path()).size(), 1u) << c.label;
+    EXPECT_EQ(read_records(dir.str()).size(), 1u) << c.label;
   }
 }
 
 TEST(EngineRun, SecretsTravelOnStandardInputOnly) {
-  TempDir dir;
+  ScratchDir dir;
   const std::string passphrase = "correct horse battery", secret = "RSSMRA81A01E715X";
   // Whatever the application's own environment holds, the engine never sees these values, and
   // never an announcement of input that is not there.
@@ -189,7 +189,7 @@ TEST(EngineRun, SecretsTravelOnStandardInputOnly) {
     EXPECT_EQ(r->raw.find(secret), std::string::npos);
   }
 
-  const auto records = read_records(dir.path());
+  const auto records = read_records(dir.str());
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0]["stdin"], passphrase + "\n" + secret + "\n");
   EXPECT_EQ(records[1]["stdin"], "\n");
@@ -215,7 +215,7 @@ TEST(EngineRun, SecretsTravelOnStandardInputOnly) {
 TEST(EngineRun, LargeOutputOnBothStreams) {
   const std::size_t size = 8u << 20;
   for (const std::string exit_code : {"0", "1"}) {
-    TempDir dir;
+    ScratchDir dir;
     InvokeClient driver(
         fake_engine_env(dir, {"OVIX_FAKE_STDOUT_BYTES=" + std::to_string(size),
                               "OVIX_FAKE_STDERR_BYTES=" + std::to_string(size), "OVIX_FAKE_EXIT=" + exit_code}));
@@ -228,14 +228,14 @@ TEST(EngineRun, LargeOutputOnBothStreams) {
       EXPECT_EQ(r.response["error"]["stderr"], std::string(size, 'e'));
       EXPECT_EQ(r.response["error"]["message"], std::string(size, 'e'));
     }
-    const auto records = read_records(dir.path());
+    const auto records = read_records(dir.str());
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]["stdin"], passphrase + "\n");
   }
 }
 
 TEST(EngineRun, AnEngineThatNeverReadsItsInputIsServed) {
-  TempDir dir;
+  ScratchDir dir;
   InvokeClient driver(fake_engine_env(dir, {"OVIX_FAKE_SKIP_STDIN=1", "OVIX_FAKE_STDOUT=[1]"}));
   const Answered r = run(driver, request("truth.packets", {{"passphrase", std::string(4u << 20, 'p')}}));
   EXPECT_EQ(r.response["data"], json({1}));
@@ -244,7 +244,7 @@ TEST(EngineRun, AnEngineThatNeverReadsItsInputIsServed) {
 }
 
 TEST(EngineRun, EngineRunsNeverOverlap) {
-  TempDir dir;
+  ScratchDir dir;
   InvokeClient driver(fake_engine_env(dir, {"OVIX_FAKE_SLEEP_MS=400"}));
   std::vector<int> ids;
   for (int i = 0; i < 3; ++i) ids.push_back(driver.send("ovix_run", {{"req", request("truth.packets")}}));
@@ -255,7 +255,7 @@ TEST(EngineRun, EngineRunsNeverOverlap) {
   driver.wait(status);
   EXPECT_EQ(driver.arrival_order().front(), status);
 
-  const auto records = read_records(dir.path());
+  const auto records = read_records(dir.str());
   ASSERT_EQ(records.size(), 3u);
   for (std::size_t i = 1; i < records.size(); ++i) {
     EXPECT_GT(records[i]["start_ns"].get<long long>(), records[i - 1]["end_ns"].get<long long>());
@@ -275,7 +275,7 @@ TEST(EngineRun, EngineRunsNeverOverlap) {
 }
 
 TEST(EngineRun, PipelineReadsComeFromTheVaultTheEngineWasGiven) {
-  TempDir dir;
+  ScratchDir dir;
   // The vault folder is used exactly as the engine got it, a trailing blank included.
   const std::string vault = dir / "vault ";
   write_file(vault + "/rossi/processed/" + kSha + "/structure.json",
@@ -295,7 +295,7 @@ TEST(EngineRun, PipelineReadsComeFromTheVaultTheEngineWasGiven) {
                                                        {"source_sha256", kSha},
                                                        {"structure_status", "ok"},
                                                        {"transcript_excerpt", "Atto di nascita"}}}));
-  const auto records = read_records(dir.path());
+  const auto records = read_records(dir.str());
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0]["argv"][0], "--vault-root");
   EXPECT_EQ(records[0]["argv"][1], vault);
@@ -310,7 +310,7 @@ TEST(EngineRun, AFailureEscapingTheRunAnswersTaskJoinAndFreesTheLock) {
             "{\"ok\":false,\"error\":{\"code\":\"TASK_JOIN\",\"message\":\"ovix task failed: disk on fire\"},"
             "\"meta\":{\"argv\":[],\"exitCode\":-1,\"durationMs\":0}}");
   // The next run takes the lock as usual, gated or not.
-  TempDir dir;
+  ScratchDir dir;
   EnvOverride nonces("OVIX_CONFIRM_NONCE_PATH", dir / "confirm-nonces.json");
   auto store = std::make_shared<ovix::engine::ConfirmStore>();
   ovix::engine::OvixRequest gated;
@@ -338,7 +338,7 @@ TEST(EngineRun, RedactionMasksWholeEqualElementsOnly) {
 // The fake engine's answers file, which the application tests use to walk whole flows: the
 // longest whole-word prefix answers, and a list is taken in order with its last answer repeated.
 TEST(FakeEngine, AnswersByCommandFromItsFile) {
-  TempDir dir;
+  ScratchDir dir;
   write_file(dir / "answers.json", R"({
     "truth": {"stdout": "{\"which\":\"truth\"}"},
     "truth packets": [{"stdout": "[1]"}, {"stdout": "[2]"}],

@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "invoke_client.hpp"
-#include "services_support.hpp"
+#include "scratch_dir.hpp"
 
 using nlohmann::json;
 using ovix::test::InvokeClient;

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "invoke_client.hpp"
-#include "services_support.hpp"
+#include "scratch_dir.hpp"
 
 using nlohmann::json;
 using ovix::test::InvokeClient;

@@ -1,13 +1,13 @@
 #pragma once
-// Small helpers of the desktop-service tests: a private scratch folder and whole-file reads.
-#include <unistd.h>
+// A private scratch folder for a test, and whole-file reads and writes.
+#include <stdlib.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace ovix::test {
 
@@ -15,7 +15,7 @@ namespace ovix::test {
 class ScratchDir {
  public:
   ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ovix-services-test-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "ovix-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
     // Canonical, so that answers that hold canonical paths compare equal.
     path_ = std::filesystem::canonical(pattern);
@@ -30,6 +30,8 @@ class ScratchDir {
 
   const std::filesystem::path& path() const { return path_; }
   std::string str() const { return path_.string(); }
+  // The path of `name` inside the folder, as text.
+  std::string operator/(std::string_view name) const { return str() + "/" + std::string(name); }
 
   // Writes a file (creating its folders) and answers its path.
   std::filesystem::path write(const std::string& relative, const std::string& bytes) const {
@@ -48,6 +50,12 @@ inline std::string read_file(const std::filesystem::path& path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+// Writes a file at any path, creating its folders.
+inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 }  // namespace ovix::test
