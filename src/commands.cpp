@@ -131,7 +131,7 @@ Result<std::string> run_stage_text_note(AppState&, const Json& args) {
 // ovix_run in its envelope, the other commands with an error text.
 Result<std::string> failure_answer(std::string_view name, std::string_view what) {
   if (name == "ovix_run") {
-    return write_engine_response(engine_error("TASK_JOIN", fmt::format("ovix task failed: {}", what), {}));
+    return write_engine_response(engine_task_failed(what));
   }
   return fail(fmt::format("{} failed: {}", name, what));
 }

@@ -5,6 +5,7 @@
 #include <exception>
 #include <fmt/format.h>
 
+#include "engine/engine_commands.hpp"
 #include "engine/locator.hpp"
 #include "engine/output.hpp"
 #include "platform/process.hpp"
@@ -16,10 +17,6 @@ namespace {
 constexpr const char* kTooOldHint =
     "This Ovix engine is too old for Documents Try reading (--sha). Rebuild the desktop sidecar or run from the "
     "repo with uv.";
-
-EngineResponse task_failed(const std::string& description) {
-  return engine_error("TASK_JOIN", fmt::format("ovix task failed: {}", description), EngineResponseMeta{});
-}
 
 // What the engine's standard input carries: one line each, the passphrase first.
 std::string engine_input(const RoutedRequest& routed) {
@@ -61,10 +58,15 @@ EngineResponse failed_exit(const platform::ProcessExit& exit, std::string_view o
       message = fmt::format("ovix exited {}", meta.exit_code);
     }
   }
-  return engine_error_with_stderr("OVIX_EXIT", std::move(message), std::move(reported_stderr), std::move(meta));
+  return engine_error_with_stderr(EngineErrorCode::ovix_exit, std::move(message), std::move(reported_stderr),
+                                  std::move(meta));
 }
 
 }  // namespace
+
+EngineResponse engine_task_failed(std::string_view what) {
+  return engine_error(EngineErrorCode::task_join, fmt::format("ovix task failed: {}", what), EngineResponseMeta{});
+}
 
 std::mutex& engine_run_lock() {
   static std::mutex lock;
@@ -99,7 +101,8 @@ EngineResponse run_engine(const OvixRequest& request, ConfirmStore& store) {
   const auto start = std::chrono::steady_clock::now();
 
   auto routed = route_engine_request(request);
-  if (!routed) return engine_error(route_error_code(routed.error().kind), routed.error().message, EngineResponseMeta{});
+  if (!routed) return engine_error(routed.error().code, routed.error().message, EngineResponseMeta{});
+  const EngineCommand& command = *routed->command;
 
   EngineResponseMeta reported;
   reported.argv = redact_argv(routed->argv, strip_secret_placeholders(collect_redaction_values(*routed)));
@@ -112,30 +115,31 @@ EngineResponse run_engine(const OvixRequest& request, ConfirmStore& store) {
     return meta;
   };
 
-  if (requires_confirmation(request.cmd, request.args) && !consume_confirm_token(store, request.args)) {
-    return engine_error("CONFIRM_REQUIRED", "confirmToken missing or invalid for gated command", timed());
+  if (command.gated(request.args) && !consume_confirm_token(store, request.args)) {
+    return engine_error(EngineErrorCode::confirm_required, "confirmToken missing or invalid for gated command",
+                        timed());
   }
 
   auto launch = resolve_engine_binary();
-  if (!launch) return engine_error("BINARY_RESOLVE", launch.error(), timed());
+  if (!launch) return engine_error(EngineErrorCode::binary_resolve, launch.error(), timed());
 
   platform::ProcessSpec spec = build_engine_command(*launch, routed->argv);
   spec.environment = engine_environment(routed->passphrase.has_value(), routed->secret_value.has_value());
   auto child = platform::ChildProcess::start(spec);
   if (!child) {
-    return engine_error("SPAWN", fmt::format("failed to spawn ovix (via {}): {}", launch->tier, child.error()),
-                        timed());
+    return engine_error(EngineErrorCode::spawn,
+                        fmt::format("failed to spawn ovix (via {}): {}", launch->tier, child.error()), timed());
   }
   // The input is written while both outputs are drained, so an engine that prints before it
   // reads, or never reads, cannot stall the run.
   auto output = child->communicate(engine_input(*routed));
-  if (!output) return engine_error("WAIT", fmt::format("wait failed: {}", output.error()), timed());
+  if (!output) return engine_error(EngineErrorCode::wait, fmt::format("wait failed: {}", output.error()), timed());
   EngineResponseMeta meta = timed();
 
   if (output->exit.signal || output->exit.code != 0) return failed_exit(output->exit, output->out, output->err, meta);
 
   Json data = parse_engine_stdout(utf8_lossy(output->out));
-  if (request.cmd == "pipeline.run") data = enrich_pipeline_run(data, request, routed_vault_root(*routed));
+  if (command.after_run != nullptr) data = command.after_run(data, request, routed_vault_root(*routed));
   meta.exit_code = 0;
   return engine_success(std::move(data), std::move(meta));
 }
@@ -145,9 +149,9 @@ std::string answer_engine_task(const std::function<EngineResponse()>& run) {
   try {
     response = run();
   } catch (const std::exception& failure) {
-    response = task_failed(failure.what());
+    response = engine_task_failed(failure.what());
   } catch (...) {
-    response = task_failed("unknown failure");
+    response = engine_task_failed("unknown failure");
   }
   return write_engine_response(response);
 }

@@ -21,7 +21,11 @@ std::string ovix_run(std::shared_ptr<ConfirmStore> store, OvixRequest request);
 // requests never overlap. Every outcome is a response; only an internal failure escapes.
 EngineResponse run_engine(const OvixRequest& request, ConfirmStore& store);
 
-// Runs `run` and writes its response; a failure escaping it answers "TASK_JOIN".
+// The answer of a run that failed itself (an exception, or a task that could not start):
+// "TASK_JOIN" with "ovix task failed: {what}".
+EngineResponse engine_task_failed(std::string_view what);
+
+// Runs `run` and writes its response; a failure escaping it answers engine_task_failed.
 std::string answer_engine_task(const std::function<EngineResponse()>& run);
 
 // The process-wide lock that serialises engine runs. A run that fails while holding it releases

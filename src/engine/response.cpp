@@ -6,7 +6,8 @@ namespace {
 std::string json_text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 std::string write_engine_response_error(const EngineResponseError& error) {
-  std::string out = "{\"code\":" + json_text(error.code) + ",\"message\":" + json_text(error.message);
+  std::string out =
+      "{\"code\":" + json_text(std::string(engine_error_text(error.code))) + ",\"message\":" + json_text(error.message);
   if (error.stderr_text) out += ",\"stderr\":" + json_text(*error.stderr_text);
   return out + "}";
 }
@@ -18,14 +19,29 @@ std::string write_engine_response_meta(const EngineResponseMeta& meta) {
 
 }  // namespace
 
-EngineResponse engine_error(std::string code, std::string message, EngineResponseMeta meta) {
-  return engine_error_with_stderr(std::move(code), std::move(message), std::nullopt, std::move(meta));
+std::string_view engine_error_text(EngineErrorCode code) {
+  switch (code) {
+    case EngineErrorCode::unknown_command: return "UNKNOWN_CMD";
+    case EngineErrorCode::path_traversal: return "PATH_TRAVERSAL";
+    case EngineErrorCode::validation: return "VALIDATION";
+    case EngineErrorCode::confirm_required: return "CONFIRM_REQUIRED";
+    case EngineErrorCode::binary_resolve: return "BINARY_RESOLVE";
+    case EngineErrorCode::spawn: return "SPAWN";
+    case EngineErrorCode::wait: return "WAIT";
+    case EngineErrorCode::ovix_exit: return "OVIX_EXIT";
+    case EngineErrorCode::task_join: return "TASK_JOIN";
+  }
+  return "TASK_JOIN";  // not reached: every code is named above
 }
 
-EngineResponse engine_error_with_stderr(std::string code, std::string message, std::optional<std::string> stderr_text,
-                                        EngineResponseMeta meta) {
+EngineResponse engine_error(EngineErrorCode code, std::string message, EngineResponseMeta meta) {
+  return engine_error_with_stderr(code, std::move(message), std::nullopt, std::move(meta));
+}
+
+EngineResponse engine_error_with_stderr(EngineErrorCode code, std::string message,
+                                        std::optional<std::string> stderr_text, EngineResponseMeta meta) {
   EngineResponse response;
-  response.error = EngineResponseError{std::move(code), std::move(message), std::move(stderr_text)};
+  response.error = EngineResponseError{code, std::move(message), std::move(stderr_text)};
   response.meta = std::move(meta);
   return response;
 }

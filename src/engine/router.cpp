@@ -3,13 +3,14 @@
 #include <fmt/format.h>
 
 #include "checks/checks.hpp"
+#include "engine/engine_commands.hpp"
 #include "engine/router_internal.hpp"
 #include "text.hpp"
 
 namespace ovix::engine {
 namespace route {
 
-RouteError refuse(std::string message) { return RouteError{RouteErrorKind::validation, std::move(message)}; }
+RouteError refuse(std::string message) { return RouteError{EngineErrorCode::validation, std::move(message)}; }
 
 const std::string* arg_str(const Json& args, std::string_view key) {
   const Json* value = find_arg(args, key);
@@ -49,7 +50,7 @@ Fault check_safe_path(std::string_view path) {
   if (safe) return {};
   // The empty path and NUL are tested first; any later refusal is a parent-folder step.
   const bool traversal = !path.empty() && path.find('\0') == std::string_view::npos;
-  return RouteError{traversal ? RouteErrorKind::path_traversal : RouteErrorKind::validation, std::move(safe.error())};
+  return RouteError{traversal ? EngineErrorCode::path_traversal : EngineErrorCode::validation, std::move(safe.error())};
 }
 
 Fault check_id_arg(std::string_view value, std::string_view label) {
@@ -95,73 +96,6 @@ Checked<std::vector<std::string>> read_paths_arg(const RouteState& state) {
 
 namespace {
 
-struct AllowedCommand {
-  std::string_view name;
-  Mapping map;
-};
-
-// The allow-list: a request is matched against these names, in this order, before anything else
-// of it is read.
-constexpr std::array<AllowedCommand, 45> kAllowedCommands = {{
-    {"project.new", map_project_new},
-    {"project.list", map_project_list},
-    {"intake.add", map_intake_add},
-    {"intake.list", map_intake_list},
-    {"intake.read", map_intake_read},
-    {"truth.import", map_truth_import},
-    {"truth.propose", map_truth_propose},
-    {"truth.propose-candidate", map_truth_propose_candidate},
-    {"truth.propose-person", map_truth_propose_person},
-    {"truth.packets", map_truth_packets},
-    {"truth.packet", map_truth_packet},
-    {"truth.review", map_truth_review},
-    {"truth.approve", map_truth_approve},
-    {"truth.reject", map_truth_reject},
-    {"truth.audit-exhibits", map_truth_audit_exhibits},
-    {"share.build", map_share_build},
-    {"share.deploy", map_share_deploy},
-    {"share.accessPlan", map_share_access_plan},
-    {"share.accessStatus", map_share_access_status},
-    {"share.cfCheck", map_share_cf_check},
-    {"playbook.plan", map_playbook_plan},
-    {"playbook.run", map_playbook_run},
-    {"find.plan", map_find_plan},
-    {"find.open", map_find_open},
-    {"find.checklist", map_find_checklist},
-    {"citizenship.checklist", map_citizenship_checklist},
-    {"citizenship.pathways", map_citizenship_pathways},
-    {"citizenship.auth_regimes", map_citizenship_auth_regimes},
-    {"citizenship.status", map_citizenship_status},
-    {"portal.run", map_portal_run},
-    {"htr.submit", map_htr_submit},
-    {"kg.provisional", map_kg_provisional},
-    {"pipeline.run", map_pipeline_run},
-    {"pipeline.status", map_pipeline_status},
-    {"pipeline.retry", map_pipeline_retry},
-    {"pipeline.match", map_pipeline_match},
-    {"tint.annotate", map_tint_annotate},
-    {"ai.pack", map_ai_pack},
-    {"support.pack", map_support_pack},
-    {"vault.view", map_vault_view},
-    {"vault.secret.registry", map_vault_secret_registry},
-    {"vault.secret.add", map_vault_secret_add},
-    {"vault.secret.reveal", map_vault_secret_reveal},
-    {"audit.verify", map_audit_verify},
-    {"wire.demo", map_wire_demo},
-}};
-
-static_assert(std::ranges::all_of(kAllowedCommands,
-                                  [](const AllowedCommand& command) {
-                                    return !command.name.empty() && command.map != nullptr;
-                                  }),
-              "every allowed command has a name and a mapping");
-
-constexpr auto kAllowListNames = [] {
-  std::array<std::string_view, kAllowedCommands.size()> names{};
-  for (std::size_t i = 0; i < names.size(); ++i) names[i] = kAllowedCommands[i].name;
-  return names;
-}();
-
 bool is_one_line(std::string_view text) { return text.find_first_of(std::string_view("\n\r\0", 3)) == text.npos; }
 
 // Checks of the finished command line and of the values that go to the engine's standard input.
@@ -191,15 +125,12 @@ Fault final_checks(const RoutedRequest& routed) {
 }  // namespace
 }  // namespace route
 
-std::span<const std::string_view> engine_command_allow_list() { return route::kAllowListNames; }
-
 std::expected<RoutedRequest, RouteError> route_engine_request(const OvixRequest& request) {
   using namespace route;
-  const auto entry = std::find_if(kAllowedCommands.begin(), kAllowedCommands.end(),
-                                  [&](const AllowedCommand& command) { return command.name == request.cmd; });
-  if (entry == kAllowedCommands.end()) {
+  const EngineCommand* command = find_engine_command(request.cmd);
+  if (command == nullptr) {
     return std::unexpected(
-        RouteError{RouteErrorKind::unknown_command, fmt::format("unknown command (fail closed): {}", request.cmd)});
+        RouteError{EngineErrorCode::unknown_command, fmt::format("unknown command (fail closed): {}", request.cmd)});
   }
 
   RouteState state(request);
@@ -212,31 +143,15 @@ std::expected<RoutedRequest, RouteError> route_engine_request(const OvixRequest&
     state.routed().passphrase = *passphrase;
     state.routed().redaction_extras.emplace_back("<passphrase>");
   }
-  if (auto fault = entry->map(state)) return std::unexpected(std::move(*fault));
+  if (auto fault = command->map(state)) return std::unexpected(std::move(*fault));
   if (auto fault = final_checks(state.routed())) return std::unexpected(std::move(*fault));
+  state.routed().command = command;
   return state.take();
 }
 
 bool requires_confirmation(std::string_view cmd, const Json& args) {
-  using route::arg_bool;
-  using route::arg_str;
-  if (cmd == "truth.approve" || cmd == "vault.secret.reveal" || cmd == "wire.demo") return true;
-  if (cmd == "share.deploy") return !arg_bool(args, "dryRun");
-  if (cmd == "share.accessPlan") return arg_bool(args, "apply");
-  if (cmd == "portal.run") {
-    const std::string* mode = arg_str(args, "mode");
-    return mode != nullptr && *mode == "live";
-  }
-  return false;
-}
-
-const char* route_error_code(RouteErrorKind kind) {
-  switch (kind) {
-    case RouteErrorKind::unknown_command: return "UNKNOWN_CMD";
-    case RouteErrorKind::path_traversal: return "PATH_TRAVERSAL";
-    case RouteErrorKind::validation: break;
-  }
-  return "VALIDATION";
+  const EngineCommand* command = find_engine_command(cmd);
+  return command != nullptr && command->gated(args);
 }
 
 }  // namespace ovix::engine

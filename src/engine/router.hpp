@@ -12,18 +12,21 @@
 #include <vector>
 
 #include "engine/request.hpp"
+#include "engine/response.hpp"
 
 namespace ovix::engine {
 
-enum class RouteErrorKind { unknown_command, path_traversal, validation };
+struct EngineCommand;
 
-// The response code of a refusal comes from its kind, never from the words of its message.
+// The response code of a refusal is set with it, never read from the words of its message:
+// unknown_command, path_traversal or validation.
 struct RouteError {
-  RouteErrorKind kind;
+  EngineErrorCode code;
   std::string message;
 };
 
 struct RoutedRequest {
+  const EngineCommand* command = nullptr;     // the allow-list row of the request's command
   std::vector<std::string> argv;              // engine arguments, without program or launcher prefix
   std::vector<std::string> redaction_extras;  // values hidden when the argument list is reported
   std::optional<std::string> passphrase;      // for the engine's standard input
@@ -32,13 +35,11 @@ struct RoutedRequest {
 
 std::expected<RoutedRequest, RouteError> route_engine_request(const OvixRequest& request);
 
-// Whether the request needs a one-time confirmation token.
+// Whether the request needs a one-time confirmation token (false for a command off the list).
 bool requires_confirmation(std::string_view cmd, const Json& args);
 
-// "UNKNOWN_CMD", "PATH_TRAVERSAL" or "VALIDATION".
-const char* route_error_code(RouteErrorKind kind);
-
-// The 45 engine commands that may run, in the order a request is matched against them.
+// The names of the 45 engine commands that may run, in the order of their rows
+// (engine/engine_commands.hpp).
 std::span<const std::string_view> engine_command_allow_list();
 
 // The situation flags of the citizenship checklist: argument key and engine option, in the order

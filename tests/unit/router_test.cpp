@@ -5,6 +5,7 @@
 #include <cctype>
 #include <set>
 
+#include "engine/engine_run.hpp"
 #include "engine/request.hpp"
 #include "engine/router.hpp"
 
@@ -54,7 +55,7 @@ void run_cases(const std::vector<RouteCase>& cases) {
       EXPECT_EQ(routed->argv, c.expect.argv);
     } else {
       ASSERT_FALSE(routed.has_value()) << "argv: " << Json(routed->argv).dump();
-      EXPECT_EQ(route_error_code(routed.error().kind), c.expect.code);
+      EXPECT_EQ(engine_error_text(routed.error().code), c.expect.code);
       EXPECT_EQ(routed.error().message, c.expect.message);
     }
   }
@@ -718,4 +719,22 @@ TEST(OvixRequestReader, BothForms) {
     EXPECT_EQ(read->args, c.args);
     EXPECT_EQ(read->vault_root, c.vault_root);
   }
+}
+
+TEST(EngineResponse, ErrorCodeTexts) {
+  const std::vector<std::pair<EngineErrorCode, std::string_view>> codes = {
+      {EngineErrorCode::unknown_command, "UNKNOWN_CMD"},
+      {EngineErrorCode::path_traversal, "PATH_TRAVERSAL"},
+      {EngineErrorCode::validation, "VALIDATION"},
+      {EngineErrorCode::confirm_required, "CONFIRM_REQUIRED"},
+      {EngineErrorCode::binary_resolve, "BINARY_RESOLVE"},
+      {EngineErrorCode::spawn, "SPAWN"},
+      {EngineErrorCode::wait, "WAIT"},
+      {EngineErrorCode::ovix_exit, "OVIX_EXIT"},
+      {EngineErrorCode::task_join, "TASK_JOIN"},
+  };
+  for (const auto& [code, text] : codes) EXPECT_EQ(engine_error_text(code), text);
+  EXPECT_EQ(write_engine_response(engine_task_failed("no thread")),
+            R"({"ok":false,"error":{"code":"TASK_JOIN","message":"ovix task failed: no thread"},)"
+            R"("meta":{"argv":[],"exitCode":-1,"durationMs":0}})");
 }
