@@ -66,4 +66,4 @@ add_custom_command(
   VERBATIM)
 
 add_library(ovix_assets STATIC ${OVIX_ASSETS_SOURCE})
-target_link_libraries(ovix_assets PUBLIC ovix_core)
+target_link_libraries(ovix_assets PUBLIC ovix_asset_table)

@@ -4,16 +4,19 @@
 
 #include <fmt/format.h>
 
-#include "ipc/engine_run.hpp"
-#include "ipc/engine_status.hpp"
-#include "ipc/pick_files.hpp"
-#include "ipc/platform_ocr/platform_ocr.hpp"
-#include "ipc/request.hpp"
-#include "ipc/response.hpp"
-#include "ipc/services.hpp"
+#include "engine/engine_run.hpp"
+#include "engine/engine_status.hpp"
+#include "engine/request.hpp"
+#include "engine/response.hpp"
+#include "services/pick_files.hpp"
+#include "services/platform_ocr/platform_ocr.hpp"
+#include "services/services.hpp"
 
 namespace ovix {
 namespace {
+
+using namespace engine;
+using namespace services;
 
 using Body = Result<std::string> (*)(AppState&, const Json& args);
 
@@ -35,8 +38,8 @@ Result<std::string> as_null_json(Result<void> value) {
 // Reads a record argument with its own reader; every reader failure becomes the "invalid args"
 // text of the call.
 template <class Reader>
-auto read_record_arg(const Json& args, std::string_view command, std::string_view key, bool required,
-                     Reader reader) -> Result<std::optional<typename decltype(reader(args))::value_type>> {
+auto read_record_arg(const Json& args, std::string_view command, std::string_view key, bool required, Reader reader)
+    -> Result<std::optional<typename decltype(reader(args))::value_type>> {
   using Record = typename decltype(reader(args))::value_type;
   const Json* value = find_arg(args, key);
   if (value == nullptr || (!required && value->is_null())) {
@@ -128,7 +131,7 @@ Result<std::string> run_stage_text_note(AppState&, const Json& args) {
 // ovix_run in its envelope, the other commands with an error text.
 Result<std::string> failure_answer(std::string_view name, std::string_view what) {
   if (name == "ovix_run") {
-    return write_engine_response(engine_error("TASK_JOIN", fmt::format("ovix task failed: {}", what), {}));
+    return write_engine_response(engine_task_failed(what));
   }
   return fail(fmt::format("{} failed: {}", name, what));
 }

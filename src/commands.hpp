@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/confirm.hpp"
 #include "host.hpp"
-#include "ipc/confirm.hpp"
 #include "json_args.hpp"
 #include "workers.hpp"
 
@@ -34,9 +34,9 @@ class AppState {
   AppState(const AppState&) = delete;
   AppState& operator=(const AppState&) = delete;
 
-  std::shared_ptr<ConfirmStore> confirm_store = std::make_shared<ConfirmStore>();
+  std::shared_ptr<engine::ConfirmStore> confirm_store = std::make_shared<engine::ConfirmStore>();
   DesktopHost& host;
-  TaskRunner tasks;    // destroyed after the serial worker: a queued job never outlives its runner
+  TaskRunner tasks;  // destroyed after the serial worker: a queued job never outlives its runner
   SerialWorker serial;
 };
 

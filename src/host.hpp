@@ -23,8 +23,8 @@ class DesktopHost {
   // until it closes; the dialog itself runs on the UI thread. Answers the chosen paths in the
   // dialog's order, or nullopt when the user cancelled. An error text means a chosen entry could
   // not be turned into a local path.
-  virtual Result<std::optional<std::vector<std::string>>> pick_files(
-      const std::string& title, const std::vector<PickFilesFilter>& filters) = 0;
+  virtual Result<std::optional<std::vector<std::string>>> pick_files(const std::string& title,
+                                                                     const std::vector<PickFilesFilter>& filters) = 0;
 };
 
 }  // namespace ovix

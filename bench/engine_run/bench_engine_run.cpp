@@ -25,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 class NoDialogs final : public ovix::DesktopHost {
  public:
   ovix::Result<std::optional<std::vector<std::string>>> pick_files(const std::string&,
-                                                                     const std::vector<ovix::PickFilesFilter>&) override {
+                                                                   const std::vector<ovix::PickFilesFilter>&) override {
     return ovix::fail("no dialogs in the benchmark");
   }
 };
@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
   const double d = median(direct), b = median(bridge);
   const double added = b - d, ratio = b / d;
   const bool met = added < 2.0 || ratio < 1.3;
-  std::printf("runs %d\ndirect median %.3f ms\nbridge median %.3f ms\nadded %.3f ms\nratio %.3f\ngoal (added < 2 ms or ratio < 1.3): %s\n",
-              runs, d, b, added, ratio, met ? "met" : "NOT met");
+  std::printf(
+      "runs %d\ndirect median %.3f ms\nbridge median %.3f ms\nadded %.3f ms\nratio %.3f\ngoal (added < 2 ms or ratio < 1.3): %s\n",
+      runs, d, b, added, ratio, met ? "met" : "NOT met");
   return met ? 0 : 1;
 }

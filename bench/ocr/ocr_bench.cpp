@@ -22,7 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ipc/platform_ocr/platform_ocr.hpp"
+#include "services/platform_ocr/platform_ocr.hpp"
 
 extern char** environ;
 
@@ -56,9 +56,9 @@ std::string read_file(const fs::path& path) {
 
 // A record page as a genealogy site shows it: labels and values in two columns.
 std::vector<std::string> screenshot_lines() {
-  const char* people[] = {"Giuseppe Rossi", "Maria Esposito", "Antonio Russo", "Rosa Bianchi", "Francesco Romano",
+  const char* people[] = {"Giuseppe Rossi", "Maria Esposito", "Antonio Russo",  "Rosa Bianchi",    "Francesco Romano",
                           "Angela Colombo", "Vincenzo Ricci", "Carmela Marino", "Salvatore Greco", "Anna Bruno"};
-  const char* towns[] = {"Palermo, Sicilia", "Napoli, Campania", "Bari, Puglia", "Cosenza, Calabria",
+  const char* towns[] = {"Palermo, Sicilia",    "Napoli, Campania",   "Bari, Puglia",     "Cosenza, Calabria",
                          "Potenza, Basilicata", "Avellino, Campania", "Messina, Sicilia", "Lecce, Puglia",
                          "Catanzaro, Calabria", "Salerno, Campania"};
   std::vector<std::string> lines;
@@ -85,8 +85,14 @@ int main(int argc, char** argv) {
   const fs::path dir = fs::temp_directory_path() / ("ovix-bench-ocr-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path image = dir / "screenshot.png";
-  std::vector<std::string> render = {std::string(OVIX_BUILD_DIR) + "/ovix-ocr-fixture", "--size", "1920x1080",
-                                     "--font", "DejaVu Sans 17", "--columns", "2", image.string()};
+  std::vector<std::string> render = {std::string(OVIX_BUILD_DIR) + "/ovix-ocr-fixture",
+                                     "--size",
+                                     "1920x1080",
+                                     "--font",
+                                     "DejaVu Sans 17",
+                                     "--columns",
+                                     "2",
+                                     image.string()};
   for (auto& line : screenshot_lines()) render.push_back(line);
   if (run(render) != 0) {
     std::fprintf(stderr, "cannot render the screenshot\n");
@@ -98,10 +104,10 @@ int main(int argc, char** argv) {
 
   std::string ours_text;
   const auto through_path = [&] {
-    auto answer = ovix::ovix_platform_ocr({image.string(), std::nullopt});
+    auto answer = ovix::services::ovix_platform_ocr({image.string(), std::nullopt});
     ours_text = nlohmann::json::parse(*answer).at("text").get<std::string>();
   };
-  const auto through_base64 = [&] { (void)ovix::ovix_platform_ocr({std::nullopt, base64}); };
+  const auto through_base64 = [&] { (void)ovix::services::ovix_platform_ocr({std::nullopt, base64}); };
   const fs::path cli_out = dir / "cli.txt";
   const auto through_cli = [&] {
     if (run({"tesseract", image.string(), "stdout"}, cli_out.string()) != 0) {
@@ -144,7 +150,8 @@ int main(int argc, char** argv) {
   std::printf("  tesseract program            %8.1f ms\n", cli);
   std::printf("  ovix_platform_ocr, path      %8.1f ms  (%.2fx)\n", median(path_ms), median(path_ms) / cli);
   std::printf("  ovix_platform_ocr, Base64    %8.1f ms  (%.2fx)\n", median(base64_ms), median(base64_ms) / cli);
-  if (std::getenv("OVIX_BENCH_SHOW_TEXT")) std::printf("--- tesseract\n%s\n--- ovix\n%s\n", cli_joined.c_str(), ours_text.c_str());
+  if (std::getenv("OVIX_BENCH_SHOW_TEXT"))
+    std::printf("--- tesseract\n%s\n--- ovix\n%s\n", cli_joined.c_str(), ours_text.c_str());
   fs::remove_all(dir);
   return 0;
 }

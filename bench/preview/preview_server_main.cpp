@@ -4,14 +4,14 @@
 #include <iostream>
 #include <string>
 
-#include "ipc/services.hpp"
+#include "services/services.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
     return 2;
   }
-  const auto url = ovix::ovix_preview_local_dist(argv[1]);
+  const auto url = ovix::services::ovix_preview_local_dist(argv[1]);
   if (!url) {
     std::fprintf(stderr, "%s\n", url.error().c_str());
     return 1;
@@ -21,5 +21,5 @@ int main(int argc, char** argv) {
   std::string ignored;
   while (std::getline(std::cin, ignored)) {
   }
-  return ovix::ovix_preview_stop(std::nullopt) ? 0 : 1;
+  return ovix::services::ovix_preview_stop(std::nullopt) ? 0 : 1;
 }

@@ -163,27 +163,17 @@ struct MimeType {
   std::string_view type;
 };
 
-constexpr std::array<MimeType, 20> kMimeTypes{{
-    {".html", "text/html"},
-    {".htm", "text/html"},
-    {".js", "text/javascript"},
-    {".mjs", "text/javascript"},
-    {".css", "text/css"},
-    {".json", "application/json"},
-    {".map", "application/json"},
-    {".webmanifest", "application/manifest+json"},
-    {".svg", "image/svg+xml"},
-    {".png", "image/png"},
-    {".jpg", "image/jpeg"},
-    {".jpeg", "image/jpeg"},
-    {".gif", "image/gif"},
-    {".webp", "image/webp"},
-    {".ico", "image/x-icon"},
-    {".woff2", "font/woff2"},
-    {".woff", "font/woff"},
-    {".ttf", "font/ttf"},
-    {".txt", "text/plain"},
-    {".wasm", "application/wasm"},
+constexpr std::array<MimeType, 20> kPageAssetTypes{{
+    {".html", "text/html"},       {".htm", "text/html"},
+    {".js", "text/javascript"},   {".mjs", "text/javascript"},
+    {".css", "text/css"},         {".json", "application/json"},
+    {".map", "application/json"}, {".webmanifest", "application/manifest+json"},
+    {".svg", "image/svg+xml"},    {".png", "image/png"},
+    {".jpg", "image/jpeg"},       {".jpeg", "image/jpeg"},
+    {".gif", "image/gif"},        {".webp", "image/webp"},
+    {".ico", "image/x-icon"},     {".woff2", "font/woff2"},
+    {".woff", "font/woff"},       {".ttf", "font/ttf"},
+    {".txt", "text/plain"},       {".wasm", "application/wasm"},
 }};
 
 }  // namespace
@@ -210,8 +200,8 @@ std::vector<ScriptHash> EmbeddedAssetTable::policy_sources(std::string_view page
   return sources;
 }
 
-std::string_view content_type_for(std::string_view path) {
-  for (const auto& mime : kMimeTypes) {
+std::string_view page_asset_content_type(std::string_view path) {
+  for (const auto& mime : kPageAssetTypes) {
     if (ends_with(path, mime.extension)) return mime.type;
   }
   return "application/octet-stream";
@@ -244,7 +234,7 @@ std::optional<ServedAsset> serve_asset(const EmbeddedAssetTable& table, std::str
   for (const auto& key : candidates) {
     std::optional<std::string> body = table.get(key);
     if (!body) continue;
-    ServedAsset served{key, std::move(*body), std::string(content_type_for(key)), std::nullopt};
+    ServedAsset served{key, std::move(*body), std::string(page_asset_content_type(key)), std::nullopt};
     if (ends_with(key, ".html")) {
       served.content_security_policy = build_page_policy(configured_policy, table.policy_sources(key), served.body);
     }

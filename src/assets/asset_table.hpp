@@ -45,14 +45,16 @@ class EmbeddedAssetTable {
 EmbeddedAssetTable build_embedded_asset_table();
 
 struct ServedAsset {
-  std::string key;           // the key that was found, after the fallbacks
-  std::string body;          // uncompressed
-  std::string content_type;  // by extension
+  std::string key;                                     // the key that was found, after the fallbacks
+  std::string body;                                    // uncompressed
+  std::string content_type;                            // by extension
   std::optional<std::string> content_security_policy;  // for HTML pages
 };
 
-// The Content-Type of a served file, by the extension of its key ("text/javascript" for scripts).
-std::string_view content_type_for(std::string_view key);
+// The Content-Type of one of the page's embedded files, by the extension of its key, from the
+// page's own table ("text/javascript" for scripts, "text/html" without a charset). The preview
+// server's table (services/preview_http.hpp) answers other types for its own files on purpose.
+std::string_view page_asset_content_type(std::string_view key);
 
 // The policy of one served HTML page: the configured policy with the page's sources added to
 // script-src and style-src ('self' first, then nonces, then hashes). Each nonce placeholder in

@@ -4,15 +4,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
+
+#include "text.hpp"
 
 namespace ovix {
 
 std::string sha256_source(std::string_view bytes) {
   GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
-  g_checksum_update(checksum, reinterpret_cast<const guchar*>(bytes.data()),
-                    static_cast<gssize>(bytes.size()));
+  g_checksum_update(checksum, reinterpret_cast<const guchar*>(bytes.data()), static_cast<gssize>(bytes.size()));
   std::array<guint8, 32> digest{};
   gsize length = digest.size();
   g_checksum_get_digest(checksum, digest.data(), &length);
@@ -27,13 +27,12 @@ std::string sha256_source(std::string_view bytes) {
 
 namespace {
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 std::size_t find_ci(std::string_view text, std::string_view needle, std::size_t from) {
   for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
     std::size_t k = 0;
-    while (k < needle.size() && lower(text[i + k]) == needle[k]) ++k;
+    while (k < needle.size() && ascii_lower(text[i + k]) == needle[k]) ++k;
     if (k == needle.size()) return i;
   }
   return std::string_view::npos;
@@ -53,7 +52,7 @@ std::optional<OpenTag> read_open_tag(std::string_view html, std::size_t pos) {
     if (html[pos] == '>') return OpenTag{pos + 1, has_src};
     std::string name;
     while (pos < html.size() && !is_space(html[pos]) && html[pos] != '=' && html[pos] != '>' && html[pos] != '/') {
-      name += lower(html[pos++]);
+      name += ascii_lower(html[pos++]);
     }
     if (name == "src") has_src = true;
     while (pos < html.size() && is_space(html[pos])) ++pos;

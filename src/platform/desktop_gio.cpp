@@ -6,23 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fmt/format.h>
-#include <memory>
 
 #include "platform/desktop.hpp"
+#include "platform/glib_handle.hpp"
 #include "platform/opener.hpp"
 
 namespace ovix::platform {
 namespace {
-
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-struct GFree {
-  void operator()(gpointer memory) const { g_free(memory); }
-};
-template <class T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
-using GCharPtr = std::unique_ptr<char, GFree>;
 
 // The facility that opens addresses, as named in error texts ("gio failed: {}").
 constexpr const char* kAddressOpenerName = "gio";
@@ -53,12 +43,11 @@ Result<void> show_items(const std::string& uri) {
   GVariantBuilder items;
   g_variant_builder_init(&items, G_VARIANT_TYPE("as"));
   g_variant_builder_add(&items, "s", uri.c_str());
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-      "ShowItems", g_variant_new("(ass)", &items, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, kShowItemsTimeoutMs,
-      nullptr, &error);
-  if (reply == nullptr) return fail(take_error(error));
-  g_variant_unref(reply);
+  const GVariantPtr reply(g_dbus_connection_call_sync(bus.get(), "org.freedesktop.FileManager1",
+                                                      "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+                                                      "ShowItems", g_variant_new("(ass)", &items, ""), nullptr,
+                                                      G_DBUS_CALL_FLAGS_NONE, kShowItemsTimeoutMs, nullptr, &error));
+  if (!reply) return fail(take_error(error));
   return {};
 }
 

@@ -84,8 +84,7 @@ struct SpawnSetup {
 // Connects the child's stream `target` as asked; for a pipe, `parent_end` gets this process's end.
 Result<void> connect_stream(SpawnSetup& setup, StreamMode mode, int target, int& parent_end) {
   switch (mode) {
-    case StreamMode::inherit:
-      return {};
+    case StreamMode::inherit: return {};
     case StreamMode::null: {
       const int flags = target == STDIN_FILENO ? O_RDONLY : O_WRONLY;
       if (int rc = posix_spawn_file_actions_addopen(&setup.actions, target, "/dev/null", flags, 0); rc != 0) {
@@ -93,8 +92,7 @@ Result<void> connect_stream(SpawnSetup& setup, StreamMode mode, int target, int&
       }
       return {};
     }
-    case StreamMode::pipe:
-      break;
+    case StreamMode::pipe: break;
   }
   auto fds = make_pipe();
   if (!fds) return fail(fds.error());

@@ -2,21 +2,16 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <limits>
 
 #include <fmt/format.h>
+
+#include "text.hpp"
 
 namespace ovix::shell {
 namespace {
 
 constexpr std::string_view kPluginPrefix = "plugin:";
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 template <class Enum, std::size_t N>
 Result<std::optional<Enum>> read_variant(const Json& args, std::string_view command, std::string_view key,
@@ -71,7 +66,7 @@ std::string origin_of(std::string_view uri) {
   authority = authority.substr(0, authority.find_first_of("/?#"));
   if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
   if (authority.empty()) return {};
-  return lower(scheme) + "://" + lower(authority);
+  return ascii_lower(scheme) + "://" + ascii_lower(authority);
 }
 
 bool is_page_origin(std::string_view uri) { return origin_of(uri) == config::kPageOrigin; }
@@ -91,8 +86,8 @@ std::string event_dispatch_script(std::string_view event, std::uint32_t listener
 }
 
 bool is_valid_event_name(std::string_view name) {
-  return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '/' || c == ':' || c == '_';
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return is_ascii_letter(c) || is_ascii_digit(c) || c == '-' || c == '/' || c == ':' || c == '_';
   });
 }
 
@@ -222,7 +217,8 @@ Result<std::string> ShellCore::opener_open_url(const Json& args) {
   if (!url) return fail(std::move(url.error()));
   auto with = read_optional_text_arg(args, "open_url", "with");
   if (!with) return fail(std::move(with.error()));
-  if (auto allowed = config::check_opener_url(context_.grant, *url, *with); !allowed) return fail(std::move(allowed.error()));
+  if (auto allowed = config::check_opener_url(context_.grant, *url, *with); !allowed)
+    return fail(std::move(allowed.error()));
   if (auto opened = backend_.open_uri(*url); !opened) return fail(std::move(opened.error()));
   return std::string("null");
 }

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app_config.hpp"
 #include "backend.hpp"
 #include "commands.hpp"
+#include "config/app_config.hpp"
 #include "json_args.hpp"
 
 namespace ovix::shell {

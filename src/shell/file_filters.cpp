@@ -1,6 +1,6 @@
 #include "file_filters.hpp"
 
-#include <cctype>
+#include "text.hpp"
 
 namespace ovix::shell {
 
@@ -8,10 +8,10 @@ std::string extension_pattern(std::string_view extension) {
   if (extension == "*") return "*";
   std::string pattern = "*.";
   for (const unsigned char c : extension) {
-    if (std::isalpha(c)) {
+    if (is_ascii_letter(static_cast<char>(c))) {
       pattern += '[';
-      pattern += static_cast<char>(std::tolower(c));
-      pattern += static_cast<char>(std::toupper(c));
+      pattern += ascii_lower(static_cast<char>(c));
+      pattern += ascii_upper(static_cast<char>(c));
       pattern += ']';
     } else if (c == '*' || c == '?' || c == '[' || c == ']' || c == '\\') {
       pattern += '\\';

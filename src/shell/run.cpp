@@ -1,5 +1,3 @@
-#include <pthread.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/thread.hpp"
 #include "shell.hpp"
 
 namespace ovix::shell {
@@ -22,40 +21,23 @@ constexpr std::size_t kContextStackSize = 8 * 1024 * 1024;
   std::exit(101);
 }
 
-struct ContextJob {
-  EmbeddedAssetTable assets;
-  std::optional<config::AppContext> context;
-  std::string error;
-};
-
-void* app_context_thread_main(void* raw) {
-  auto& job = *static_cast<ContextJob*>(raw);
-  pthread_setname_np(pthread_self(), "gen-app-context");
-  try {
-    job.context.emplace(config::build_app_context(std::move(job.assets)));
-  } catch (const std::exception& error) {
-    job.error = error.what();
-  } catch (...) {
-    job.error = "unknown failure";
-  }
-  return nullptr;
-}
-
 // Builds the context on a thread with an 8 MiB stack and waits for it.
 config::AppContext build_context_on_startup_thread(EmbeddedAssetTable assets) {
-  ContextJob job{std::move(assets), std::nullopt, {}};
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, kContextStackSize);
-  pthread_t thread;
-  const int created = pthread_create(&thread, &attr, app_context_thread_main, &job);
-  pthread_attr_destroy(&attr);
-  if (created != 0) {
-    startup_failure(fmt::format("unable to create thread with 8MiB stack: {}", std::strerror(created)));
-  }
-  pthread_join(thread, nullptr);
-  if (!job.context) startup_failure(fmt::format("the generated application context failed during creation: {}", job.error));
-  return std::move(*job.context);
+  std::optional<config::AppContext> context;
+  std::string error;
+  auto thread = platform::Thread::start(kContextStackSize, "gen-app-context", [&] {
+    try {
+      context.emplace(config::build_app_context(std::move(assets)));
+    } catch (const std::exception& failure) {
+      error = failure.what();
+    } catch (...) {
+      error = "unknown failure";
+    }
+  });
+  if (!thread) startup_failure(fmt::format("unable to create thread with 8MiB stack: {}", thread.error()));
+  thread->join();
+  if (!context) startup_failure(fmt::format("the generated application context failed during creation: {}", error));
+  return std::move(*context);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // and the start routine that builds everything in order and runs the event loop.
 #include <memory>
 
-#include "app_config.hpp"
 #include "commands.hpp"
+#include "config/app_config.hpp"
 #include "host.hpp"
 #include "result.hpp"
 

@@ -13,8 +13,8 @@
 //
 // Ends with status 0 once done.
 #include <X11/Xlib.h>
-#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -23,8 +23,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -112,8 +112,8 @@ std::vector<Stroke> strokes_for(const std::string& text) {
   std::vector<Stroke> strokes;
   for (const unsigned char c : text) {
     if (std::isalnum(c)) {
-      strokes.push_back({XStringToKeysym(std::string(1, static_cast<char>(std::tolower(c))).c_str()),
-                         std::isupper(c) != 0});
+      strokes.push_back(
+          {XStringToKeysym(std::string(1, static_cast<char>(std::tolower(c))).c_str()), std::isupper(c) != 0});
     } else if (c == '/') {
       strokes.push_back({XK_slash, false});
     } else if (c == '.') {
@@ -162,7 +162,6 @@ int press_keys(const char* title, const std::vector<Stroke>& strokes) {
 }
 
 int drag_files(int argc, char** argv) {
-
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) return 3;
   Plan plan;
@@ -190,10 +189,13 @@ int drag_files(int argc, char** argv) {
 
   one_drag(plan, false);
   one_drag(plan, true);
-  g_timeout_add(500, [](gpointer data) -> gboolean {
-    g_timeout_add(25, step, data);
-    return G_SOURCE_REMOVE;
-  }, &plan);
+  g_timeout_add(
+      500,
+      [](gpointer data) -> gboolean {
+        g_timeout_add(25, step, data);
+        return G_SOURCE_REMOVE;
+      },
+      &plan);
   gtk_main();
   return 0;
 }

@@ -27,7 +27,8 @@ class ScriptedHost final : public ovix::DesktopHost {
   ovix::Result<std::optional<std::vector<std::string>>> pick_files(
       const std::string& title, const std::vector<ovix::PickFilesFilter>& filters) override {
     Json request{{"title", title}, {"filters", Json::array()}};
-    for (const auto& filter : filters) request["filters"].push_back({{"name", filter.name}, {"extensions", filter.extensions}});
+    for (const auto& filter : filters)
+      request["filters"].push_back({{"name", filter.name}, {"extensions", filter.extensions}});
     std::fprintf(stderr, "pick_files %s\n", request.dump().c_str());
     const char* script = std::getenv("OVIX_INVOKE_PICK_FILES");
     if (script == nullptr) return ovix::fail("no file dialog in this process");

@@ -29,8 +29,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -176,7 +176,8 @@ std::string answer_text(const std::optional<json>& answer, const char* field, co
 }
 
 long long answer_number(const std::optional<json>& answer, const char* field, const char* fallback) {
-  if (answer && answer->contains(field) && (*answer)[field].is_number_integer()) return (*answer)[field].get<long long>();
+  if (answer && answer->contains(field) && (*answer)[field].is_number_integer())
+    return (*answer)[field].get<long long>();
   return env_number(fallback);
 }
 

@@ -129,8 +129,10 @@ int InvokeClient::finish() {
     if (parsed.is_object() && parsed.contains("id") && parsed["id"].is_number_integer()) {
       Answer answer;
       answer.ok = parsed.value("ok", false);
-      if (answer.ok) answer.value = parsed["value"];
-      else answer.error = parsed.value("error", "");
+      if (answer.ok)
+        answer.value = parsed["value"];
+      else
+        answer.error = parsed.value("error", "");
       order_.push_back(parsed["id"].get<int>());
       answers_[parsed["id"].get<int>()] = answer;
     }

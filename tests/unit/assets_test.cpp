@@ -157,14 +157,20 @@ TEST(ServeAsset, RequestPathsAndFallbacks) {
 
 TEST(ServeAsset, ContentTypeByExtension) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"/index.html", "text/html"},       {"/assets/index-a1.js", "text/javascript"},
-      {"/m.mjs", "text/javascript"},      {"/assets/index-a1.css", "text/css"},
-      {"/ovix-mark.svg", "image/svg+xml"}, {"/icons/32x32.png", "image/png"},
-      {"/kit.json", "application/json"},  {"/favicon.ico", "image/x-icon"},
-      {"/f.woff2", "font/woff2"},         {"/f.woff", "font/woff"},
-      {"/noext", "application/octet-stream"}, {"/a.JS", "application/octet-stream"},
+      {"/index.html", "text/html"},
+      {"/assets/index-a1.js", "text/javascript"},
+      {"/m.mjs", "text/javascript"},
+      {"/assets/index-a1.css", "text/css"},
+      {"/ovix-mark.svg", "image/svg+xml"},
+      {"/icons/32x32.png", "image/png"},
+      {"/kit.json", "application/json"},
+      {"/favicon.ico", "image/x-icon"},
+      {"/f.woff2", "font/woff2"},
+      {"/f.woff", "font/woff"},
+      {"/noext", "application/octet-stream"},
+      {"/a.JS", "application/octet-stream"},
   };
-  for (const auto& [key, type] : cases) EXPECT_EQ(content_type_for(key), type) << key;
+  for (const auto& [key, type] : cases) EXPECT_EQ(page_asset_content_type(key), type) << key;
 
   Fixture f = site();
   const auto table = f.table();
@@ -185,12 +191,15 @@ TEST(PagePolicy, AddsScriptAndStyleSources) {
   const std::vector<Case> cases = {
       {std::string(kPolicy), {h1, h2}, std::string(kPolicy) + "; script-src 'self' 'sha256-one' 'sha256-two'"},
       {std::string(kPolicy), {}, std::string(kPolicy)},
-      {std::string(kPolicy), {s1},
+      {std::string(kPolicy),
+       {s1},
        "default-src 'self'; connect-src 'self' ipc: http://ipc.localhost https://ovix.app; "
        "img-src 'self' asset: data: https:; style-src 'self' 'unsafe-inline' 'sha256-sty'"},
-      {"default-src 'self'; script-src 'self' 'wasm-unsafe-eval'", {h1},
+      {"default-src 'self'; script-src 'self' 'wasm-unsafe-eval'",
+       {h1},
        "default-src 'self'; script-src 'self' 'wasm-unsafe-eval' 'sha256-one'"},
-      {"default-src 'self';  script-src   https://cdn.test ;", {h1},
+      {"default-src 'self';  script-src   https://cdn.test ;",
+       {h1},
        "default-src 'self'; script-src https://cdn.test 'self' 'sha256-one'"},
       {"", {h1, s1}, "script-src 'self' 'sha256-one'; style-src 'self' 'sha256-sty'"},
   };
@@ -244,8 +253,7 @@ TEST(ScriptSources, Sha256AndInlineElements) {
       {"<script>alert(1)</script>", {{K::script, "alert(1)"}}},
       {"<SCRIPT type=module>x()</Script>", {{K::script, "x()"}}},
       {"<script data-x=\"a>b\">y</script>", {{K::script, "y"}}},
-      {"<script SRC='/a.js'></script><style>p{}</style><script>z</script>",
-       {{K::style, "p{}"}, {K::script, "z"}}},
+      {"<script SRC='/a.js'></script><style>p{}</style><script>z</script>", {{K::style, "p{}"}, {K::script, "z"}}},
       {"<scripts>no</scripts><styled>no</styled>", {}},
       {"<script>unclosed", {}},
   };

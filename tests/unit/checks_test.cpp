@@ -7,10 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ipc/checks.hpp"
+#include "checks/checks.hpp"
 #include "text.hpp"
 
 using namespace ovix;
+using namespace ovix::checks;
 
 namespace {
 
@@ -61,7 +62,10 @@ TEST(ProjectId, Table) {
       {"Rossi", "invalid project_id first char: Rossi"},
       {"-a", "invalid project_id first char: -a"},
       {"_a", "invalid project_id first char: _a"},
-      {"\xC3\xA8" "a", "invalid project_id first char: \xC3\xA8" "a"},
+      {"\xC3\xA8"
+       "a",
+       "invalid project_id first char: \xC3\xA8"
+       "a"},
       {"rossi-family_2", ""},
       {"9lives", ""},
       {"a.b", "invalid project_id charset: a.b"},
@@ -117,8 +121,10 @@ TEST(VaultRoot, FromEnvironment) {
   const std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
   for (const auto& c : cases) {
     const auto set = [](const char* name, const char* value) {
-      if (value) ::setenv(name, value, 1);
-      else ::unsetenv(name);
+      if (value)
+        ::setenv(name, value, 1);
+      else
+        ::unsetenv(name);
     };
     set("OVIX_VAULT_ROOT", c.vault);
     set("HOME", c.home);
@@ -132,13 +138,49 @@ TEST(VaultRoot, FromEnvironment) {
 
 TEST(Text, TrimAndLossy) {
   EXPECT_EQ(trim_unicode("\xC2\xA0 a b\xE2\x80\xA8\n"), "a b");
-  EXPECT_EQ(trim_unicode("\xE2\x80\x8B" "a"), "\xE2\x80\x8B" "a");  // zero-width space is no white space
+  EXPECT_EQ(trim_unicode("\xE2\x80\x8B"
+                         "a"),
+            "\xE2\x80\x8B"
+            "a");  // zero-width space is no white space
   EXPECT_EQ(trim_unicode(" \xFF "), "\xFF");
   EXPECT_EQ(trim_unicode(" \t "), "");
-  EXPECT_EQ(utf8_lossy("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
-  EXPECT_EQ(utf8_lossy("\xE2\x82"), "\xEF\xBF\xBD");         // a cut sequence is one replacement
+  EXPECT_EQ(utf8_lossy("a\xFF"
+                       "b"),
+            "a\xEF\xBF\xBD"
+            "b");
+  EXPECT_EQ(utf8_lossy("\xE2\x82"), "\xEF\xBF\xBD");                              // a cut sequence is one replacement
   EXPECT_EQ(utf8_lossy("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // surrogates never pass
   EXPECT_EQ(utf8_lossy("\xEF\xBF\xBD ok \xF0\x9F\x98\x80"), "\xEF\xBF\xBD ok \xF0\x9F\x98\x80");
   EXPECT_TRUE(is_valid_utf8("\xF0\x9F\x98\x80"));
   EXPECT_FALSE(is_valid_utf8("\xC0\x80"));
+}
+
+TEST(Text, LinesAndAsciiCase) {
+  struct Case {
+    std::string text;
+    std::vector<std::string_view> lines;
+  };
+  const std::vector<Case> cases = {
+      {"", {}},
+      {"one", {"one"}},
+      {"one\n", {"one"}},
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"a\n\nb", {"a", "", "b"}},
+      {"\n", {""}},
+      {"cr at the end\r", {"cr at the end"}},
+      {"inner\rcr\n", {"inner\rcr"}},
+      {"two\r\r\n", {"two\r"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(split_lines(c.text), c.lines) << c.text;
+    EXPECT_EQ(first_line(c.text), c.lines.empty() ? std::string_view() : c.lines.front()) << c.text;
+  }
+  // Only A-Z and a-z change case; other bytes, those of multi-byte characters included, stay.
+  EXPECT_EQ(ascii_lower("Host: LOCALHOST:80 \xC3\x89\xC3\xA9 I"), "host: localhost:80 \xC3\x89\xC3\xA9 i");
+  EXPECT_EQ(ascii_upper("it-\xC3\xA9z"), "IT-\xC3\xA9Z");
+  for (int c = -128; c < 128; ++c) {
+    const char byte = static_cast<char>(c);
+    EXPECT_EQ(is_ascii_digit(byte), c >= '0' && c <= '9') << c;
+    EXPECT_EQ(is_ascii_letter(byte), (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) << c;
+  }
 }

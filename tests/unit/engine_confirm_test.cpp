@@ -7,11 +7,12 @@
 #include <chrono>
 #include <set>
 
+#include "engine/confirm.hpp"
 #include "engine_fixture.hpp"
-#include "ipc/confirm.hpp"
 #include "platform/random.hpp"
 
 using namespace ovix;
+using namespace ovix::engine;
 using namespace ovix::test;
 using nlohmann::json;
 
@@ -29,7 +30,7 @@ unsigned mode_of(const std::string& path) {
 
 class NonceFile : public ::testing::Test {
  protected:
-  TempDir dir_;
+  ScratchDir dir_;
   std::string path_ = dir_ / "state/deeper/confirm-nonces.json";
   EnvOverride env_{"OVIX_CONFIRM_NONCE_PATH", path_};
   ConfirmStore store_;
@@ -159,10 +160,10 @@ TEST_F(NonceFile, ATokenOfOursPassesHoweverOldItsFileEntry) {
 TEST_F(NonceFile, RefusedChecksStillRewriteTheFile) {
   // Entries that are not tokens never match and are dropped at the next rewrite.
   write_tokens({{"", now_seconds()}, {"abc", now_seconds()}, {"0F8FAD5B-D9CB-469F-A165-70867728950E", now_seconds()}});
-  for (const json& args : {json::object(), json{{"confirmToken", 5}}, json{{"confirmToken", json::object()}},
-                           json{{"confirmToken", ""}}, json{{"confirmToken", "abc"}},
-                           json{{"confirmToken", "0f8fad5b-d9cb-469f-a165-70867728950e"}},
-                           json{{"confirmToken", "0F8FAD5B-D9CB-469F-A165-70867728950E"}}}) {
+  for (const json& args :
+       {json::object(), json{{"confirmToken", 5}}, json{{"confirmToken", json::object()}}, json{{"confirmToken", ""}},
+        json{{"confirmToken", "abc"}}, json{{"confirmToken", "0f8fad5b-d9cb-469f-a165-70867728950e"}},
+        json{{"confirmToken", "0F8FAD5B-D9CB-469F-A165-70867728950E"}}}) {
     EXPECT_FALSE(consume_confirm_token(store_, args)) << args.dump();
     EXPECT_EQ(read_file(path_), "{\"tokens\":{}}\n") << args.dump();
     write_tokens({{"", now_seconds()}, {"abc", now_seconds()}});
@@ -213,11 +214,12 @@ TEST(NoncePath, Defaults) {
 // Gated requests through the command table, with the fake engine.
 class GatedRequests : public ::testing::Test {
  protected:
-  TempDir dir_;
+  ScratchDir dir_;
   InvokeClient driver_{fake_engine_env(dir_)};
 
   json run(json args) {
-    const auto answer = driver_.call("ovix_run", {{"req", {{"cmd", "wire.demo"}, {"projectId", "rossi"}, {"args", args}}}});
+    const auto answer =
+        driver_.call("ovix_run", {{"req", {{"cmd", "wire.demo"}, {"projectId", "rossi"}, {"args", args}}}});
     EXPECT_TRUE(answer.ok) << answer.error;
     return answer.value;
   }
@@ -228,7 +230,8 @@ class GatedRequests : public ::testing::Test {
   }
   static void expect_refused(const json& response) {
     EXPECT_EQ(response["ok"], false);
-    EXPECT_EQ(response["error"], json({{"code", "CONFIRM_REQUIRED"}, {"message", "confirmToken missing or invalid for gated command"}}));
+    EXPECT_EQ(response["error"],
+              json({{"code", "CONFIRM_REQUIRED"}, {"message", "confirmToken missing or invalid for gated command"}}));
     EXPECT_EQ(response["meta"]["argv"], json({"wire", "demo", "--project", "rossi", "--json"}));
     EXPECT_EQ(response["meta"]["exitCode"], -1);
   }
@@ -239,7 +242,7 @@ TEST_F(GatedRequests, WithoutWrongUsedAndValidTokens) {
   expect_refused(run({{"confirmToken", 42}}));
   expect_refused(run({{"confirmToken", ""}}));
   expect_refused(run({{"confirmToken", platform::uuid_v4()}}));  // well formed, never issued
-  EXPECT_TRUE(read_records(dir_.path()).empty());
+  EXPECT_TRUE(read_records(dir_.str()).empty());
 
   const std::string first = issue(), second = issue();
   EXPECT_NE(first, second);
@@ -250,15 +253,17 @@ TEST_F(GatedRequests, WithoutWrongUsedAndValidTokens) {
   EXPECT_EQ(run({{"confirmToken", first}})["ok"], true);
   expect_refused(run({{"confirmToken", first}}));
 
-  const auto records = read_records(dir_.path());
+  const auto records = read_records(dir_.str());
   ASSERT_EQ(records.size(), 2u);
   for (const auto& r : records) EXPECT_EQ(r["argv"], json({"wire", "demo", "--project", "rossi", "--json"}));
 }
 
 TEST_F(GatedRequests, UngatedFormsNeedNoToken) {
-  const auto deploy = driver_.call("ovix_run", {{"req", {{"cmd", "share.deploy"}, {"projectId", "rossi"}, {"args", {{"dryRun", true}}}}}});
+  const auto deploy = driver_.call(
+      "ovix_run", {{"req", {{"cmd", "share.deploy"}, {"projectId", "rossi"}, {"args", {{"dryRun", true}}}}}});
   EXPECT_EQ(deploy.value["ok"], true) << deploy.raw_value;
-  const auto gated = driver_.call("ovix_run", {{"req", {{"cmd", "share.deploy"}, {"projectId", "rossi"}, {"args", {{"dryRun", "true"}}}}}});
+  const auto gated = driver_.call(
+      "ovix_run", {{"req", {{"cmd", "share.deploy"}, {"projectId", "rossi"}, {"args", {{"dryRun", "true"}}}}}});
   EXPECT_EQ(gated.value["error"]["code"], "CONFIRM_REQUIRED") << gated.raw_value;
 }
 

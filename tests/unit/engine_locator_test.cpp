@@ -3,8 +3,8 @@
 
 #include <unistd.h>
 
+#include "engine/locator.hpp"
 #include "engine_fixture.hpp"
-#include "ipc/locator.hpp"
 #include "platform/paths.hpp"
 #include "platform/process.hpp"
 
@@ -21,7 +21,7 @@ const std::string kDevOnly =
 // A driver environment in which no tier finds anything unless the test places it: an empty
 // PATH folder, an empty home, no OVIX_BIN or UV_BIN.
 struct Nowhere {
-  TempDir dir;
+  ScratchDir dir;
   std::string path_folder = dir / "path";
   std::string home = dir / "home";
   Nowhere() {
@@ -30,10 +30,11 @@ struct Nowhere {
   }
   std::vector<std::string> env(std::vector<std::string> extra = {}) const {
     std::vector<std::string> e = std::move(extra);
-    for (const std::string& base : {"PATH=" + path_folder, "HOME=" + home, "OVIX_FAKE_RECORD_DIR=" + dir.path(),
+    for (const std::string& base : {"PATH=" + path_folder, "HOME=" + home, "OVIX_FAKE_RECORD_DIR=" + dir.str(),
                                     "OVIX_CONFIRM_NONCE_PATH=" + (dir / "nonces.json")}) {
       const std::string name = base.substr(0, base.find('=') + 1);
-      if (std::none_of(e.begin(), e.end(), [&](const std::string& x) { return x.starts_with(name); })) e.push_back(base);
+      if (std::none_of(e.begin(), e.end(), [&](const std::string& x) { return x.starts_with(name); }))
+        e.push_back(base);
     }
     return e;
   }
@@ -53,7 +54,7 @@ std::string canonical(const std::string& path) { return std::filesystem::canonic
 TEST(EngineLocator, NothingInstalledAnywhereIsMissing) {
   // The build folder and the development tree hold no engine of their own.
   const std::string build = std::filesystem::path(built_program("ovix-invoke")).parent_path().string();
-  for (const std::string& name : {std::string("ovix"), std::string("ovix-") + ovix::engine_target_triple()}) {
+  for (const std::string& name : {std::string("ovix"), std::string("ovix-") + ovix::engine::engine_target_triple()}) {
     ASSERT_FALSE(std::filesystem::exists(build + "/" + name));
     ASSERT_FALSE(std::filesystem::exists(build + "/binaries/" + name));
     ASSERT_FALSE(std::filesystem::exists(std::string(OVIX_SOURCE_DIR) + "/binaries/" + name));
@@ -73,10 +74,12 @@ TEST(EngineLocator, OvixBinIsNeverPassedOver) {
   Nowhere nowhere;
   place_engine(nowhere.path_folder + "/ovix");
   write_file(nowhere.dir / "not-executable", "#!/bin/sh\n");
-  for (const std::string& value : {nowhere.dir / "missing", std::string(""), nowhere.dir.path(), nowhere.dir / "not-executable"}) {
+  for (const std::string& value :
+       {nowhere.dir / "missing", std::string(""), nowhere.dir.str(), nowhere.dir / "not-executable"}) {
     std::string raw;
     status(nowhere.env({"OVIX_BIN=" + value}), {"UV_BIN"}, &raw);
-    EXPECT_EQ(raw, json({{"error", "OVIX_BIN set but not executable: " + value}, {"ok", false}, {"tier", "missing"}}).dump());
+    EXPECT_EQ(
+        raw, json({{"error", "OVIX_BIN set but not executable: " + value}, {"ok", false}, {"tier", "missing"}}).dump());
   }
   // Accepted as it is: no ending needed, not made absolute.
   const json found = status(nowhere.env({"OVIX_BIN=" + fake_engine()}), {});
@@ -98,7 +101,7 @@ TEST(EngineLocator, PathFoldersInOrderOnlyAbsoluteAndOnlyExecutableFiles) {
   // Entries that would mean the driver's current folder ("", ".", a relative name) are skipped,
   // even when that folder holds an engine.
   const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(nowhere.dir.path());
+  std::filesystem::current_path(nowhere.dir.str());
   const std::string path = "::.:rel:" + not_executable + ":" + folder_named_ovix + ":" + nowhere.path_folder;
   const json skipped = status(nowhere.env({"PATH=" + path}), Nowhere::unset());
   const json found = status(nowhere.env({"PATH=" + path + ":" + good + ":" + later}), Nowhere::unset());
@@ -111,8 +114,9 @@ TEST(EngineLocator, PathFoldersInOrderOnlyAbsoluteAndOnlyExecutableFiles) {
 TEST(EngineLocator, WellKnownFolderOfTheHome) {
   Nowhere nowhere;
   place_engine(nowhere.home + "/.local/bin/ovix");
-  EXPECT_EQ(status(nowhere.env(), Nowhere::unset()),
-            json({{"ok", true}, {"tier", "ready"}, {"via", "well-known"}, {"program", nowhere.home + "/.local/bin/ovix"}}));
+  EXPECT_EQ(
+      status(nowhere.env(), Nowhere::unset()),
+      json({{"ok", true}, {"tier", "ready"}, {"via", "well-known"}, {"program", nowhere.home + "/.local/bin/ovix"}}));
   // USERPROFILE stands in for a missing HOME; an empty or relative home names no folder.
   EXPECT_EQ(status(nowhere.env({"USERPROFILE=" + nowhere.home}), {"OVIX_BIN", "UV_BIN", "HOME"})["via"], "well-known");
   const auto cwd = std::filesystem::current_path();
@@ -130,8 +134,12 @@ TEST(EngineLocator, UvRunsTheEngineFromTheRepositoryRoot) {
   // The probe: "uv run ovix --help" in the repository's root, with our scrubbed environment and
   // nothing of our own input.
   const json dev = status(nowhere.env({"OVIX_PASSPHRASE=hidden", "OVIX_SECRET_VALUE=hidden too"}), Nowhere::unset());
-  EXPECT_EQ(dev, json({{"ok", false}, {"tier", "dev"}, {"via", "uv-run"}, {"program", nowhere.path_folder + "/uv"}, {"error", kDevOnly}}));
-  auto records = read_records(nowhere.dir.path());
+  EXPECT_EQ(dev, json({{"ok", false},
+                       {"tier", "dev"},
+                       {"via", "uv-run"},
+                       {"program", nowhere.path_folder + "/uv"},
+                       {"error", kDevOnly}}));
+  auto records = read_records(nowhere.dir.str());
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0]["argv"], json({"run", "ovix", "--help"}));
   EXPECT_EQ(records[0]["cwd"], root);
@@ -141,14 +149,18 @@ TEST(EngineLocator, UvRunsTheEngineFromTheRepositoryRoot) {
   EXPECT_EQ(records[0]["fds"], json({0, 1, 2}));
 
   const json broken = status(nowhere.env({"OVIX_FAKE_EXIT=2"}), Nowhere::unset());
-  EXPECT_EQ(broken, json({{"ok", false}, {"tier", "broken"}, {"via", "uv-run"}, {"program", nowhere.path_folder + "/uv"}, {"error", kBroken}}));
+  EXPECT_EQ(broken, json({{"ok", false},
+                          {"tier", "broken"},
+                          {"via", "uv-run"},
+                          {"program", nowhere.path_folder + "/uv"},
+                          {"error", kBroken}}));
 
   // An engine request through uv.
   InvokeClient driver(nowhere.env({"OVIX_FAKE_STDOUT=[]"}), Nowhere::unset());
   const auto run = driver.call("ovix_run", {{"req", {{"cmd", "project.list"}}}});
   EXPECT_EQ(run.value["ok"], true) << run.raw_value;
   EXPECT_EQ(run.value["meta"]["argv"], json({"project", "list", "--json"}));
-  records = read_records(nowhere.dir.path());
+  records = read_records(nowhere.dir.str());
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[2]["argv"], json({"run", "ovix", "project", "list", "--json"}));
   EXPECT_EQ(records[2]["cwd"], root);
@@ -158,18 +170,20 @@ TEST(EngineLocator, UvBinComesBeforePath) {
   Nowhere nowhere;
   place_engine(nowhere.path_folder + "/uv");
   place_engine(nowhere.dir / "tools/my-uv");
-  EXPECT_EQ(status(nowhere.env({"UV_BIN=" + (nowhere.dir / "tools/my-uv")}), {"OVIX_BIN"})["program"], nowhere.dir / "tools/my-uv");
+  EXPECT_EQ(status(nowhere.env({"UV_BIN=" + (nowhere.dir / "tools/my-uv")}), {"OVIX_BIN"})["program"],
+            nowhere.dir / "tools/my-uv");
   // A UV_BIN that names nothing falls back to PATH.
-  EXPECT_EQ(status(nowhere.env({"UV_BIN=" + (nowhere.dir / "nothing")}), {"OVIX_BIN"})["program"], nowhere.path_folder + "/uv");
+  EXPECT_EQ(status(nowhere.env({"UV_BIN=" + (nowhere.dir / "nothing")}), {"OVIX_BIN"})["program"],
+            nowhere.path_folder + "/uv");
 }
 
 TEST(EngineLocator, BuildEngineCommandPutsThePrefixFirst) {
-  const ovix::EngineLaunch uv{"/usr/bin/uv", {"run", "ovix"}, "uv-run", "/repo"};
-  const auto spec = ovix::build_engine_command(uv, {"project", "list", "--json"});
+  const ovix::engine::EngineLaunch uv{"/usr/bin/uv", {"run", "ovix"}, "uv-run", "/repo"};
+  const auto spec = ovix::engine::build_engine_command(uv, {"project", "list", "--json"});
   EXPECT_EQ(spec.program, "/usr/bin/uv");
   EXPECT_EQ(spec.args, (std::vector<std::string>{"run", "ovix", "project", "list", "--json"}));
   EXPECT_EQ(spec.working_dir, "/repo");
-  const auto direct = ovix::build_engine_command({"/opt/ovix", {}, "PATH", std::nullopt}, {"audit", "verify"});
+  const auto direct = ovix::engine::build_engine_command({"/opt/ovix", {}, "PATH", std::nullopt}, {"audit", "verify"});
   EXPECT_EQ(direct.args, (std::vector<std::string>{"audit", "verify"}));
   EXPECT_FALSE(direct.working_dir);
 }
@@ -206,7 +220,7 @@ class Sidecar : public ::testing::Test {
 };
 
 TEST_F(Sidecar, CandidatesInOrder) {
-  const std::string triple = std::string("ovix-") + ovix::engine_target_triple();
+  const std::string triple = std::string("ovix-") + ovix::engine::engine_target_triple();
   EXPECT_EQ(status()["tier"], "missing");
   place_engine(app_ + "/binaries/" + triple);
   EXPECT_EQ(status(), ready(app_ + "/binaries/" + triple));
@@ -225,7 +239,9 @@ TEST_F(Sidecar, CandidatesInOrder) {
 TEST_F(Sidecar, OvixBinWinsEvenWhenItIsWrong) {
   place_engine(app_ + "/ovix");
   EXPECT_EQ(status({"OVIX_BIN=" + (nowhere_.dir / "missing")}),
-            json({{"error", "OVIX_BIN set but not executable: " + (nowhere_.dir / "missing")}, {"ok", false}, {"tier", "missing"}}));
+            json({{"error", "OVIX_BIN set but not executable: " + (nowhere_.dir / "missing")},
+                  {"ok", false},
+                  {"tier", "missing"}}));
 }
 
 }  // namespace

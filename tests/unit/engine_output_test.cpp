@@ -1,11 +1,12 @@
 // What the engine's standard output becomes, and the pipeline reads added from the vault.
 #include <gtest/gtest.h>
 
+#include "engine/output.hpp"
 #include "engine_fixture.hpp"
-#include "ipc/output.hpp"
 
 using namespace ovix;
-using ovix::test::TempDir;
+using namespace ovix::engine;
+using ovix::test::ScratchDir;
 using ovix::test::write_file;
 
 namespace {
@@ -58,8 +59,8 @@ class PipelineReads : public ::testing::Test {
   void structure(const std::string& sha, const Json& value) {
     write_file(vault_ / ("rossi/processed/" + sha + "/structure.json"), value.dump());
   }
-  Json enrich(const Json& data, const OvixRequest& r) { return enrich_pipeline_run(data, r, vault_.path()); }
-  TempDir vault_;
+  Json enrich(const Json& data, const OvixRequest& r) { return enrich_pipeline_run(data, r, vault_.str()); }
+  ScratchDir vault_;
 };
 
 TEST_F(PipelineReads, ItemsComeFromTheStructureFiles) {
@@ -94,10 +95,22 @@ TEST_F(PipelineReads, ShaSourcesInOrder) {
   const std::vector<Case> cases = {
       {"completed wins", {{"completed", {kSha1}}}, {{"shas", {kSha2}}}, {kSha1}},
       {"63 bytes in completed falls through", {{"completed", {sha63, 5}}}, {{"shas", {kSha2}}}, {kSha2}},
-      {"args shas keep any length and duplicates", Json::object(), {{"shas", {"short", kSha2, kSha2, 3}}}, {"short", kSha2, kSha2}},
-      {"args shas are read back trimmed, as the engine got them", Json::object(), {{"shas", {" " + kSha2 + "\t"}}}, {kSha2}},
-      {"image stems", Json::object(), {{"images", {"/a/" + kSha1 + ".png", "/b/" + kSha2 + ".tar.gz", "/c/x.png", 7}}}, {kSha1}},
-      {"empty shas fall through to images", Json::object(), {{"shas", Json::array()}, {"images", {kSha2 + ".jpg"}}}, {kSha2}},
+      {"args shas keep any length and duplicates",
+       Json::object(),
+       {{"shas", {"short", kSha2, kSha2, 3}}},
+       {"short", kSha2, kSha2}},
+      {"args shas are read back trimmed, as the engine got them",
+       Json::object(),
+       {{"shas", {" " + kSha2 + "\t"}}},
+       {kSha2}},
+      {"image stems",
+       Json::object(),
+       {{"images", {"/a/" + kSha1 + ".png", "/b/" + kSha2 + ".tar.gz", "/c/x.png", 7}}},
+       {kSha1}},
+      {"empty shas fall through to images",
+       Json::object(),
+       {{"shas", Json::array()}, {"images", {kSha2 + ".jpg"}}},
+       {kSha2}},
   };
   for (const auto& c : cases) {
     const Json result = enrich(c.data, request(c.args));
@@ -194,10 +207,10 @@ TEST_F(PipelineReads, ExcerptAndWeakTranscripts) {
 }
 
 TEST_F(PipelineReads, DefaultVaultFolderWhenTheEngineGotNone) {
-  TempDir home;
+  ScratchDir home;
   write_file(home / ("OvixVault/rossi/processed/" + kSha1 + "/structure.json"),
              Json{{"transcript_excerpt", "from the default vault"}}.dump());
-  ovix::test::EnvOverride home_env("HOME", home.path());
+  ovix::test::EnvOverride home_env("HOME", home.str());
   ovix::test::EnvOverride root_env("OVIX_VAULT_ROOT", std::nullopt);
   const Json result = enrich_pipeline_run({{"completed", {kSha1}}}, request(), std::nullopt);
   EXPECT_EQ(result["reads"][0]["transcript_excerpt"], "from the default vault");

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/engine_run.hpp"
 #include "engine_fixture.hpp"
-#include "ipc/engine_run.hpp"
 
 using namespace ovix::test;
 using nlohmann::json;
@@ -33,7 +33,7 @@ Answered run(InvokeClient& driver, const json& req) {
 }
 
 TEST(EngineRun, RouterRefusalsAnswerBeforeAnythingRuns) {
-  TempDir dir;
+  ScratchDir dir;
   InvokeClient driver(fake_engine_env(dir));
   struct Case {
     json req;
@@ -52,11 +52,11 @@ TEST(EngineRun, RouterRefusalsAnswerBeforeAnythingRuns) {
                          "},\"meta\":{\"argv\":[],\"exitCode\":-1,\"durationMs\":0}}")
         << c.req.dump();
   }
-  EXPECT_TRUE(read_records(dir.path()).empty());
+  EXPECT_TRUE(read_records(dir.str()).empty());
 }
 
 TEST(EngineRun, EngineNotFoundOrNotStartable) {
-  TempDir dir;
+  ScratchDir dir;
   write_file(dir / "garbage", "not a program\n");
   std::filesystem::permissions(dir / "garbage", std::filesystem::perms::owner_all);
   struct Case {
@@ -67,7 +67,7 @@ TEST(EngineRun, EngineNotFoundOrNotStartable) {
   const std::vector<Case> cases = {
       {dir / "missing", "BINARY_RESOLVE", "OVIX_BIN set but not executable: " + (dir / "missing")},
       {"", "BINARY_RESOLVE", "OVIX_BIN set but not executable: "},
-      {dir.path(), "BINARY_RESOLVE", "OVIX_BIN set but not executable: " + dir.path()},
+      {dir.str(), "BINARY_RESOLVE", "OVIX_BIN set but not executable: " + dir.str()},
       {dir / "garbage", "SPAWN", "failed to spawn ovix (via OVIX_BIN): Exec format error"},
   };
   for (const auto& c : cases) {
@@ -84,7 +84,7 @@ TEST(EngineRun, EngineNotFoundOrNotStartable) {
 TEST(EngineRun, AnExitThatCannotBeCollectedAnswersWait) {
   // A driver that inherits an ignored SIGCHLD has its children reaped by the system, so waiting
   // for the engine fails.
-  TempDir dir;
+  ScratchDir dir;
   ::signal(SIGCHLD, SIG_IGN);
   InvokeClient driver(fake_engine_env(dir));
   ::signal(SIGCHLD, SIG_DFL);
@@ -92,7 +92,7 @@ TEST(EngineRun, AnExitThatCannotBeCollectedAnswersWait) {
   EXPECT_EQ(r.response["error"], json({{"code", "WAIT"}, {"message", "wait failed: No child processes"}}));
   EXPECT_EQ(r.response["meta"]["argv"], json({"truth", "packets", "--project", "rossi", "--json"}));
   EXPECT_EQ(r.response["meta"]["exitCode"], -1);
-  EXPECT_EQ(read_records(dir.path()).size(), 1u);
+  EXPECT_EQ(read_records(dir.str()).size(), 1u);
 }
 
 TEST(EngineRun, ExitCodesAndMessages) {
@@ -106,27 +106,58 @@ TEST(EngineRun, ExitCodesAndMessages) {
     int exit_code;
   };
   const std::vector<Case> cases = {
-      {"json out, warnings dropped", {"OVIX_FAKE_STDOUT={\"z\":1,\"a\":[2]}\n", "OVIX_FAKE_STDERR=warning: slow disk"},
-       {{"ok", true}, {"data", {{"a", {2}}, {"z", 1}}}}, 0},
+      {"json out, warnings dropped",
+       {"OVIX_FAKE_STDOUT={\"z\":1,\"a\":[2]}\n", "OVIX_FAKE_STDERR=warning: slow disk"},
+       {{"ok", true}, {"data", {{"a", {2}}, {"z", 1}}}},
+       0},
       {"null out", {"OVIX_FAKE_STDOUT=null"}, {{"ok", true}, {"data", nullptr}}, 0},
       {"silent", {}, {{"ok", true}, {"data", json::object()}}, 0},
-      {"invalid utf-8", {"OVIX_FAKE_STDOUT=a\xff\xfe" "b\xe2\x82"}, {{"ok", true}, {"data", {{"raw", "a\uFFFD\uFFFDb\uFFFD"}}}}, 0},
-      {"too old", {"OVIX_FAKE_EXIT=2", "OVIX_FAKE_STDERR=\nusage: ovix\nerror: unrecognized arguments: --sha 0123\n"},
-       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", hint}, {"stderr", "usage: ovix\nerror: unrecognized arguments: --sha 0123"}}}}, 2},
-      {"--sha only on stdout", {"OVIX_FAKE_EXIT=2", "OVIX_FAKE_STDERR=unrecognized arguments", "OVIX_FAKE_STDOUT=--sha"},
-       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "unrecognized arguments"}, {"stderr", "unrecognized arguments"}}}}, 2},
-      {"nothing printed", {"OVIX_FAKE_EXIT=3"}, {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "ovix exited 3"}}}}, 3},
-      {"only stdout", {"OVIX_FAKE_EXIT=1", "OVIX_FAKE_STDOUT=  project missing \n", "OVIX_FAKE_STDERR= \n\t"},
-       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "project missing"}}}}, 1},
-      {"exit 255", {"OVIX_FAKE_EXIT=255", "OVIX_FAKE_STDERR=fatal"},
-       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "fatal"}, {"stderr", "fatal"}}}}, 255},
-      {"killed", {"OVIX_FAKE_SIGNAL=9"},
-       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "ovix ended by signal 9 (SIGKILL)"}}}}, -1},
-      {"crashed after a word", {"OVIX_FAKE_SIGNAL=11", "OVIX_FAKE_STDERR=writing index\n"},
-       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "ovix ended by signal 11 (SIGSEGV): writing index"}, {"stderr", "writing index"}}}}, -1},
+      {"invalid utf-8",
+       {"OVIX_FAKE_STDOUT=a\xff\xfe"
+        "b\xe2\x82"},
+       {{"ok", true}, {"data", {{"raw", "a\uFFFD\uFFFDb\uFFFD"}}}},
+       0},
+      {"too old",
+       {"OVIX_FAKE_EXIT=2", "OVIX_FAKE_STDERR=\nusage: ovix\nerror: unrecognized arguments: --sha 0123\n"},
+       {{"ok", false},
+        {"error",
+         {{"code", "OVIX_EXIT"},
+          {"message", hint},
+          {"stderr", "usage: ovix\nerror: unrecognized arguments: --sha 0123"}}}},
+       2},
+      {"--sha only on stdout",
+       {"OVIX_FAKE_EXIT=2", "OVIX_FAKE_STDERR=unrecognized arguments", "OVIX_FAKE_STDOUT=--sha"},
+       {{"ok", false},
+        {"error",
+         {{"code", "OVIX_EXIT"}, {"message", "unrecognized arguments"}, {"stderr", "unrecognized arguments"}}}},
+       2},
+      {"nothing printed",
+       {"OVIX_FAKE_EXIT=3"},
+       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "ovix exited 3"}}}},
+       3},
+      {"only stdout",
+       {"OVIX_FAKE_EXIT=1", "OVIX_FAKE_STDOUT=  project missing \n", "OVIX_FAKE_STDERR= \n\t"},
+       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "project missing"}}}},
+       1},
+      {"exit 255",
+       {"OVIX_FAKE_EXIT=255", "OVIX_FAKE_STDERR=fatal"},
+       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "fatal"}, {"stderr", "fatal"}}}},
+       255},
+      {"killed",
+       {"OVIX_FAKE_SIGNAL=9"},
+       {{"ok", false}, {"error", {{"code", "OVIX_EXIT"}, {"message", "ovix ended by signal 9 (SIGKILL)"}}}},
+       -1},
+      {"crashed after a word",
+       {"OVIX_FAKE_SIGNAL=11", "OVIX_FAKE_STDERR=writing index\n"},
+       {{"ok", false},
+        {"error",
+         {{"code", "OVIX_EXIT"},
+          {"message", "ovix ended by signal 11 (SIGSEGV): writing index"},
+          {"stderr", "writing index"}}}},
+       -1},
   };
   for (const auto& c : cases) {
-    TempDir dir;
+    ScratchDir dir;
     InvokeClient driver(fake_engine_env(dir, c.env));
     Answered r = run(driver, request("truth.packets"));
     const json meta = r.response["meta"];
@@ -134,19 +165,20 @@ TEST(EngineRun, ExitCodesAndMessages) {
     EXPECT_EQ(r.response, c.expected) << c.label;
     EXPECT_EQ(meta["exitCode"], c.exit_code) << c.label;
     EXPECT_EQ(meta["argv"], json({"truth", "packets", "--project", "rossi", "--json"})) << c.label;
-    EXPECT_EQ(read_records(dir.path()).size(), 1u) << c.label;
+    EXPECT_EQ(read_records(dir.str()).size(), 1u) << c.label;
   }
 }
 
 TEST(EngineRun, SecretsTravelOnStandardInputOnly) {
-  TempDir dir;
+  ScratchDir dir;
   const std::string passphrase = "correct horse battery", secret = "RSSMRA81A01E715X";
   // Whatever the application's own environment holds, the engine never sees these values, and
   // never an announcement of input that is not there.
   InvokeClient driver(fake_engine_env(dir, {"OVIX_PASSPHRASE=env-passphrase", "OVIX_SECRET_VALUE=env-secret",
                                             "OVIX_PASSPHRASE_STDIN=1", "OVIX_SECRET_VALUE_STDIN=1"}));
-  const Answered add = run(driver, request("vault.secret.add", {{"person", "I1"}, {"kind", "codice_fiscale"},
-                                                            {"value", secret}, {"passphrase", passphrase}}));
+  const Answered add = run(
+      driver, request("vault.secret.add",
+                      {{"person", "I1"}, {"kind", "codice_fiscale"}, {"value", secret}, {"passphrase", passphrase}}));
   EXPECT_EQ(add.response["ok"], true) << add.raw;
   const Answered only_passphrase = run(driver, request("truth.packets", {{"passphrase", ""}}));
   const Answered none = run(driver, request("truth.packets"));
@@ -157,7 +189,7 @@ TEST(EngineRun, SecretsTravelOnStandardInputOnly) {
     EXPECT_EQ(r->raw.find(secret), std::string::npos);
   }
 
-  const auto records = read_records(dir.path());
+  const auto records = read_records(dir.str());
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0]["stdin"], passphrase + "\n" + secret + "\n");
   EXPECT_EQ(records[1]["stdin"], "\n");
@@ -183,10 +215,10 @@ TEST(EngineRun, SecretsTravelOnStandardInputOnly) {
 TEST(EngineRun, LargeOutputOnBothStreams) {
   const std::size_t size = 8u << 20;
   for (const std::string exit_code : {"0", "1"}) {
-    TempDir dir;
-    InvokeClient driver(fake_engine_env(dir, {"OVIX_FAKE_STDOUT_BYTES=" + std::to_string(size),
-                                              "OVIX_FAKE_STDERR_BYTES=" + std::to_string(size),
-                                              "OVIX_FAKE_EXIT=" + exit_code}));
+    ScratchDir dir;
+    InvokeClient driver(
+        fake_engine_env(dir, {"OVIX_FAKE_STDOUT_BYTES=" + std::to_string(size),
+                              "OVIX_FAKE_STDERR_BYTES=" + std::to_string(size), "OVIX_FAKE_EXIT=" + exit_code}));
     // A long passphrase too, for an engine that prints everything before it reads its input.
     const std::string passphrase(1u << 20, 'p');
     const Answered r = run(driver, request("truth.packets", {{"passphrase", passphrase}}));
@@ -196,14 +228,14 @@ TEST(EngineRun, LargeOutputOnBothStreams) {
       EXPECT_EQ(r.response["error"]["stderr"], std::string(size, 'e'));
       EXPECT_EQ(r.response["error"]["message"], std::string(size, 'e'));
     }
-    const auto records = read_records(dir.path());
+    const auto records = read_records(dir.str());
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]["stdin"], passphrase + "\n");
   }
 }
 
 TEST(EngineRun, AnEngineThatNeverReadsItsInputIsServed) {
-  TempDir dir;
+  ScratchDir dir;
   InvokeClient driver(fake_engine_env(dir, {"OVIX_FAKE_SKIP_STDIN=1", "OVIX_FAKE_STDOUT=[1]"}));
   const Answered r = run(driver, request("truth.packets", {{"passphrase", std::string(4u << 20, 'p')}}));
   EXPECT_EQ(r.response["data"], json({1}));
@@ -212,7 +244,7 @@ TEST(EngineRun, AnEngineThatNeverReadsItsInputIsServed) {
 }
 
 TEST(EngineRun, EngineRunsNeverOverlap) {
-  TempDir dir;
+  ScratchDir dir;
   InvokeClient driver(fake_engine_env(dir, {"OVIX_FAKE_SLEEP_MS=400"}));
   std::vector<int> ids;
   for (int i = 0; i < 3; ++i) ids.push_back(driver.send("ovix_run", {{"req", request("truth.packets")}}));
@@ -223,7 +255,7 @@ TEST(EngineRun, EngineRunsNeverOverlap) {
   driver.wait(status);
   EXPECT_EQ(driver.arrival_order().front(), status);
 
-  const auto records = read_records(dir.path());
+  const auto records = read_records(dir.str());
   ASSERT_EQ(records.size(), 3u);
   for (std::size_t i = 1; i < records.size(); ++i) {
     EXPECT_GT(records[i]["start_ns"].get<long long>(), records[i - 1]["end_ns"].get<long long>());
@@ -232,7 +264,8 @@ TEST(EngineRun, EngineRunsNeverOverlap) {
   // runs before it.
   long long shortest_life_ms = LLONG_MAX;
   for (const auto& r : records) {
-    shortest_life_ms = std::min(shortest_life_ms, (r["end_ns"].get<long long>() - r["start_ns"].get<long long>()) / 1000000);
+    shortest_life_ms =
+        std::min(shortest_life_ms, (r["end_ns"].get<long long>() - r["start_ns"].get<long long>()) / 1000000);
   }
   for (const auto& response : responses) {
     EXPECT_EQ(response["ok"], true);
@@ -242,13 +275,15 @@ TEST(EngineRun, EngineRunsNeverOverlap) {
 }
 
 TEST(EngineRun, PipelineReadsComeFromTheVaultTheEngineWasGiven) {
-  TempDir dir;
+  ScratchDir dir;
   // The vault folder is used exactly as the engine got it, a trailing blank included.
   const std::string vault = dir / "vault ";
   write_file(vault + "/rossi/processed/" + kSha + "/structure.json",
              json{{"transcript_excerpt", "Atto di nascita"}, {"entities", {{{"name", "Maria"}}}}}.dump());
-  write_file(dir / ("vault/rossi/processed/" + kSha + "/structure.json"), json{{"transcript_excerpt", "wrong vault"}}.dump());
-  InvokeClient driver(fake_engine_env(dir, {"OVIX_FAKE_STDOUT=stage extract ok\n{\"completed\":[\"" + kSha + "\"],\"status\":\"done\"}\n"}));
+  write_file(dir / ("vault/rossi/processed/" + kSha + "/structure.json"),
+             json{{"transcript_excerpt", "wrong vault"}}.dump());
+  InvokeClient driver(fake_engine_env(
+      dir, {"OVIX_FAKE_STDOUT=stage extract ok\n{\"completed\":[\"" + kSha + "\"],\"status\":\"done\"}\n"}));
   json req = request("pipeline.run", {{"shas", {kSha}}});
   req["vaultRoot"] = vault;
   const Answered r = run(driver, req);
@@ -260,41 +295,42 @@ TEST(EngineRun, PipelineReadsComeFromTheVaultTheEngineWasGiven) {
                                                        {"source_sha256", kSha},
                                                        {"structure_status", "ok"},
                                                        {"transcript_excerpt", "Atto di nascita"}}}));
-  const auto records = read_records(dir.path());
+  const auto records = read_records(dir.str());
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0]["argv"][0], "--vault-root");
   EXPECT_EQ(records[0]["argv"][1], vault);
 }
 
 TEST(EngineRun, AFailureEscapingTheRunAnswersTaskJoinAndFreesTheLock) {
-  const std::string answer = ovix::answer_engine_task([]() -> ovix::EngineResponse {
-    std::lock_guard held(ovix::engine_run_lock());
+  const std::string answer = ovix::engine::answer_engine_task([]() -> ovix::engine::EngineResponse {
+    std::lock_guard held(ovix::engine::engine_run_lock());
     throw std::runtime_error("disk on fire");
   });
   EXPECT_EQ(answer,
             "{\"ok\":false,\"error\":{\"code\":\"TASK_JOIN\",\"message\":\"ovix task failed: disk on fire\"},"
             "\"meta\":{\"argv\":[],\"exitCode\":-1,\"durationMs\":0}}");
   // The next run takes the lock as usual, gated or not.
-  TempDir dir;
+  ScratchDir dir;
   EnvOverride nonces("OVIX_CONFIRM_NONCE_PATH", dir / "confirm-nonces.json");
-  auto store = std::make_shared<ovix::ConfirmStore>();
-  ovix::OvixRequest gated;
+  auto store = std::make_shared<ovix::engine::ConfirmStore>();
+  ovix::engine::OvixRequest gated;
   gated.cmd = "wire.demo";
-  const json next = json::parse(ovix::ovix_run(store, gated));
+  const json next = json::parse(ovix::engine::ovix_run(store, gated));
   EXPECT_NE(next["error"]["code"], "TASK_JOIN");
-  EXPECT_EQ(json::parse(ovix::ovix_run(nullptr, gated))["error"]["code"], "TASK_JOIN");
+  EXPECT_EQ(json::parse(ovix::engine::ovix_run(nullptr, gated))["error"]["code"], "TASK_JOIN");
 }
 
 TEST(EngineRun, RedactionMasksWholeEqualElementsOnly) {
-  ovix::RoutedRequest routed;
+  ovix::engine::RoutedRequest routed;
   routed.argv = {"vault", "secret", "add", "--person", "pw", "pwx", "", "S", "<passphrase>"};
   routed.redaction_extras = {"<passphrase>", "S"};
   routed.passphrase = "pw";
   routed.secret_value = "";
-  const auto values = ovix::strip_secret_placeholders(ovix::collect_redaction_values(routed));
+  const auto values = ovix::engine::strip_secret_placeholders(ovix::engine::collect_redaction_values(routed));
   EXPECT_EQ(values, (std::vector<std::string>{"S", "pw", ""}));
-  EXPECT_EQ(ovix::redact_argv(routed.argv, values),
-            (std::vector<std::string>{"vault", "secret", "add", "--person", "<redacted>", "pwx", "", "<redacted>", "<passphrase>"}));
+  EXPECT_EQ(ovix::engine::redact_argv(routed.argv, values),
+            (std::vector<std::string>{"vault", "secret", "add", "--person", "<redacted>", "pwx", "", "<redacted>",
+                                      "<passphrase>"}));
 }
 
 }  // namespace
@@ -302,14 +338,15 @@ TEST(EngineRun, RedactionMasksWholeEqualElementsOnly) {
 // The fake engine's answers file, which the application tests use to walk whole flows: the
 // longest whole-word prefix answers, and a list is taken in order with its last answer repeated.
 TEST(FakeEngine, AnswersByCommandFromItsFile) {
-  TempDir dir;
+  ScratchDir dir;
   write_file(dir / "answers.json", R"({
     "truth": {"stdout": "{\"which\":\"truth\"}"},
     "truth packets": [{"stdout": "[1]"}, {"stdout": "[2]"}],
     "truth pack": {"stdout": "never: not a whole word"},
     "project list": {"stderr": "no vault", "exit": 4}
   })");
-  InvokeClient driver(fake_engine_env(dir, {"OVIX_FAKE_ANSWERS=" + (dir / "answers.json"), "OVIX_FAKE_STDOUT=\"fallback\""}));
+  InvokeClient driver(
+      fake_engine_env(dir, {"OVIX_FAKE_ANSWERS=" + (dir / "answers.json"), "OVIX_FAKE_STDOUT=\"fallback\""}));
   EXPECT_EQ(run(driver, request("truth.packets")).response["data"], json({1}));
   EXPECT_EQ(run(driver, request("truth.packets")).response["data"], json({2}));
   EXPECT_EQ(run(driver, request("truth.packets")).response["data"], json({2}));

@@ -17,14 +17,15 @@
 #include <tuple>
 
 #include "invoke_client.hpp"
-#include "ipc/platform_ocr/ocr_engine.hpp"
-#include "ipc/platform_ocr/ocr_image_size.hpp"
-#include "ipc/platform_ocr/ocr_intake.hpp"
-#include "ipc/platform_ocr/platform_ocr.hpp"
+#include "services/platform_ocr/ocr_engine.hpp"
+#include "services/platform_ocr/ocr_image_size.hpp"
+#include "services/platform_ocr/ocr_intake.hpp"
+#include "services/platform_ocr/platform_ocr.hpp"
 
 extern char** environ;
 
 using namespace ovix;
+using namespace ovix::services;
 using namespace std::string_literals;
 using nlohmann::json;
 using ovix::test::Answer;
@@ -97,7 +98,7 @@ std::string gif_frames(std::uint32_t width, std::uint32_t height, int frames) {
   std::string gif = "GIF89a" + le16(16) + le16(16) + std::string("\x00\x00\x00", 3);
   for (int i = 0; i < frames; ++i) {
     gif += std::string("\x21\xF9\x04\x00\x00\x00\x00\x00", 8);  // graphic control extension
-    gif += '\x2C';  // image descriptor
+    gif += '\x2C';                                              // image descriptor
     gif += le16(0) + le16(0) + le16(width) + le16(height);
     gif.append("\x00\x08\x00", 3);
   }
@@ -115,8 +116,10 @@ struct ScopedEnv {
     ::setenv(name, value.c_str(), 1);
   }
   ~ScopedEnv() {
-    if (saved_) ::setenv(name_, saved_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (saved_)
+      ::setenv(name_, saved_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
   const char* name_;
   std::optional<std::string> saved_;
@@ -141,7 +144,8 @@ class Ocr : public ::testing::Test {
     ASSERT_TRUE(render(dir_ / "short.png", {"Rossi 1878"}));
     ASSERT_TRUE(render(dir_ / "edge23.png", {"Rossi Giuseppe, Palermo"}));
     ASSERT_TRUE(render(dir_ / "edge24.png", {"Antonio Rossi of Palermo"}));
-    ASSERT_TRUE(render(dir_ / "paragraphs.png", {"Giuseppe Rossi, Palermo", "", "", "Maria Esposito, Napoli"}, "640x200"));
+    ASSERT_TRUE(
+        render(dir_ / "paragraphs.png", {"Giuseppe Rossi, Palermo", "", "", "Maria Esposito, Napoli"}, "640x200"));
     ASSERT_TRUE(render(dir_ / "empty.png", {}));
     write_file(dir_ / "notes.png", "These are notes, not an image.\n");
     // A file whose name is not UTF-8, reached through a link whose name is.
@@ -156,7 +160,9 @@ class Ocr : public ::testing::Test {
   static fs::path shot_folder() { return temp_root() / ("ovix-platform-ocr-" + std::to_string(::geteuid())); }
   static std::vector<std::string> env() { return {"TMPDIR=" + temp_root().string()}; }
 
-  static Answer ocr(InvokeClient& driver, const json& args) { return driver.call("ovix_platform_ocr", {{"args", args}}); }
+  static Answer ocr(InvokeClient& driver, const json& args) {
+    return driver.call("ovix_platform_ocr", {{"args", args}});
+  }
 
   static fs::path dir_;
 };
@@ -250,7 +256,8 @@ TEST(OcrBase64, CleaningRemovesOnePrefixAndAllWhiteSpace) {
   EXPECT_EQ(clean_image_base64("data:image/png;base64,data:image/png;base64,QQ=="), "data:image/png;base64,QQ==");
   // No-break space, ideographic space, line separator and tab count as white space.
   EXPECT_EQ(clean_image_base64("QU\xC2\xA0JD\xE3\x80\x80RA\xE2\x80\xA8=\t="), "QUJDRA==");
-  for (const char* kept : {"DATA:IMAGE/PNG;BASE64,QQ==", "data:image/gif;base64,QQ==", "data:image/png;charset=x;base64,QQ=="}) {
+  for (const char* kept :
+       {"DATA:IMAGE/PNG;BASE64,QQ==", "data:image/gif;base64,QQ==", "data:image/png;charset=x;base64,QQ=="}) {
     EXPECT_EQ(clean_image_base64(kept), kept);
   }
 }
@@ -313,9 +320,10 @@ TEST_F(Ocr, ReadsRenderedLinesFromPathAndBase64) {
 
   const auto line = ocr(driver, {{"imagePath", path("line.png")}, {"imageBase64", "not base64 at all"}});
   ASSERT_TRUE(line.ok) << line.error;
-  EXPECT_EQ(line.raw_value,
-            "{\"text\":\"" + kClearLine + "\",\"provider\":\"tesseract\",\"confidence_notes\":"
-                "[\"provider tesseract\",\"language en\"],\"lines\":[\"" + kClearLine + "\"]}");
+  EXPECT_EQ(line.raw_value, "{\"text\":\"" + kClearLine +
+                                "\",\"provider\":\"tesseract\",\"confidence_notes\":"
+                                "[\"provider tesseract\",\"language en\"],\"lines\":[\"" +
+                                kClearLine + "\"]}");
 
   const auto two = ocr(driver, json::array({nullptr, wrapped}));
   ASSERT_TRUE(two.ok) << two.error;
@@ -449,7 +457,7 @@ TEST_F(Ocr, FallsBackToTheUsersLanguage) {
   EXPECT_EQ(read.value["provider"], "tesseract");
   EXPECT_EQ(read.value["text"], kClearLine);
   EXPECT_EQ(notes_of(read), (std::vector<std::string>{"provider tesseract", "language user_profile",
-                                                       std::string(ocr_user_profile_note())}));
+                                                      std::string(ocr_user_profile_note())}));
 
   InvokeClient english({"TESSDATA_PREFIX=" + data.string(), "LANG=en_US.UTF-8"}, unset);
   const auto none = ocr(english, args);

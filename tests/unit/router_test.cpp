@@ -5,10 +5,12 @@
 #include <cctype>
 #include <set>
 
-#include "ipc/request.hpp"
-#include "ipc/router.hpp"
+#include "engine/engine_run.hpp"
+#include "engine/request.hpp"
+#include "engine/router.hpp"
 
 using namespace ovix;
+using namespace ovix::engine;
 
 namespace {
 
@@ -53,7 +55,7 @@ void run_cases(const std::vector<RouteCase>& cases) {
       EXPECT_EQ(routed->argv, c.expect.argv);
     } else {
       ASSERT_FALSE(routed.has_value()) << "argv: " << Json(routed->argv).dump();
-      EXPECT_EQ(route_error_code(routed.error().kind), c.expect.code);
+      EXPECT_EQ(engine_error_text(routed.error().code), c.expect.code);
       EXPECT_EQ(routed.error().message, c.expect.message);
     }
   }
@@ -80,8 +82,7 @@ std::vector<RouteCase> frame_cases() {
       {"empty member",
        {{"cmd", "audit.verify"}, {"projectId", ""}, {"args", {{"projectId", "rossi"}}}},
        refused("invalid project_id length: ")},
-      {"args project after a number",
-       bare("audit.verify", {{"projectId", 42}, {"project", "my-family"}}),
+      {"args project after a number", bare("audit.verify", {{"projectId", 42}, {"project", "my-family"}}),
        argv({"audit", "verify", "--project", "my-family"})},
       {"no project", bare("audit.verify"), refused("projectId required")},
       {"project charset", bare("audit.verify", {{"project", "a b"}}), refused("invalid project_id charset: a b")},
@@ -156,8 +157,8 @@ std::vector<RouteCase> core_cases() {
 
       {"truth.propose-candidate",
        req("truth.propose-candidate", {{"sourceSha", kShaUpper + " "}, {"candidate_id", "c-1"}, {"fact", "birth"}}),
-       argv({"truth", "propose-candidate", "--project", "rossi", "--sha", kShaUpper, "--candidate-id", "c-1",
-             "--fact", "birth"})},
+       argv({"truth", "propose-candidate", "--project", "rossi", "--sha", kShaUpper, "--candidate-id", "c-1", "--fact",
+             "birth"})},
       {"truth.propose-candidate no sha", req("truth.propose-candidate", {{"candidateId", "c"}}),
        refused("sha required")},
       {"truth.propose-candidate sha length", req("truth.propose-candidate", {{"sha", "abc"}}),
@@ -166,7 +167,8 @@ std::vector<RouteCase> core_cases() {
        refused("sha must be hex")},
       {"truth.propose-candidate no candidate", req("truth.propose-candidate", {{"sha", kSha}}),
        refused("candidateId required")},
-      {"truth.propose-candidate fact", req("truth.propose-candidate", {{"sha", kSha}, {"candidateId", "c"}, {"fact", "a b"}}),
+      {"truth.propose-candidate fact",
+       req("truth.propose-candidate", {{"sha", kSha}, {"candidateId", "c"}, {"fact", "a b"}}),
        refused("invalid fact charset")},
 
       {"truth.propose-person",
@@ -177,10 +179,12 @@ std::vector<RouteCase> core_cases() {
                                     {"force", true}}),
        argv({"truth", "propose-person", "--project", "rossi", "--name", " Giuseppe Rossi ", "--place", "Napoli",
              "--birth-year", "1890", "--notes", "from the parish", "--force", "--json"})},
-      {"truth.propose-person longest name, numeric year", req("truth.propose-person", {{"name", name200}, {"birthYear", 1890}}),
+      {"truth.propose-person longest name, numeric year",
+       req("truth.propose-person", {{"name", name200}, {"birthYear", 1890}}),
        argv({"truth", "propose-person", "--project", "rossi", "--name", name200, "--json"})},
       {"truth.propose-person name number", req("truth.propose-person", {{"name", 5}}), refused("name required")},
-      {"truth.propose-person name long", req("truth.propose-person", {{"name", name200 + "n"}}), refused("invalid name")},
+      {"truth.propose-person name long", req("truth.propose-person", {{"name", name200 + "n"}}),
+       refused("invalid name")},
       {"truth.propose-person name blank", req("truth.propose-person", {{"name", "\t\xE3\x80\x80 "}}),
        refused("invalid name")},
       {"truth.propose-person place", req("truth.propose-person", {{"name", "a"}, {"place", name200 + "p"}}),
@@ -199,7 +203,8 @@ std::vector<RouteCase> core_cases() {
       {"truth.review all as text", req("truth.review", {{"all", "true"}}),
        argv({"truth", "review", "--project", "rossi", "--json"})},
 
-      {"truth.approve", req("truth.approve", {{"proposalId", "p.1"}, {"approvedBy", " human\n"}, {"confirmToken", "t"}}),
+      {"truth.approve",
+       req("truth.approve", {{"proposalId", "p.1"}, {"approvedBy", " human\n"}, {"confirmToken", "t"}}),
        argv({"truth", "approve", "--project", "rossi", "p.1", "--approved-by", "human"})},
       {"truth.approve alias", req("truth.approve", {{"proposal_id", "p1"}}),
        argv({"truth", "approve", "--project", "rossi", "p1"})},
@@ -214,7 +219,11 @@ std::vector<RouteCase> core_cases() {
        refused("invalid approvedBy")},
       {"truth.approve tab", req("truth.approve", {{"proposalId", "p"}, {"approvedBy", "a\tb"}}),
        refused("invalid approvedBy")},
-      {"truth.approve C1 control", req("truth.approve", {{"proposalId", "p"}, {"approvedBy", "a\xC2\x80" "b"}}),
+      {"truth.approve C1 control",
+       req("truth.approve", {{"proposalId", "p"},
+                             {"approvedBy",
+                              "a\xC2\x80"
+                              "b"}}),
        refused("invalid approvedBy")},
       {"truth.reject", req("truth.reject", {{"proposalId", "p1"}, {"approvedBy", "human"}}),
        argv({"truth", "reject", "--project", "rossi", "p1"})},
@@ -250,7 +259,8 @@ std::vector<RouteCase> core_cases() {
       {"tint.annotate nothing", bare("tint.annotate"), refused("text or file required")},
       {"tint.annotate text long", bare("tint.annotate", {{"text", text50000 + "t"}}),
        refused("text too long (max 50000 chars)")},
-      {"tint.annotate option-like", bare("tint.annotate", {{"text", "-x"}}), refused("text must not begin with a dash")},
+      {"tint.annotate option-like", bare("tint.annotate", {{"text", "-x"}}),
+       refused("text must not begin with a dash")},
 
       {"ai.pack out", req("ai.pack", {{"out", "packs/a.zip"}}),
        argv({"ai", "pack", "--project", "rossi", "--out", "packs/a.zip"})},
@@ -274,7 +284,8 @@ std::vector<RouteCase> core_cases() {
       {"vault.secret.add kind", req("vault.secret.add", {{"person", "I1"}, {"value", "v"}}), refused("kind required")},
       {"vault.secret.add value", req("vault.secret.add", {{"person", "I1"}, {"kind", "k"}, {"value", 5}}),
        refused("value required")},
-      {"vault.secret.add passphrase last", req("vault.secret.add", {{"person", "I1"}, {"kind", "k"}, {"value", "v"}, {"passphrase", 5}}),
+      {"vault.secret.add passphrase last",
+       req("vault.secret.add", {{"person", "I1"}, {"kind", "k"}, {"value", "v"}, {"passphrase", 5}}),
        refused("passphrase required in args (sent via stdin, never argv)")},
       {"vault.secret.reveal", req("vault.secret.reveal", {{"secret_id", "s1"}, {"passphrase", "pw"}}),
        argv({"vault", "secret", "reveal", "--project", "rossi", "s1"})},
@@ -287,8 +298,10 @@ std::vector<RouteCase> core_cases() {
        refused("passphrase required in args (sent via stdin, never argv)")},
       {"audit.verify", req("audit.verify"), argv({"audit", "verify", "--project", "rossi"})},
 
-      {"wire.demo", req("wire.demo", {{"reset", true}}), argv({"wire", "demo", "--project", "rossi", "--json", "--reset"})},
-      {"wire.demo invalid project", {{"cmd", "wire.demo"}, {"projectId", "Rossi family"}},
+      {"wire.demo", req("wire.demo", {{"reset", true}}),
+       argv({"wire", "demo", "--project", "rossi", "--json", "--reset"})},
+      {"wire.demo invalid project",
+       {{"cmd", "wire.demo"}, {"projectId", "Rossi family"}},
        argv({"wire", "demo", "--project", "tarvo-ui", "--json"})},
       {"wire.demo no project", bare("wire.demo"), argv({"wire", "demo", "--project", "tarvo-ui", "--json"})},
   };
@@ -303,10 +316,14 @@ std::vector<RouteCase> share_cases() {
       {"share.build capital", req("share.build", {{"mode", "Public"}}), refused("invalid share mode: Public")},
       {"share.deploy plain", req("share.deploy"), argv({"share", "deploy", "--project", "rossi"})},
       {"share.deploy every option",
-       req("share.deploy", {{"allowUngated", true}, {"noRebuild", true}, {"json", true}, {"dryRun", true},
-                            {"mode", "public"}, {"pagesProject", "rossi-site"}}),
-       argv({"share", "deploy", "--project", "rossi", "--pages-project", "rossi-site", "--mode", "public",
-             "--dry-run", "--json", "--no-rebuild", "--allow-ungated"})},
+       req("share.deploy", {{"allowUngated", true},
+                            {"noRebuild", true},
+                            {"json", true},
+                            {"dryRun", true},
+                            {"mode", "public"},
+                            {"pagesProject", "rossi-site"}}),
+       argv({"share", "deploy", "--project", "rossi", "--pages-project", "rossi-site", "--mode", "public", "--dry-run",
+             "--json", "--no-rebuild", "--allow-ungated"})},
       {"share.deploy mode", req("share.deploy", {{"mode", "private"}}), refused("invalid share mode: private")},
 
       {"share.accessPlan every option",
@@ -317,21 +334,22 @@ std::vector<RouteCase> share_cases() {
                                 {"apply", true},
                                 {"dryRun", true}}),
        argv({"share", "access-plan", "--pages-project", "site", "--project", "rossi", "--email", "a@x.example",
-             "--email", "b@x.example", "--email", "c@x.example", "--emails-file", "list.txt", "--apply",
-             "--dry-run"})},
+             "--email", "b@x.example", "--email", "c@x.example", "--emails-file", "list.txt", "--apply", "--dry-run"})},
       {"share.accessPlan without project", bare("share.accessPlan", {{"pagesProject", "site"}, {"emails", "a@x"}}),
        argv({"share", "access-plan", "--pages-project", "site"})},
       {"share.accessPlan invalid project", bare("share.accessPlan", {{"pagesProject", "site"}, {"project", "Rossi"}}),
        refused("invalid project_id first char: Rossi")},
       {"share.accessPlan emails file", req("share.accessPlan", {{"pagesProject", "site"}, {"emailsFile", "../l"}}),
        traversal("../l")},
-      {"share.accessPlan pages first", {{"cmd", "share.accessPlan"}, {"projectId", "Bad"}},
+      {"share.accessPlan pages first",
+       {{"cmd", "share.accessPlan"}, {"projectId", "Bad"}},
        refused("pagesProject required")},
       {"share.accessStatus", req("share.accessStatus", {{"pagesProject", "site"}}),
        argv({"share", "access-status", "--pages-project", "site", "--json", "--project", "rossi"})},
       {"share.accessStatus without project", bare("share.accessStatus", {{"pagesProject", "site"}}),
        argv({"share", "access-status", "--pages-project", "site", "--json"})},
-      {"share.accessStatus empty project", {{"cmd", "share.accessStatus"}, {"projectId", ""}, {"args", {{"pagesProject", "s"}}}},
+      {"share.accessStatus empty project",
+       {{"cmd", "share.accessStatus"}, {"projectId", ""}, {"args", {{"pagesProject", "s"}}}},
        refused("invalid project_id length: ")},
       {"share.accessStatus missing", bare("share.accessStatus"), refused("pagesProject required")},
       {"share.cfCheck", bare("share.cfCheck"), argv({"share", "cf-check", "--json"})},
@@ -366,19 +384,23 @@ std::vector<RouteCase> share_cases() {
       {"citizenship.status bad status", req("citizenship.status", {{"docId", "d"}, {"status", "Filed"}}),
        refused("invalid citizenship status: Filed")},
 
-      {"portal.run", req("portal.run", {{"portal", "antenati"}, {"task", "t.json"}, {"imageUrl", "http://127.0.0.1:8080/x.jpg"}}),
+      {"portal.run",
+       req("portal.run", {{"portal", "antenati"}, {"task", "t.json"}, {"imageUrl", "http://127.0.0.1:8080/x.jpg"}}),
        argv({"portal", "antenati", "run", "--project", "rossi", "--mode", "cassette", "--json", "--task", "t.json",
              "--image-url", "http://127.0.0.1:8080/x.jpg"})},
-      {"portal.run live fs", req("portal.run", {{"portal", "fs"}, {"mode", "live"}, {"task", "t"}, {"image_url", "https://img.example/a"}}),
+      {"portal.run live fs",
+       req("portal.run", {{"portal", "fs"}, {"mode", "live"}, {"task", "t"}, {"image_url", "https://img.example/a"}}),
        argv({"portal", "fs", "run", "--project", "rossi", "--mode", "live", "--json", "--task", "t", "--image-url",
              "https://img.example/a"})},
       {"portal.run no portal", req("portal.run"), refused("portal required (fs|antenati|ancestry)")},
       {"portal.run portal", req("portal.run", {{"portal", "FS"}}), refused("invalid portal: FS")},
-      {"portal.run mode", req("portal.run", {{"portal", "fs"}, {"mode", "mock"}}), refused("invalid portal mode: mock")},
+      {"portal.run mode", req("portal.run", {{"portal", "fs"}, {"mode", "mock"}}),
+       refused("invalid portal mode: mock")},
       {"portal.run ancestry live", req("portal.run", {{"portal", "ancestry"}, {"mode", "live"}}),
        refused("live mode not available for portal=ancestry")},
       {"portal.run fs task", req("portal.run", {{"portal", "fs"}}), refused("task required for portal fs")},
-      {"portal.run task traversal", req("portal.run", {{"portal", "fs"}, {"task", "a/../../t"}}), traversal("a/../../t")},
+      {"portal.run task traversal", req("portal.run", {{"portal", "fs"}, {"task", "a/../../t"}}),
+       traversal("a/../../t")},
 
       {"htr.submit", req("htr.submit", {{"image", "scan.png"}, {"person", "I1"}}),
        argv({"htr", "submit", "--project", "rossi", "--image", "scan.png", "--json", "--person", "I1"})},
@@ -404,9 +426,11 @@ std::vector<RouteCase> share_cases() {
              "--sha", kSha, "--sha", sha2, "--stages", "extract,index", "--job-id", "j1", "--with-match", "--json"})},
       {"pipeline.run sha alone", req("pipeline.run", {{"sourceSha", kShaUpper}}),
        argv({"pipeline", "run", "--project", "rossi", "--sha", kShaUpper, "--json"})},
-      {"pipeline.run empty shas hide sha", req("pipeline.run", {{"shas", Json::array()}, {"sha", kSha}, {"images", Json::array()}}),
+      {"pipeline.run empty shas hide sha",
+       req("pipeline.run", {{"shas", Json::array()}, {"sha", kSha}, {"images", Json::array()}}),
        argv({"pipeline", "run", "--project", "rossi", "--json"})},
-      {"pipeline.run images null", req("pipeline.run", {{"images", nullptr}}), refused("images must be an array of paths")},
+      {"pipeline.run images null", req("pipeline.run", {{"images", nullptr}}),
+       refused("images must be an array of paths")},
       {"pipeline.run image type", req("pipeline.run", {{"images", {1}}}), refused("each image path must be a string")},
       {"pipeline.run image traversal", req("pipeline.run", {{"images", {"../a"}}}), traversal("../a")},
       {"pipeline.run shas type", req("pipeline.run", {{"shas", kSha}}), refused("shas must be an array of sha256 hex")},
@@ -439,20 +463,38 @@ struct SecretCase {
 
 std::vector<SecretCase> secret_cases() {
   return {
-      {"passphrase on any command", req("truth.packets", {{"passphrase", "pw"}}),
-       {"truth", "packets", "--project", "rossi", "--json"}, "pw", std::nullopt, {"<passphrase>"}},
-      {"passphrase of another type", req("truth.packets", {{"passphrase", 5}}),
-       {"truth", "packets", "--project", "rossi", "--json"}, std::nullopt, std::nullopt, {}},
+      {"passphrase on any command",
+       req("truth.packets", {{"passphrase", "pw"}}),
+       {"truth", "packets", "--project", "rossi", "--json"},
+       "pw",
+       std::nullopt,
+       {"<passphrase>"}},
+      {"passphrase of another type",
+       req("truth.packets", {{"passphrase", 5}}),
+       {"truth", "packets", "--project", "rossi", "--json"},
+       std::nullopt,
+       std::nullopt,
+       {}},
       {"secret added",
-       req("vault.secret.add", {{"person", "I1"}, {"kind", "codice_fiscale"}, {"value", "RSSGPP90A01F839X"}, {"passphrase", "pw"}}),
-       {"vault", "secret", "add", "--project", "rossi", "--person", "I1", "--kind", "codice_fiscale"}, "pw",
-       "RSSGPP90A01F839X", {"<passphrase>", "RSSGPP90A01F839X"}},
+       req("vault.secret.add",
+           {{"person", "I1"}, {"kind", "codice_fiscale"}, {"value", "RSSGPP90A01F839X"}, {"passphrase", "pw"}}),
+       {"vault", "secret", "add", "--project", "rossi", "--person", "I1", "--kind", "codice_fiscale"},
+       "pw",
+       "RSSGPP90A01F839X",
+       {"<passphrase>", "RSSGPP90A01F839X"}},
       // A passphrase may equal an argument; it is still never written for itself.
-      {"passphrase equal to the project", req("share.build", {{"passphrase", "rossi"}}),
-       {"share", "build", "--project", "rossi", "--mode", "family"}, "rossi", std::nullopt, {"<passphrase>"}},
+      {"passphrase equal to the project",
+       req("share.build", {{"passphrase", "rossi"}}),
+       {"share", "build", "--project", "rossi", "--mode", "family"},
+       "rossi",
+       std::nullopt,
+       {"<passphrase>"}},
       {"empty passphrase and empty person",
        req("vault.secret.add", {{"person", ""}, {"kind", "k"}, {"value", "v"}, {"passphrase", ""}}),
-       {"vault", "secret", "add", "--project", "rossi", "--person", "", "--kind", "k"}, "", "v", {"<passphrase>", "v"}},
+       {"vault", "secret", "add", "--project", "rossi", "--person", "", "--kind", "k"},
+       "",
+       "v",
+       {"<passphrase>", "v"}},
   };
 }
 
@@ -541,11 +583,14 @@ TEST(Router, PassphraseAndSecretValueStayOffTheCommandLine) {
        refused("passphrase must not contain a line break or NUL")},
       {"passphrase NUL", req("truth.packets", {{"passphrase", std::string("a\0", 2)}}),
        refused("passphrase must not contain a line break or NUL")},
-      {"secret line feed", req("vault.secret.add", {{"person", "I1"}, {"kind", "k"}, {"value", "v\n"}, {"passphrase", "p"}}),
+      {"secret line feed",
+       req("vault.secret.add", {{"person", "I1"}, {"kind", "k"}, {"value", "v\n"}, {"passphrase", "p"}}),
        refused("secret value must not contain a line break or NUL")},
-      {"passphrase option word", req("truth.propose-person", {{"name", "a"}, {"notes", "--passphrase"}, {"passphrase", "p"}}),
+      {"passphrase option word",
+       req("truth.propose-person", {{"name", "a"}, {"notes", "--passphrase"}, {"passphrase", "p"}}),
        refused("internal error: --passphrase flag in argv")},
-      {"value option word", req("vault.secret.add", {{"person", "--value"}, {"kind", "k"}, {"value", "v"}, {"passphrase", "p"}}),
+      {"value option word",
+       req("vault.secret.add", {{"person", "--value"}, {"kind", "k"}, {"value", "v"}, {"passphrase", "p"}}),
        refused("internal error: --value flag in argv")},
   };
   run_cases(refusals);
@@ -558,24 +603,15 @@ TEST(Router, ConfirmationGate) {
     bool gated;
   };
   const std::vector<Case> cases = {
-      {"truth.approve", Json::object(), true},
-      {"vault.secret.reveal", Json::object(), true},
-      {"wire.demo", Json::object(), true},
-      {"share.deploy", Json::object(), true},
-      {"share.deploy", {{"dryRun", false}}, true},
-      {"share.deploy", {{"dryRun", "true"}}, true},
-      {"share.deploy", {{"dryRun", true}}, false},
-      {"share.accessPlan", Json::object(), false},
-      {"share.accessPlan", {{"apply", 1}}, false},
-      {"share.accessPlan", {{"apply", true}}, true},
-      {"portal.run", Json::object(), false},
-      {"portal.run", {{"mode", "cassette"}}, false},
-      {"portal.run", {{"mode", "Live"}}, false},
-      {"portal.run", {{"mode", true}}, false},
-      {"portal.run", {{"mode", "live"}}, true},
-      {"truth.reject", Json::object(), false},
-      {"vault.secret.add", Json::object(), false},
-      {"Truth.approve", Json::object(), false},
+      {"truth.approve", Json::object(), true},     {"vault.secret.reveal", Json::object(), true},
+      {"wire.demo", Json::object(), true},         {"share.deploy", Json::object(), true},
+      {"share.deploy", {{"dryRun", false}}, true}, {"share.deploy", {{"dryRun", "true"}}, true},
+      {"share.deploy", {{"dryRun", true}}, false}, {"share.accessPlan", Json::object(), false},
+      {"share.accessPlan", {{"apply", 1}}, false}, {"share.accessPlan", {{"apply", true}}, true},
+      {"portal.run", Json::object(), false},       {"portal.run", {{"mode", "cassette"}}, false},
+      {"portal.run", {{"mode", "Live"}}, false},   {"portal.run", {{"mode", true}}, false},
+      {"portal.run", {{"mode", "live"}}, true},    {"truth.reject", Json::object(), false},
+      {"vault.secret.add", Json::object(), false}, {"Truth.approve", Json::object(), false},
   };
   for (const auto& c : cases) EXPECT_EQ(requires_confirmation(c.cmd, c.args), c.gated) << c.cmd << " " << c.args.dump();
 
@@ -644,7 +680,11 @@ TEST(OvixRequestReader, BothForms) {
   const std::vector<Case> cases = {
       {{{"cmd", "project.list"}}, "", "project.list", std::nullopt, Json::object(), std::nullopt},
       {{{"cmd", "x"}, {"projectId", nullptr}, {"vaultRoot", nullptr}, {"aaa", 5}, {"zzz", {1}}},
-       "", "x", std::nullopt, Json::object(), std::nullopt},
+       "",
+       "x",
+       std::nullopt,
+       Json::object(),
+       std::nullopt},
       {{{"cmd", "x"}, {"projectId", ""}, {"args", some_args}, {"vaultRoot", "/v"}}, "", "x", "", some_args, "/v"},
       {{{"cmd", "x"}, {"args", nullptr}}, "invalid type: null, expected a map"},
       {{{"args", 5}}, "invalid type: integer `5`, expected a map"},
@@ -679,4 +719,22 @@ TEST(OvixRequestReader, BothForms) {
     EXPECT_EQ(read->args, c.args);
     EXPECT_EQ(read->vault_root, c.vault_root);
   }
+}
+
+TEST(EngineResponse, ErrorCodeTexts) {
+  const std::vector<std::pair<EngineErrorCode, std::string_view>> codes = {
+      {EngineErrorCode::unknown_command, "UNKNOWN_CMD"},
+      {EngineErrorCode::path_traversal, "PATH_TRAVERSAL"},
+      {EngineErrorCode::validation, "VALIDATION"},
+      {EngineErrorCode::confirm_required, "CONFIRM_REQUIRED"},
+      {EngineErrorCode::binary_resolve, "BINARY_RESOLVE"},
+      {EngineErrorCode::spawn, "SPAWN"},
+      {EngineErrorCode::wait, "WAIT"},
+      {EngineErrorCode::ovix_exit, "OVIX_EXIT"},
+      {EngineErrorCode::task_join, "TASK_JOIN"},
+  };
+  for (const auto& [code, text] : codes) EXPECT_EQ(engine_error_text(code), text);
+  EXPECT_EQ(write_engine_response(engine_task_failed("no thread")),
+            R"({"ok":false,"error":{"code":"TASK_JOIN","message":"ovix task failed: no thread"},)"
+            R"("meta":{"argv":[],"exitCode":-1,"durationMs":0}})");
 }

@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "invoke_client.hpp"
-#include "services_support.hpp"
+#include "scratch_dir.hpp"
 
 using nlohmann::json;
 using ovix::test::InvokeClient;
@@ -32,8 +32,9 @@ TEST(StageNote, WritesTheTextExactlyIntoANewPrivateFile) {
   const auto second = driver.call("ovix_stage_text_note", {{"text", text}, {"filename", nullptr}});
   ASSERT_TRUE(first.ok) << first.error;
   ASSERT_TRUE(second.ok) << second.error;
-  const std::regex shape(std::regex_replace(notes_folder(tmp), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
-                         "/ovix-note-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}-what-i-know\\.txt");
+  const std::regex shape(
+      std::regex_replace(notes_folder(tmp), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+      "/ovix-note-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}-what-i-know\\.txt");
   for (const auto& answer : {first, second}) {
     const std::string path = answer.value.get<std::string>();
     EXPECT_TRUE(std::regex_match(path, shape)) << path;

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "invoke_client.hpp"
-#include "services_support.hpp"
+#include "scratch_dir.hpp"
 
 using nlohmann::json;
 using ovix::test::InvokeClient;
@@ -58,10 +58,13 @@ TEST(Openers, AddressTable) {
       {research, "https://www.ancestry.com?q=1", ""},  // the host ends at "?"
       {research, "https://heritage.statueofliberty.org/#passenger", ""},
       {research, "https://evilfamilysearch.org/", not_listed("evilfamilysearch.org", "https://evilfamilysearch.org/")},
-      {research, "https://familysearch.org.evil.example/", not_listed("familysearch.org.evil.example", "https://familysearch.org.evil.example/")},
+      {research, "https://familysearch.org.evil.example/",
+       not_listed("familysearch.org.evil.example", "https://familysearch.org.evil.example/")},
       // A listed name hidden behind "#", "?" or "@": the browser opens the other host.
-      {research, "https://evil.example#.familysearch.org", not_listed("evil.example", "https://evil.example#.familysearch.org")},
-      {research, "https://evil.example?.familysearch.org/", not_listed("evil.example", "https://evil.example?.familysearch.org/")},
+      {research, "https://evil.example#.familysearch.org",
+       not_listed("evil.example", "https://evil.example#.familysearch.org")},
+      {research, "https://evil.example?.familysearch.org/",
+       not_listed("evil.example", "https://evil.example?.familysearch.org/")},
       {research, "https://familysearch.org@evil.example/", invalid_host("https://familysearch.org@evil.example/")},
       {research, "https://user:secret@familysearch.org/", invalid_host("https://user:secret@familysearch.org/")},
       {research, "https://familysearch.org:443/", invalid_host("https://familysearch.org:443/")},
@@ -73,11 +76,13 @@ TEST(Openers, AddressTable) {
       {research, "https://family\tsearch.org/", invalid_host("https://family\tsearch.org/")},
       {research, "https://familysearch.org /", invalid_host("https://familysearch.org /")},
       {research, "https://familysearch.org/search\n", invalid_host("https://familysearch.org/search\n")},
-      {pages, std::string("https://ovix.pages.dev\0.evil.example/", 37), invalid_host(std::string("https://ovix.pages.dev\0.evil.example/", 37))},
+      {pages, std::string("https://ovix.pages.dev\0.evil.example/", 37),
+       invalid_host(std::string("https://ovix.pages.dev\0.evil.example/", 37))},
       {local, std::string("http://localhost:80/\0", 21), only_local(std::string("http://localhost:80/\0", 21))},
       {research, "http://familysearch.org/", only_https("http://familysearch.org/")},
       {research, " https://familysearch.org/", only_https(" https://familysearch.org/")},
-      {research, "javascript:alert(1)//https://familysearch.org/", only_https("javascript:alert(1)//https://familysearch.org/")},
+      {research, "javascript:alert(1)//https://familysearch.org/",
+       only_https("javascript:alert(1)//https://familysearch.org/")},
       // The site-hosting domain and its sub-domains.
       {pages, "https://ovix-rossi.pages.dev/", ""},
       {pages, "https://pages.dev", ""},
@@ -180,10 +185,9 @@ class FakeFileManager {
       if (thread_.joinable()) thread_.join();
       if (registration_ != 0) g_dbus_connection_unregister_object(bus_, registration_);
       if (owned_) {
-        GVariant* reply = g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                      "org.freedesktop.DBus", "ReleaseName",
-                                                      g_variant_new("(s)", kName), nullptr, G_DBUS_CALL_FLAGS_NONE,
-                                                      -1, nullptr, nullptr);
+        GVariant* reply = g_dbus_connection_call_sync(
+            bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReleaseName",
+            g_variant_new("(s)", kName), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
         if (reply != nullptr) g_variant_unref(reply);
       }
       g_main_loop_unref(loop_);
@@ -221,7 +225,9 @@ class FakeFileManager {
           g_variant_iter_free(uris);
           g_dbus_method_invocation_return_value(invocation, nullptr);
         },
-        nullptr, nullptr, {}};
+        nullptr,
+        nullptr,
+        {}};
     registration_ = g_dbus_connection_register_object(bus_, "/org/freedesktop/FileManager1", info->interfaces[0],
                                                       &vtable, this, nullptr, nullptr);
     g_dbus_node_info_unref(info);
@@ -230,10 +236,9 @@ class FakeFileManager {
 
   bool own_name() {
     // DBUS_NAME_FLAG_DO_NOT_QUEUE; 1 = primary owner. A real file manager already there wins.
-    GVariant* reply = g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "RequestName",
-                                                  g_variant_new("(su)", kName, 4u), G_VARIANT_TYPE("(u)"),
-                                                  G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+        g_variant_new("(su)", kName, 4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
     if (reply == nullptr) return false;
     guint32 result = 0;
     g_variant_get(reply, "(u)", &result);
@@ -264,6 +269,7 @@ TEST(Openers, RevealAsksTheFileManagerToShowTheItem) {
   InvokeClient driver({"OVIX_TEST_OPENER_LOG=" + log.string()});
   const auto answer = driver.call("ovix_reveal_path", {{"path", file.string()}});
   ASSERT_TRUE(answer.ok) << answer.error;
-  EXPECT_EQ(manager.shown(), (std::vector<std::string>{"file://" + scratch.str() + "/Nonna%20Maria/atto%20di%20nascita.pdf"}));
+  EXPECT_EQ(manager.shown(),
+            (std::vector<std::string>{"file://" + scratch.str() + "/Nonna%20Maria/atto%20di%20nascita.pdf"}));
   EXPECT_FALSE(std::filesystem::exists(log));  // nothing opened besides the file manager's view
 }

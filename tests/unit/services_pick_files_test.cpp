@@ -32,7 +32,7 @@ TEST(PickFiles, OptionsReader) {
   const std::string kDefault = "Add files to Ovix inbox";
   const json images = {{"name", "Images"}, {"extensions", {"png", "JPG"}}};
   struct Case {
-    json args;  // the call's arguments
+    json args;    // the call's arguments
     json dialog;  // what the dialog is asked for; null: refused with `error`
     std::string error;
   };
@@ -44,8 +44,10 @@ TEST(PickFiles, OptionsReader) {
       {{{"opts", {{"title", ""}}}}, dialog(""), ""},
       {{{"opts", {{"title", "x"}, {"extra", 1}, {"Title", 5}}}}, dialog("x"), ""},
       {{{"opts", {{"filters", {{{"name", "Images"}, {"extensions", json::array()}}}}}}}, dialog(kDefault), ""},
-      {{{"opts", {{"filters", {images, {{"name", "None"}, {"extensions", json::array()}}, json::array({"GEDCOM", {"ged"}})}}}}},
-       dialog(kDefault, {images, {{"name", "GEDCOM"}, {"extensions", {"ged"}}}}), ""},
+      {{{"opts",
+         {{"filters", {images, {{"name", "None"}, {"extensions", json::array()}}, json::array({"GEDCOM", {"ged"}})}}}}},
+       dialog(kDefault, {images, {{"name", "GEDCOM"}, {"extensions", {"ged"}}}}),
+       ""},
       {{{"opts", json::array({"Pick", nullptr})}}, dialog("Pick"), ""},
       {{{"opts", json::array({nullptr, {images}})}}, dialog(kDefault, {images}), ""},
       // Refusals.
@@ -61,13 +63,23 @@ TEST(PickFiles, OptionsReader) {
       {{{"opts", {{"filters", {{{"name", "GEDCOM"}}}}}}}, nullptr, "missing field `extensions`"},
       {{{"opts", {{"filters", {json::object()}}}}}, nullptr, "missing field `name`"},
       {{{"opts", {{"filters", {{{"extensions", {"ged"}}}}}}}}, nullptr, "missing field `name`"},
-      {{{"opts", {{"filters", {json::array({"GEDCOM"})}}}}}, nullptr, "invalid length 1, expected struct PickFilesFilter with 2 elements"},
-      {{{"opts", {{"filters", {json::array({"a", {"b"}, "c"})}}}}}, nullptr, "invalid length 3, expected fewer elements in array"},
+      {{{"opts", {{"filters", {json::array({"GEDCOM"})}}}}},
+       nullptr,
+       "invalid length 1, expected struct PickFilesFilter with 2 elements"},
+      {{{"opts", {{"filters", {json::array({"a", {"b"}, "c"})}}}}},
+       nullptr,
+       "invalid length 3, expected fewer elements in array"},
       {{{"opts", {{"filters", {5}}}}}, nullptr, "invalid type: integer `5`, expected struct PickFilesFilter"},
       {{{"opts", {{"filters", {nullptr}}}}}, nullptr, "invalid type: null, expected struct PickFilesFilter"},
-      {{{"opts", {{"filters", {{{"name", nullptr}, {"extensions", json::array()}}}}}}}, nullptr, "invalid type: null, expected a string"},
-      {{{"opts", {{"filters", {{{"name", "a"}, {"extensions", nullptr}}}}}}}, nullptr, "invalid type: null, expected a sequence"},
-      {{{"opts", {{"filters", {{{"name", "a"}, {"extensions", {1}}}}}}}}, nullptr, "invalid type: integer `1`, expected a string"},
+      {{{"opts", {{"filters", {{{"name", nullptr}, {"extensions", json::array()}}}}}}},
+       nullptr,
+       "invalid type: null, expected a string"},
+      {{{"opts", {{"filters", {{{"name", "a"}, {"extensions", nullptr}}}}}}},
+       nullptr,
+       "invalid type: null, expected a sequence"},
+      {{{"opts", {{"filters", {{{"name", "a"}, {"extensions", {1}}}}}}}},
+       nullptr,
+       "invalid type: integer `1`, expected a string"},
       {json::parse(R"({"opts": {"filters": [["a", [null]]]}})"), nullptr, "invalid type: null, expected a string"},
   };
   std::vector<json> expected_dialogs;
@@ -92,7 +104,8 @@ TEST(PickFiles, AnswersTheChosenPaths) {
   };
   const std::vector<Case> cases = {
       {R"(["/home/u/Scans/atto di nascita.png","/home/u/albero.ged"])",
-       {"/home/u/Scans/atto di nascita.png", "/home/u/albero.ged"}, ""},
+       {"/home/u/Scans/atto di nascita.png", "/home/u/albero.ged"},
+       ""},
       {"[]", json::array(), ""},
       {"null", json::array(), ""},
       {R"(["/home/u/ok.png","/home/u/../x.png"])", nullptr, "path traversal rejected: /home/u/../x.png"},
@@ -100,8 +113,9 @@ TEST(PickFiles, AnswersTheChosenPaths) {
       {"", nullptr, "invalid file path: no file dialog in this process"},
   };
   for (const auto& c : cases) {
-    InvokeClient driver(c.script.empty() ? std::vector<std::string>{} : std::vector<std::string>{"OVIX_INVOKE_PICK_FILES=" + c.script},
-                        {"OVIX_INVOKE_PICK_FILES"});
+    InvokeClient driver(
+        c.script.empty() ? std::vector<std::string>{} : std::vector<std::string>{"OVIX_INVOKE_PICK_FILES=" + c.script},
+        {"OVIX_INVOKE_PICK_FILES"});
     const auto answer = driver.call("ovix_pick_files", {{"opts", {{"title", "Choose"}}}});
     if (c.value.is_null()) {
       EXPECT_EQ(answer.error, c.error) << c.script;

@@ -14,9 +14,10 @@
 #include <thread>
 
 #include "invoke_client.hpp"
-#include "ipc/preview.hpp"
-#include "ipc/services.hpp"
-#include "services_support.hpp"
+#include "scratch_dir.hpp"
+#include "services/preview.hpp"
+#include "services/preview_http.hpp"
+#include "services/services.hpp"
 
 using nlohmann::json;
 using ovix::test::InvokeClient;
@@ -25,7 +26,7 @@ using ovix::test::ScratchDir;
 namespace {
 
 struct HttpAnswer {
-  int status = 0;  // 0: no answer at all
+  int status = 0;                              // 0: no answer at all
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
   std::string header(const std::string& name) const {
@@ -131,15 +132,46 @@ struct SiteFixture {
 
 }  // namespace
 
-TEST(PreviewServer, AnswersTheFolderFileByFile) {
-  SiteFixture site;
-  InvokeClient driver;
-  const auto started = driver.call("ovix_preview_local_dist", {{"path", site.dist}});
-  ASSERT_TRUE(started.ok) << started.error;
-  const std::string url = started.value.get<std::string>();
-  EXPECT_EQ(url, "http://127.0.0.1:" + std::to_string(port_of(url.substr(0, url.find("/tree/")))) + "/tree/");
-  const int port = port_of(url.substr(0, url.find("/tree/")));
+namespace {
 
+using ovix::services::PreviewAnswer;
+using ovix::services::PreviewFileKind;
+using ovix::services::PreviewSite;
+
+// The decision for one request head, the target file's kind read from the file system as the
+// server reads it from the opened file.
+PreviewAnswer decide(const std::string& head, const PreviewSite& site) {
+  const auto target = ovix::services::resolve_preview_request(head, site);
+  PreviewFileKind kind = PreviewFileKind::other;
+  if (!target.answer) {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(target.file, error);
+    if (std::filesystem::is_regular_file(status)) kind = PreviewFileKind::regular;
+    if (std::filesystem::is_directory(status)) kind = PreviewFileKind::directory;
+  }
+  return ovix::services::answer_preview_file(target, kind);
+}
+
+// The bytes that follow the head: the text, or the file's content.
+std::string answer_body(const PreviewAnswer& answer) {
+  return answer.file ? ovix::test::read_file(*answer.file) : answer.body;
+}
+
+// A site whose own address is 127.0.0.1:8080 (no server listens there: nothing is sent).
+PreviewSite site_at(const std::string& dist) {
+  return PreviewSite{std::filesystem::canonical(dist).string(), "127.0.0.1:8080", "localhost:8080"};
+}
+
+std::string with_own_host(std::string request, const std::string& host) {
+  for (std::size_t at; (at = request.find("{host}")) != std::string::npos;) request.replace(at, 6, host);
+  return request;
+}
+
+}  // namespace
+
+TEST(PreviewDecisions, FolderFileByFile) {
+  SiteFixture site;
+  const PreviewSite served = site_at(site.dist);
   const std::string html = "text/html; charset=utf-8", octet = "application/octet-stream", plain = "text/plain";
   struct Case {
     std::string target;
@@ -189,12 +221,123 @@ TEST(PreviewServer, AnswersTheFolderFileByFile) {
       {"/index.html%00.png", 400, plain, "bad path"},
   };
   for (const auto& c : cases) {
+    const auto answer = decide("GET " + c.target + " HTTP/1.1\r\nHost: 127.0.0.1:8080\r\n\r\n", served);
+    EXPECT_EQ(answer.status, c.status) << c.target;
+    EXPECT_EQ(answer.content_type, c.type) << c.target;
+    if (!c.body.empty()) {
+      EXPECT_EQ(answer_body(answer), c.body) << c.target;
+    }
+    // A file answer names a file inside the folder, and only a 200 sends one.
+    EXPECT_EQ(answer.file.has_value(), c.status == 200) << c.target;
+    if (answer.file) {
+      EXPECT_TRUE(answer.file->starts_with(served.root + "/")) << c.target;
+    }
+  }
+}
+
+TEST(PreviewDecisions, RequestForms) {
+  SiteFixture site;
+  const PreviewSite served = site_at(site.dist);
+  const std::string own = "8080";
+  struct Case {
+    std::string request;
+    int status;
+    std::string body;
+    std::string location;  // expected Location, when any
+  };
+  const std::vector<Case> cases = {
+      // Every method is answered like GET, body included.
+      {"POST /index.html HTTP/1.1\r\nHost: {host}\r\nContent-Length: 3\r\n\r\nabc", 200, "<h1>Famiglia Rossi</h1>", ""},
+      {"HEAD / HTTP/1.1\r\nHost: {host}\r\n\r\n", 200, "<h1>Famiglia Rossi</h1>", ""},
+      {"GET\r\nHost: {host}\r\n\r\n", 200, "<h1>Famiglia Rossi</h1>", ""},
+      {"GET /app.js HTTP/1.1\nHost: {host}\n\n", 200, "export {}", ""},
+      {"GET / HTTP/1.1\r\nhOsT:   LOCALHOST:" + own + "  \r\n\r\n", 200, "<h1>Famiglia Rossi</h1>", ""},
+      // A folder without its slash is sent to the slash form, query kept.
+      {"GET /sub HTTP/1.1\r\nHost: {host}\r\n\r\n", 302, "", "/sub/"},
+      {"GET /tree?x=1 HTTP/1.1\r\nHost: {host}\r\n\r\n", 302, "", "/tree/?x=1"},
+      {"GET //sub HTTP/1.1\r\nHost: {host}\r\n\r\n", 302, "", "/sub/"},
+      {"GET /odd HTTP/1.1\r\nHost: {host}\r\n\r\n", 302, "", "/odd/"},
+      // The slash form whose index is a folder gets no answer (never a redirect to itself).
+      {"GET /odd/ HTTP/1.1\r\nHost: {host}\r\n\r\n", 0, "", ""},
+      // The kept query never carries a control character into the head; a CR ends the target.
+      {"GET /tree?a\x01"
+       "b\x7f HTTP/1.1\r\nHost: {host}\r\n\r\n",
+       302, "", "/tree/?a%01b%7F"},
+      {"GET /tree?x\rInjected:\x01 HTTP/1.1\r\nHost: {host}\r\n\r\n", 302, "", "/tree/?x"},
+      // The request line splits at any white space.
+      {"GET\x0b/app.js\x0cHTTP/1.1\r\nHost: {host}\r\n\r\n", 200, "export {}", ""},
+      // Only the server's own loopback address and port may be named as the host.
+      {"GET / HTTP/1.1\r\nHost: evil.example:" + own + "\r\n\r\n", 421, "misdirected request", ""},
+      {"GET / HTTP/1.1\r\nHost: 127.0.0.1:1\r\n\r\n", 421, "misdirected request", ""},
+      {"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 421, "misdirected request", ""},
+      {"GET / HTTP/1.1\r\nHost: {host}\r\nHost: evil.example\r\n\r\n", 421, "misdirected request", ""},
+      {"GET / HTTP/1.0\r\n\r\n", 421, "misdirected request", ""},
+  };
+  for (const auto& c : cases) {
+    const auto answer = decide(with_own_host(c.request, served.host_ip), served);
+    EXPECT_EQ(answer.status, c.status) << c.request;
+    if (!c.body.empty()) {
+      EXPECT_EQ(answer_body(answer), c.body) << c.request;
+    }
+    EXPECT_EQ(answer.location, c.location) << c.request;
+    // Nothing of the request reaches the answer's head but the escaped redirect target.
+    const std::string head = ovix::services::preview_response_head(answer, answer_body(answer).size());
+    EXPECT_EQ(head.find("Injected"), std::string::npos) << c.request;
+  }
+}
+
+TEST(PreviewDecisions, AnswerHeads) {
+  PreviewAnswer page{200, "text/html; charset=utf-8", "", "", "/site/index.html"};
+  EXPECT_EQ(ovix::services::preview_response_head(page, 23),
+            "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: 23\r\n"
+            "Connection: close\r\nCache-Control: no-store\r\n\r\n");
+  PreviewAnswer moved{302, "text/plain", "moved", "/tree/?x=1", std::nullopt};
+  EXPECT_EQ(ovix::services::preview_response_head(moved, 5),
+            "HTTP/1.1 302 Found\r\nContent-Type: text/plain\r\nContent-Length: 5\r\nConnection: close\r\n"
+            "Cache-Control: no-store\r\nLocation: /tree/?x=1\r\n\r\n");
+  struct Reason {
+    int status;
+    std::string line;
+  };
+  for (const auto& [status, line] : std::vector<Reason>{{400, "HTTP/1.1 400 Bad Request\r\n"},
+                                                        {403, "HTTP/1.1 403 Forbidden\r\n"},
+                                                        {404, "HTTP/1.1 404 Not Found\r\n"},
+                                                        {421, "HTTP/1.1 421 Misdirected Request\r\n"}}) {
+    EXPECT_TRUE(
+        ovix::services::preview_response_head({status, "text/plain", "x", "", std::nullopt}, 1).starts_with(line))
+        << status;
+  }
+}
+
+// A few answers end to end, through the driver's real server: bytes as sent, every header.
+TEST(PreviewServer, AnswersTheFolderFileByFile) {
+  SiteFixture site;
+  InvokeClient driver;
+  const auto started = driver.call("ovix_preview_local_dist", {{"path", site.dist}});
+  ASSERT_TRUE(started.ok) << started.error;
+  const std::string url = started.value.get<std::string>();
+  EXPECT_EQ(url, "http://127.0.0.1:" + std::to_string(port_of(url.substr(0, url.find("/tree/")))) + "/tree/");
+  const int port = port_of(url.substr(0, url.find("/tree/")));
+
+  const std::string html = "text/html; charset=utf-8", plain = "text/plain";
+  struct Case {
+    std::string target;
+    int status;
+    std::string type, body;
+  };
+  const std::vector<Case> cases = {
+      {"/", 200, html, "<h1>Famiglia Rossi</h1>"},
+      {"/pic.png", 200, "image/png", std::string("\x89PNG\r\n\x1a\n\0\0", 10)},
+      {"/tree/family.ged", 200, "text/plain; charset=utf-8", "0 HEAD\n"},
+      {"/missing.html", 404, plain, "not found"},
+      {"/link-out", 403, plain, "forbidden"},
+      {"/%2e%2e/secret.txt", 400, plain, "bad path"},
+  };
+  for (const auto& c : cases) {
     const auto answer = http_get(port, c.target);
     EXPECT_EQ(answer.status, c.status) << c.target;
     EXPECT_EQ(answer.header("content-type"), c.type) << c.target;
-    if (!c.body.empty()) {
-      EXPECT_EQ(answer.body, c.body) << c.target;
-    }
+    EXPECT_EQ(answer.body, c.body) << c.target;
     EXPECT_EQ(answer.header("content-length"), std::to_string(answer.body.size())) << c.target;
     EXPECT_EQ(answer.header("cache-control"), "no-store") << c.target;
     EXPECT_EQ(answer.header("connection"), "close") << c.target;
@@ -216,40 +359,19 @@ TEST(PreviewServer, RequestForms) {
     std::string location;  // expected Location header, when any
   };
   const std::vector<Case> cases = {
-      // Every method is answered like GET, body included.
+      // A request with a body, and one whose lines end in a line feed alone.
       {"POST /index.html HTTP/1.1\r\nHost: {host}\r\nContent-Length: 3\r\n\r\nabc", 200, "<h1>Famiglia Rossi</h1>", ""},
-      {"HEAD / HTTP/1.1\r\nHost: {host}\r\n\r\n", 200, "<h1>Famiglia Rossi</h1>", ""},
-      {"GET\r\nHost: {host}\r\n\r\n", 200, "<h1>Famiglia Rossi</h1>", ""},
       {"GET /app.js HTTP/1.1\nHost: {host}\n\n", 200, "export {}", ""},
-      {"GET / HTTP/1.1\r\nhOsT:   LOCALHOST:" + own + "  \r\n\r\n", 200, "<h1>Famiglia Rossi</h1>", ""},
-      // A folder without its slash is sent to the slash form, query kept.
-      {"GET /sub HTTP/1.1\r\nHost: {host}\r\n\r\n", 302, "", "/sub/"},
-      {"GET /tree?x=1 HTTP/1.1\r\nHost: {host}\r\n\r\n", 302, "", "/tree/?x=1"},
-      {"GET //sub HTTP/1.1\r\nHost: {host}\r\n\r\n", 302, "", "/sub/"},
-      {"GET /odd HTTP/1.1\r\nHost: {host}\r\n\r\n", 302, "", "/odd/"},
-      // The slash form whose index is a folder gets no answer (never a redirect to itself).
+      {"GET /tree?x=1 HTTP/1.1\r\nHost: {host}\r\n\r\n", 302, "moved", "/tree/?x=1"},
       {"GET /odd/ HTTP/1.1\r\nHost: {host}\r\n\r\n", 0, "", ""},
-      // The kept query never carries a control character into the head; a CR ends the target.
-      {"GET /tree?a\x01" "b\x7f HTTP/1.1\r\nHost: {host}\r\n\r\n", 302, "", "/tree/?a%01b%7F"},
-      {"GET /tree?x\rInjected:\x01 HTTP/1.1\r\nHost: {host}\r\n\r\n", 302, "", "/tree/?x"},
-      // The request line splits at any white space.
-      {"GET\x0b/app.js\x0cHTTP/1.1\r\nHost: {host}\r\n\r\n", 200, "export {}", ""},
-      // Only the server's own loopback address and port may be named as the host.
+      {"GET /tree?x\rInjected:\x01 HTTP/1.1\r\nHost: {host}\r\n\r\n", 302, "moved", "/tree/?x"},
       {"GET / HTTP/1.1\r\nHost: evil.example:" + own + "\r\n\r\n", 421, "misdirected request", ""},
-      {"GET / HTTP/1.1\r\nHost: 127.0.0.1:1\r\n\r\n", 421, "misdirected request", ""},
-      {"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 421, "misdirected request", ""},
-      {"GET / HTTP/1.1\r\nHost: {host}\r\nHost: evil.example\r\n\r\n", 421, "misdirected request", ""},
-      {"GET / HTTP/1.0\r\n\r\n", 421, "misdirected request", ""},
   };
   for (const auto& c : cases) {
     const auto answer = http_raw(port, c.request);
     EXPECT_EQ(answer.status, c.status) << c.request;
-    if (!c.body.empty()) {
-      EXPECT_EQ(answer.body, c.body) << c.request;
-    }
-    if (!c.location.empty()) {
-      EXPECT_EQ(answer.header("location"), c.location) << c.request;
-    }
+    EXPECT_EQ(answer.body, c.body) << c.request;
+    EXPECT_EQ(answer.header("location"), c.location) << c.request;
     EXPECT_EQ(answer.headers.count("injected"), 0u) << c.request;
   }
 }
@@ -292,7 +414,8 @@ TEST(PreviewServer, FolderShapesAndAddresses) {
       continue;
     }
     if (!c.ready) {
-      EXPECT_EQ(answer.error.rfind("local preview not ready after ~2s (tried http://127.0.0.1:", 0), 0u) << answer.error;
+      EXPECT_EQ(answer.error.rfind("local preview not ready after ~2s (tried http://127.0.0.1:", 0), 0u)
+          << answer.error;
       EXPECT_TRUE(answer.error.ends_with(c.suffix + ")")) << answer.error;
       continue;
     }
@@ -427,7 +550,7 @@ TEST(PreviewServer, SocketsAreCloseOnExec) {
   ScratchDir scratch;
   scratch.write("dist/index.html", "<p>x</p>");
   // In this process, so that its descriptors can be inspected.
-  const auto url = ovix::ovix_preview_local_dist(scratch.str() + "/dist");
+  const auto url = ovix::services::ovix_preview_local_dist(scratch.str() + "/dist");
   ASSERT_TRUE(url) << url.error();
   int sockets = 0;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
@@ -439,7 +562,7 @@ TEST(PreviewServer, SocketsAreCloseOnExec) {
     EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "descriptor " << fd;
   }
   EXPECT_GE(sockets, 1);
-  EXPECT_TRUE(ovix::ovix_preview_stop(std::nullopt));
+  EXPECT_TRUE(ovix::services::ovix_preview_stop(std::nullopt));
 }
 
 namespace {
@@ -494,9 +617,11 @@ class ScriptedServer {
         hosts_.push_back(request.substr(host_at, request.find("\r\n", host_at) - host_at));
       }
       const auto found = answers_.find(path);
-      const auto [status, body] = found == answers_.end() ? std::pair<int, std::string>{404, "not found"} : found->second;
-      const std::string answer = "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " +
-                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+      const auto [status, body] =
+          found == answers_.end() ? std::pair<int, std::string>{404, "not found"} : found->second;
+      const std::string answer = "HTTP/1.1 " + std::to_string(status) +
+                                 " X\r\nContent-Length: " + std::to_string(body.size()) +
+                                 "\r\nConnection: close\r\n\r\n" + body;
       ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
       ::close(fd);
     }
@@ -519,23 +644,26 @@ TEST(PreviewProbe, WarmsUpTheViewerFiles) {
   ScriptedServer server({{"/tree/", {200, "<p>tree</p>"}},
                          {"/tree/family.ged", {200, "0 HEAD\n"}},
                          {"/tree/topola/index.html", {200, viewer}}});
-  ASSERT_TRUE(ovix::wait_preview_ready("http://" + server.host() + "/tree/?v=1"));
-  EXPECT_EQ(server.paths(), (std::vector<std::string>{"/tree/", "/tree/family.ged", "/tree/topola/index.html", "/tree/topola/index.html",
-                                                      "/tree/topola/assets/app.css", "/tree/topola/favicon.svg",
-                                                      "/tree/topola/assets/app.js", "/tree/topola/family.ged"}));
+  ASSERT_TRUE(ovix::services::wait_preview_ready("http://" + server.host() + "/tree/?v=1"));
+  EXPECT_EQ(server.paths(), (std::vector<std::string>{"/tree/", "/tree/family.ged", "/tree/topola/index.html",
+                                                      "/tree/topola/index.html", "/tree/topola/assets/app.css",
+                                                      "/tree/topola/favicon.svg", "/tree/topola/assets/app.js",
+                                                      "/tree/topola/family.ged"}));
   for (const auto& host : server.hosts()) EXPECT_EQ(host, server.host());
 }
 
 TEST(PreviewProbe, AddressForms) {
   ScriptedServer server({{"/", {200, "<p>x</p>"}}});
-  ASSERT_TRUE(ovix::wait_preview_ready("http://" + server.host()));           // no path: "/"
-  ASSERT_TRUE(ovix::wait_preview_ready("http://" + server.host() + "/?x=1"));  // the query is cut
+  ASSERT_TRUE(ovix::services::wait_preview_ready("http://" + server.host()));            // no path: "/"
+  ASSERT_TRUE(ovix::services::wait_preview_ready("http://" + server.host() + "/?x=1"));  // the query is cut
   EXPECT_EQ(server.paths(), (std::vector<std::string>{"/", "/topola/index.html", "/", "/topola/index.html"}));
-  EXPECT_EQ(ovix::probe_http_status(server.host(), "/missing"), 404);
+  EXPECT_EQ(ovix::services::probe_http_status(server.host(), "/missing"), 404);
 
-  EXPECT_EQ(ovix::wait_preview_ready("https://127.0.0.1:1/").error(), "expected http:// URL, got https://127.0.0.1:1/");
-  EXPECT_EQ(ovix::wait_preview_ready("HTTP://127.0.0.1:1/").error(), "expected http:// URL, got HTTP://127.0.0.1:1/");
-  EXPECT_EQ(ovix::wait_preview_ready("http:///tree/").error(), "missing host in http:///tree/");
+  EXPECT_EQ(ovix::services::wait_preview_ready("https://127.0.0.1:1/").error(),
+            "expected http:// URL, got https://127.0.0.1:1/");
+  EXPECT_EQ(ovix::services::wait_preview_ready("HTTP://127.0.0.1:1/").error(),
+            "expected http:// URL, got HTTP://127.0.0.1:1/");
+  EXPECT_EQ(ovix::services::wait_preview_ready("http:///tree/").error(), "missing host in http:///tree/");
 }
 
 TEST(PreviewProbe, GivesUpWhenNothingAnswers) {
@@ -549,6 +677,7 @@ TEST(PreviewProbe, GivesUpWhenNothingAnswers) {
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
   ::close(fd);
   const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
-  EXPECT_EQ(ovix::wait_preview_ready(url).error(), "local preview not ready after ~2s (tried " + url + ")");
-  EXPECT_EQ(ovix::probe_http_status("127.0.0.1:" + std::to_string(ntohs(address.sin_port)), "/"), std::nullopt);
+  EXPECT_EQ(ovix::services::wait_preview_ready(url).error(), "local preview not ready after ~2s (tried " + url + ")");
+  EXPECT_EQ(ovix::services::probe_http_status("127.0.0.1:" + std::to_string(ntohs(address.sin_port)), "/"),
+            std::nullopt);
 }

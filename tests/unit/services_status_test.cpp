@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "invoke_client.hpp"
-#include "services_support.hpp"
+#include "scratch_dir.hpp"
 
 using nlohmann::json;
 using ovix::test::InvokeClient;
@@ -30,14 +30,15 @@ const char kTree[] =
     "0 @F1@ FAM\n"
     "1 NAME Family /Name/\n"
     "0 @I6@ INDI\n"
-    "1 NAME /Bianchi/ Maria \xE2\x80\x83\n"   // an em space at the end
+    "1 NAME /Bianchi/ Maria \xE2\x80\x83\n"  // an em space at the end
     "0 @I7@ INDI\n"
-    "1 NAME Lucia /Espos\xFF" "ito/\n"        // a byte that is not UTF-8
+    "1 NAME Lucia /Espos\xFF"
+    "ito/\n"  // a byte that is not UTF-8
     "0 @I8@ INDI\n"
     "1 NAME //\n"
     "0 TRLR\n"
     "0 @I9@ INDI\n"
-    "1 NAME Last /One/";                       // no level-0 line after it
+    "1 NAME Last /One/";  // no level-0 line after it
 
 void write_proposals(const ScratchDir& vault, const std::string& project) {
   const std::string dir = project + "/proposals/";
@@ -60,7 +61,8 @@ TEST(ProjectStatus, ReadsPeopleAndPendingProposals) {
   vault.write("rossi/gedcom/truth.ged", kTree);
   write_proposals(vault, "rossi");
   InvokeClient driver;
-  const auto answer = driver.call("ovix_project_status", {{"projectId", "rossi"}, {"vaultRoot", "  " + vault.str() + "\t"}});
+  const auto answer =
+      driver.call("ovix_project_status", {{"projectId", "rossi"}, {"vaultRoot", "  " + vault.str() + "\t"}});
   ASSERT_TRUE(answer.ok) << answer.error;
   const json people = json::array({
       {{"name", "Giovanni Rossi"}, {"xref", "@I1@"}},
@@ -79,7 +81,8 @@ TEST(ProjectStatus, ReadsPeopleAndPendingProposals) {
   EXPECT_EQ(answer.value["projectId"], "rossi");
   EXPECT_EQ(answer.value["vaultRoot"], vault.str());
   // Keys in byte order, people keys too.
-  EXPECT_EQ(answer.raw_value.substr(0, 60).find("{\"hasPeople\":true,\"hasTruth\":true,\"indiCount\":7,\"pendingPro"), 0u)
+  EXPECT_EQ(answer.raw_value.substr(0, 60).find("{\"hasPeople\":true,\"hasTruth\":true,\"indiCount\":7,\"pendingPro"),
+            0u)
       << answer.raw_value;
   EXPECT_NE(answer.raw_value.find("\"pendingProposals\":2,\"people\":[{\"name\":\"Giovanni Rossi\",\"xref\":\"@I1@\"}"),
             std::string::npos);
@@ -94,10 +97,12 @@ TEST(ProjectStatus, LineEndingsDoNotChangeThePeople) {
   InvokeClient driver;
   const json john = json::array({{{"name", "John Smith"}, {"xref", "@I1@"}}});
   for (const std::string project : {"lf", "crlf"}) {
-    EXPECT_EQ(driver.call("ovix_project_status", {{"projectId", project}, {"vaultRoot", vault.str()}}).value["people"], john);
+    EXPECT_EQ(driver.call("ovix_project_status", {{"projectId", project}, {"vaultRoot", vault.str()}}).value["people"],
+              john);
   }
   // CR alone ends no line: the whole file is one "0 @I1@ INDI..." line whose rest is not INDI.
-  EXPECT_EQ(driver.call("ovix_project_status", {{"projectId", "cr"}, {"vaultRoot", vault.str()}}).value["indiCount"], 0);
+  EXPECT_EQ(driver.call("ovix_project_status", {{"projectId", "cr"}, {"vaultRoot", vault.str()}}).value["indiCount"],
+            0);
 }
 
 TEST(ProjectStatus, MissingPiecesDegradeInsteadOfFailing) {
@@ -110,11 +115,16 @@ TEST(ProjectStatus, MissingPiecesDegradeInsteadOfFailing) {
     std::string project;
     bool has_truth;
   };
-  for (const Case& c : {Case{"missing", false}, Case{"dirtree", false}, Case{"noproposals", true}, Case{"fileproposals", false}}) {
+  for (const Case& c :
+       {Case{"missing", false}, Case{"dirtree", false}, Case{"noproposals", true}, Case{"fileproposals", false}}) {
     const auto answer = driver.call("ovix_project_status", {{"projectId", c.project}, {"vaultRoot", vault.str()}});
     ASSERT_TRUE(answer.ok) << answer.error;
-    EXPECT_EQ(answer.value, (json{{"hasPeople", false}, {"hasTruth", c.has_truth}, {"indiCount", 0},
-                                  {"pendingProposals", 0}, {"people", json::array()}, {"projectId", c.project},
+    EXPECT_EQ(answer.value, (json{{"hasPeople", false},
+                                  {"hasTruth", c.has_truth},
+                                  {"indiCount", 0},
+                                  {"pendingProposals", 0},
+                                  {"people", json::array()},
+                                  {"projectId", c.project},
                                   {"vaultRoot", vault.str()}}))
         << c.project;
   }

@@ -81,7 +81,8 @@ class ShellCoreTest : public ::testing::Test {
  protected:
   // Calls and answers synchronously when the command answers on the UI thread at once, else
   // pumps the posted jobs until the answer arrives.
-  std::optional<Result<std::string>> call(const std::string& cmd, Json args = Json::object(), const Caller& caller = kPage) {
+  std::optional<Result<std::string>> call(const std::string& cmd, Json args = Json::object(),
+                                          const Caller& caller = kPage) {
     std::optional<Result<std::string>> answer;
     core.handle_call(caller, cmd, std::move(args), [&](Result<std::string> result) { answer = std::move(result); });
     if (!answer) backend.pump_until([&] { return answer.has_value(); });
@@ -108,7 +109,8 @@ TEST_F(ShellCoreTest, RoutesNamesToTheTablePlatformOrNotFound) {
   for (const std::string name : {"ovix_RUN", "ovix_run ", "nope", "", "plugin", "ovix:run"}) {
     EXPECT_EQ(error_of(name), "Command " + name + " not found");
   }
-  EXPECT_EQ(error_of("plugin:window|set_title", {{"title", "x"}}), "Command plugin:window|set_title not allowed by ACL");
+  EXPECT_EQ(error_of("plugin:window|set_title", {{"title", "x"}}),
+            "Command plugin:window|set_title not allowed by ACL");
   EXPECT_EQ(error_of("plugin:nothing|here"), "Command plugin:nothing|here not allowed by ACL");
   // Granted but not offered by this shell: an honest refusal, not a silent success.
   EXPECT_EQ(error_of("plugin:app|version"), "command plugin:app|version is not available in this shell");
@@ -141,9 +143,11 @@ TEST_F(ShellCoreTest, OnlyThePagesOwnOriginMayCall) {
   for (const std::string uri : {"https://example.org/", "ovix://other/index.html", "ovix://localhost.evil/",
                                 "ovix://localhost@evil/", "about:blank", "", "http://localhost/"}) {
     const Caller stranger{uri, "main", "main"};
-    EXPECT_EQ(error_of("ovix_reveal_path", {{"path", "/"}}, stranger), "Command ovix_reveal_path not allowed by ACL") << uri;
+    EXPECT_EQ(error_of("ovix_reveal_path", {{"path", "/"}}, stranger), "Command ovix_reveal_path not allowed by ACL")
+        << uri;
     EXPECT_EQ(error_of("plugin:dialog|message", {{"message", "x"}}, stranger),
-              "Command plugin:dialog|message not allowed by ACL") << uri;
+              "Command plugin:dialog|message not allowed by ACL")
+        << uri;
   }
   EXPECT_TRUE(backend.boxes.empty());
   // Another window label is not admitted to platform commands either.
@@ -152,7 +156,9 @@ TEST_F(ShellCoreTest, OnlyThePagesOwnOriginMayCall) {
 }
 
 TEST_F(ShellCoreTest, EventsReachEveryLiveListenerOfTheirName) {
-  const auto listen = [&](const std::string& event) { return Json::parse(**call("plugin:event|listen", {{"event", event}})); };
+  const auto listen = [&](const std::string& event) {
+    return Json::parse(**call("plugin:event|listen", {{"event", event}}));
+  };
   const Json first = listen("ovix://drag-drop");
   const Json second = listen("ovix://drag-drop");
   listen("ovix://drag-enter");
@@ -222,15 +228,17 @@ TEST_F(ShellCoreTest, DialogMessageAnswersTheButtonPressed) {
   EXPECT_EQ(last.kind, MessageKind::info);
 
   backend.boxes.clear();
-  core.handle_call(kPage, "plugin:dialog|message", {{"message", "m"}, {"title", "T"}, {"kind", "warning"}}, [](auto) {});
+  core.handle_call(kPage, "plugin:dialog|message", {{"message", "m"}, {"title", "T"}, {"kind", "warning"}},
+                   [](auto) {});
   ASSERT_EQ(backend.boxes.size(), 1u);
   EXPECT_EQ(backend.boxes[0].title, "T");
   EXPECT_EQ(backend.boxes[0].kind, MessageKind::warning);
   EXPECT_EQ(backend.boxes[0].buttons, MessageButtons::ok);
 
   EXPECT_EQ(error_of("plugin:dialog|message", {{"title", "x"}}), "command message missing required key message");
-  EXPECT_EQ(error_of("plugin:dialog|message", {{"message", "m"}, {"buttons", "Maybe"}}),
-            "invalid args `buttons` for command `message`: unknown variant `Maybe`, expected one of `Ok`, `OkCancel`, `YesNo`");
+  EXPECT_EQ(
+      error_of("plugin:dialog|message", {{"message", "m"}, {"buttons", "Maybe"}}),
+      "invalid args `buttons` for command `message`: unknown variant `Maybe`, expected one of `Ok`, `OkCancel`, `YesNo`");
   EXPECT_EQ(error_of("plugin:dialog|message", {{"message", "m"}, {"kind", 3}}),
             "invalid args `kind` for command `message`: invalid type: integer `3`, expected a string");
   EXPECT_EQ(backend.boxes.size(), 1u) << "a refused call showed a box";
@@ -271,11 +279,16 @@ TEST(ShellBridge, OriginsAndNavigation) {
     std::string uri, origin;
   };
   const std::vector<Case> cases = {
-      {"ovix://localhost/index.html", "ovix://localhost"}, {"OVIX://LocalHost/x?y#z", "ovix://localhost"},
-      {"ovix://localhost", "ovix://localhost"},           {"ovix://localhost:8080/", "ovix://localhost:8080"},
-      {"ovix://user@localhost/", "ovix://localhost"},     {"ovix://localhost@evil.org/", "ovix://evil.org"},
-      {"https://ovix.app/kit", "https://ovix.app"},       {"about:blank", ""},
-      {"data:text/html,<p>", ""},                         {"", ""},
+      {"ovix://localhost/index.html", "ovix://localhost"},
+      {"OVIX://LocalHost/x?y#z", "ovix://localhost"},
+      {"ovix://localhost", "ovix://localhost"},
+      {"ovix://localhost:8080/", "ovix://localhost:8080"},
+      {"ovix://user@localhost/", "ovix://localhost"},
+      {"ovix://localhost@evil.org/", "ovix://evil.org"},
+      {"https://ovix.app/kit", "https://ovix.app"},
+      {"about:blank", ""},
+      {"data:text/html,<p>", ""},
+      {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(origin_of(c.uri), c.origin) << c.uri;
 

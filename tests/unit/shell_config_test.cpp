@@ -1,7 +1,7 @@
 // The application's fixed configuration and its window icon.
 #include <gtest/gtest.h>
 
-#include "app_config.hpp"
+#include "config/app_config.hpp"
 #include "shell/file_filters.hpp"
 
 using namespace ovix::config;
@@ -38,8 +38,9 @@ TEST(ShellConfig, ContextRecord) {
   EXPECT_EQ(config.dev_url.path, "/");
   EXPECT_EQ(config.dev_url.host, "localhost");
   EXPECT_EQ(config.page_folder, "../dist");
-  EXPECT_EQ(config.bundle.icons, (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png",
-                                                           "icons/128x128@2x.png", "icons/icon.icns", "icons/icon.ico"}));
+  EXPECT_EQ(config.bundle.icons,
+            (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
+                                      "icons/icon.ico"}));
   EXPECT_EQ(config.bundle.external_programs, std::vector<std::string>{"binaries/ovix"});
   ASSERT_EQ(config.plugins.size(), 1u);
   EXPECT_EQ(config.plugins[0].first, "updater");
@@ -83,8 +84,13 @@ TEST(ShellConfig, FileFilterPatternsIgnoreCase) {
     std::string extension, pattern;
   };
   const std::vector<Case> cases = {
-      {"png", "*.[pP][nN][gG]"}, {"JPG", "*.[jJ][pP][gG]"}, {"mp4", "*.[mM][pP]4"},
-      {"tar.gz", "*.[tT][aA][rR].[gG][zZ]"}, {"*", "*"}, {"a*", "*.[aA]\\*"}, {"", "*."},
+      {"png", "*.[pP][nN][gG]"},
+      {"JPG", "*.[jJ][pP][gG]"},
+      {"mp4", "*.[mM][pP]4"},
+      {"tar.gz", "*.[tT][aA][rR].[gG][zZ]"},
+      {"*", "*"},
+      {"a*", "*.[aA]\\*"},
+      {"", "*."},
   };
   for (const auto& c : cases) EXPECT_EQ(ovix::shell::extension_pattern(c.extension), c.pattern) << c.extension;
 }

@@ -3,13 +3,13 @@
 
 #include <map>
 
-#include "grant.hpp"
+#include "config/grant.hpp"
 
 using namespace ovix::config;
 
 TEST(ShellGrant, HoldsTheDefaultSetsOfEveryGroup) {
   const std::map<std::string, std::size_t> expected = {
-      {"app", 8},  {"event", 4},   {"image", 5},  {"menu", 22},  {"path", 8},    {"resources", 1}, {"tray", 12},
+      {"app", 8},     {"event", 4},   {"image", 5},  {"menu", 22},  {"path", 8},    {"resources", 1}, {"tray", 12},
       {"webview", 4}, {"window", 28}, {"dialog", 3}, {"opener", 2}, {"process", 2}, {"updater", 4}};
   std::map<std::string, std::size_t> counted;
   for (const auto& group : granted_groups()) counted[std::string(group.group)] = group.commands.size();
@@ -70,12 +70,12 @@ TEST(ShellGrant, AccessCheck) {
 
 TEST(ShellGrant, OpenerUrlScope) {
   const AllowedCommandSet grant = resolve_grant();
-  for (const std::string url : {"https://ovix.app/guides/x", "http://example.org", "mailto:someone@example.org",
-                                "tel:+390612345"}) {
+  for (const std::string url :
+       {"https://ovix.app/guides/x", "http://example.org", "mailto:someone@example.org", "tel:+390612345"}) {
     EXPECT_TRUE(check_opener_url(grant, url, std::nullopt)) << url;
   }
-  for (const std::string url : {"file:///etc/passwd", "javascript:alert(1)", "ftp://example.org", "", "ovix://localhost/",
-                                "data:text/html,x", " https://example.org", "mailto"}) {
+  for (const std::string url : {"file:///etc/passwd", "javascript:alert(1)", "ftp://example.org", "",
+                                "ovix://localhost/", "data:text/html,x", " https://example.org", "mailto"}) {
     const auto checked = check_opener_url(grant, url, std::nullopt);
     ASSERT_FALSE(checked) << url;
     EXPECT_EQ(checked.error(), "Not allowed to open url " + url);
@@ -92,10 +92,18 @@ TEST(ShellGrant, WildcardPatterns) {
     bool match;
   };
   const std::vector<Case> cases = {
-      {"main", "main", true},   {"main", "mai", false},      {"main", "mainx", false},
-      {"*", "", true},          {"https://*", "https://", true}, {"https://*", "http://x", false},
-      {"a*b*c", "aXbYc", true}, {"a*b*c", "aXbY", false},    {"*.js", "x.j.js", true},
-      {"a**", "a", true},       {"*a", "bbba", true},        {"*a", "bbab", false},
+      {"main", "main", true},
+      {"main", "mai", false},
+      {"main", "mainx", false},
+      {"*", "", true},
+      {"https://*", "https://", true},
+      {"https://*", "http://x", false},
+      {"a*b*c", "aXbYc", true},
+      {"a*b*c", "aXbY", false},
+      {"*.js", "x.j.js", true},
+      {"a**", "a", true},
+      {"*a", "bbba", true},
+      {"*a", "bbab", false},
   };
   for (const auto& c : cases) EXPECT_EQ(wildcard_match(c.pattern, c.text), c.match) << c.pattern << " ~ " << c.text;
 }

@@ -64,8 +64,7 @@ std::string literal(std::string_view text) {
 }
 
 const char* kind_name(ovix::ScriptHash::Kind kind) {
-  return kind == ovix::ScriptHash::Kind::script ? "ovix::ScriptHash::Kind::script"
-                                                : "ovix::ScriptHash::Kind::style";
+  return kind == ovix::ScriptHash::Kind::script ? "ovix::ScriptHash::Kind::script" : "ovix::ScriptHash::Kind::style";
 }
 
 std::vector<File> read_folder(const fs::path& root) {

@@ -48,9 +48,9 @@ void delete_closure(gpointer data, GClosure*) {
 // The chosen files as local paths; an entry without one is an error.
 Picked chosen_paths(GtkFileChooser* chooser) {
   std::vector<std::string> paths;
-  GSList* files = gtk_file_chooser_get_files(chooser);
+  const GObjectListPtr files(gtk_file_chooser_get_files(chooser));
   std::optional<std::string> error;
-  for (GSList* item = files; item != nullptr; item = item->next) {
+  for (GSList* item = files.get(); item != nullptr; item = item->next) {
     GFile* file = G_FILE(item->data);
     if (GCharPtr path{g_file_get_path(file)}) {
       paths.emplace_back(path.get());
@@ -58,7 +58,6 @@ Picked chosen_paths(GtkFileChooser* chooser) {
       error = fmt::format("chosen file has no local path: {}", GCharPtr(g_file_get_uri(file)).get());
     }
   }
-  g_slist_free_full(files, g_object_unref);
   if (error) return fail(std::move(*error));
   return std::optional<std::vector<std::string>>{std::move(paths)};
 }
@@ -75,20 +74,18 @@ struct GtkShell::PendingPick {
 };
 
 void GtkShell::show_message_box(const MessageBox& box, std::function<void(MessageResponse)> done) {
-  GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window_), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                             message_type(box.kind), buttons_type(box.buttons), "%s",
-                                             box.message.c_str());
+  GtkWidget* dialog =
+      gtk_message_dialog_new(GTK_WINDOW(window_), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                             message_type(box.kind), buttons_type(box.buttons), "%s", box.message.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), box.title.c_str());
   using Done = std::function<void(MessageResponse)>;
-  g_signal_connect_data(
-      dialog, "response",
-      G_CALLBACK(+[](GtkDialog* shown, gint response, gpointer data) {
-        // Take the callback first: destroying the dialog frees the closure data.
-        Done finish = std::move(*static_cast<Done*>(data));
-        gtk_widget_destroy(GTK_WIDGET(shown));
-        finish(message_response(response));
-      }),
-      new Done(std::move(done)), delete_closure<Done>, GConnectFlags(0));
+  g_signal_connect_data(dialog, "response", G_CALLBACK(+[](GtkDialog* shown, gint response, gpointer data) {
+                          // Take the callback first: destroying the dialog frees the closure data.
+                          Done finish = std::move(*static_cast<Done*>(data));
+                          gtk_widget_destroy(GTK_WIDGET(shown));
+                          finish(message_response(response));
+                        }),
+                        new Done(std::move(done)), delete_closure<Done>, GConnectFlags(0));
   gtk_widget_show(dialog);
 }
 
@@ -111,9 +108,8 @@ Result<std::optional<std::vector<std::string>>> GtkShell::pick_files(const std::
 
 void GtkShell::show_file_chooser(std::shared_ptr<PendingPick> pending, const std::string& title,
                                  const std::vector<PickFilesFilter>& filters) {
-  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(title.empty() ? nullptr : title.c_str(),
-                                                             GTK_WINDOW(window_), GTK_FILE_CHOOSER_ACTION_OPEN,
-                                                             nullptr, nullptr);
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+      title.empty() ? nullptr : title.c_str(), GTK_WINDOW(window_), GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_select_multiple(chooser, TRUE);
   for (const auto& filter : filters) {
@@ -125,19 +121,22 @@ void GtkShell::show_file_chooser(std::shared_ptr<PendingPick> pending, const std
     gtk_file_chooser_add_filter(chooser, choice);  // takes the floating reference
   }
   using Pending = std::shared_ptr<PendingPick>;
-  g_signal_connect_data(
-      dialog, "response",
-      G_CALLBACK(+[](GtkNativeDialog* shown, gint response, gpointer data) {
-        Pending request = *static_cast<Pending*>(data);
-        if (response == GTK_RESPONSE_ACCEPT) {
-          request->answer(chosen_paths(GTK_FILE_CHOOSER(shown)));
-        } else {
-          request->answer(std::optional<std::vector<std::string>>{});
-        }
-        // The reference taken at creation, dropped once the signal has been delivered.
-        g_idle_add(+[](gpointer object) { g_object_unref(object); return gboolean(G_SOURCE_REMOVE); }, shown);
-      }),
-      new Pending(pending), delete_closure<Pending>, GConnectFlags(0));
+  g_signal_connect_data(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* shown, gint response, gpointer data) {
+                          Pending request = *static_cast<Pending*>(data);
+                          if (response == GTK_RESPONSE_ACCEPT) {
+                            request->answer(chosen_paths(GTK_FILE_CHOOSER(shown)));
+                          } else {
+                            request->answer(std::optional<std::vector<std::string>>{});
+                          }
+                          // The reference taken at creation, dropped once the signal has been delivered.
+                          g_idle_add(
+                              +[](gpointer object) {
+                                g_object_unref(object);
+                                return gboolean(G_SOURCE_REMOVE);
+                              },
+                              shown);
+                        }),
+                        new Pending(pending), delete_closure<Pending>, GConnectFlags(0));
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }

@@ -16,8 +16,9 @@ bool carries_files(GdkDragContext* context) {
 }
 
 GdkDragAction copy_action(GdkDragContext* context) {
-  return (gdk_drag_context_get_actions(context) & GDK_ACTION_COPY) != 0 ? GDK_ACTION_COPY
-                                                                        : gdk_drag_context_get_suggested_action(context);
+  return (gdk_drag_context_get_actions(context) & GDK_ACTION_COPY) != 0
+             ? GDK_ACTION_COPY
+             : gdk_drag_context_get_suggested_action(context);
 }
 
 }  // namespace
@@ -30,7 +31,8 @@ void GtkShell::connect_file_drops() {
   g_signal_connect(view, "drag-leave", G_CALLBACK(on_drag_leave), this);
 }
 
-gboolean GtkShell::on_drag_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time, gpointer raw) {
+gboolean GtkShell::on_drag_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
+                                  gpointer raw) {
   if (!carries_files(context)) return FALSE;
   auto& self = *static_cast<GtkShell*>(raw);
   if (self.leave_source_ != 0) {  // still over the view after all

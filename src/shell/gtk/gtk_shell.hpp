@@ -29,8 +29,8 @@ class GtkShell final : public WindowShell, public Backend {
   void run_event_loop() override;
 
   // DesktopHost: called from a worker thread; the dialog runs on the UI thread.
-  Result<std::optional<std::vector<std::string>>> pick_files(
-      const std::string& title, const std::vector<PickFilesFilter>& filters) override;
+  Result<std::optional<std::vector<std::string>>> pick_files(const std::string& title,
+                                                             const std::vector<PickFilesFilter>& filters) override;
 
   // Backend
   void post_to_ui(std::function<void()> job) override;
@@ -68,7 +68,7 @@ class GtkShell final : public WindowShell, public Backend {
 
   const config::AppContext* context_ = nullptr;
   std::unique_ptr<ShellCore> core_;
-  GtkWidget* window_ = nullptr;  // owned by GTK as a toplevel
+  GtkWidget* window_ = nullptr;    // owned by GTK as a toplevel
   WebKitWebView* view_ = nullptr;  // owned by the window
   GObjectPtr<WebKitWebContext> web_context_;
   GObjectPtr<WebKitUserContentManager> content_;

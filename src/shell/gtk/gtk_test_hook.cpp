@@ -31,7 +31,8 @@ void GtkShell::start_test_script() {
       view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, "ovix-test-script", nullptr,
       +[](GObject* view, GAsyncResult* result, gpointer raw) {
         GError* error = nullptr;
-        auto value = adopt(webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error));
+        auto value =
+            adopt(webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error));
         GErrorPtr owned(error);
         std::string json = "null";
         if (owned) {
@@ -57,11 +58,10 @@ void GtkShell::finish_test(const std::string& result_json) {
       +[](GObject* view, GAsyncResult* result, gpointer raw) {
         auto& self = *static_cast<GtkShell*>(raw);
         GError* error = nullptr;
-        cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, &error);
+        const CairoSurfacePtr surface(webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, &error));
         GErrorPtr owned(error);
-        if (surface != nullptr) {
-          cairo_surface_write_to_png(surface, self.screenshot_path_->c_str());
-          cairo_surface_destroy(surface);
+        if (surface) {
+          cairo_surface_write_to_png(surface.get(), self.screenshot_path_->c_str());
         } else {
           std::fprintf(stderr, "screenshot failed: %s\n", owned ? owned->message : "");
         }

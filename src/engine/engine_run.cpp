@@ -1,0 +1,166 @@
+#include "engine/engine_run.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <fmt/format.h>
+
+#include "engine/engine_commands.hpp"
+#include "engine/locator.hpp"
+#include "engine/output.hpp"
+#include "platform/process.hpp"
+#include "text.hpp"
+
+namespace ovix::engine {
+namespace {
+
+constexpr const char* kTooOldHint =
+    "This Ovix engine is too old for Documents Try reading (--sha). Rebuild the desktop sidecar or run from the "
+    "repo with uv.";
+
+// What the engine's standard input carries: one line each, the passphrase first.
+std::string engine_input(const RoutedRequest& routed) {
+  std::string input;
+  if (routed.passphrase) input += *routed.passphrase + "\n";
+  if (routed.secret_value) input += *routed.secret_value + "\n";
+  return input;
+}
+
+// The vault folder exactly as the engine was given it, so that its files are read back from the
+// folder it wrote them to.
+std::optional<std::string> routed_vault_root(const RoutedRequest& routed) {
+  if (routed.argv.size() >= 2 && routed.argv[0] == "--vault-root") return routed.argv[1];
+  return std::nullopt;
+}
+
+EngineResponse failed_exit(const platform::ProcessExit& exit, std::string_view out, std::string_view err,
+                           EngineResponseMeta meta) {
+  const std::string stdout_text = utf8_lossy(out);
+  const std::string stderr_text = utf8_lossy(err);
+  const std::string e(trim_unicode(stderr_text));
+  const std::string o(trim_unicode(stdout_text));
+  const std::string& detail = e.empty() ? o : e;
+  std::optional<std::string> reported_stderr;
+  if (!e.empty()) reported_stderr = e;
+
+  std::string message;
+  if (exit.signal) {
+    meta.exit_code = -1;
+    message = fmt::format("ovix ended by signal {} ({})", *exit.signal, platform::signal_name(*exit.signal));
+    if (!detail.empty()) message += ": " + detail;
+  } else {
+    meta.exit_code = static_cast<std::int32_t>(exit.code.value_or(-1));
+    if (detail.find("unrecognized arguments") != std::string::npos && detail.find("--sha") != std::string::npos) {
+      message = kTooOldHint;
+    } else if (!detail.empty()) {
+      message = detail;
+    } else {
+      message = fmt::format("ovix exited {}", meta.exit_code);
+    }
+  }
+  return engine_error_with_stderr(EngineErrorCode::ovix_exit, std::move(message), std::move(reported_stderr),
+                                  std::move(meta));
+}
+
+}  // namespace
+
+EngineResponse engine_task_failed(std::string_view what) {
+  return engine_error(EngineErrorCode::task_join, fmt::format("ovix task failed: {}", what), EngineResponseMeta{});
+}
+
+std::mutex& engine_run_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::vector<std::string> collect_redaction_values(const RoutedRequest& routed) {
+  std::vector<std::string> values = routed.redaction_extras;
+  if (routed.passphrase) values.push_back(*routed.passphrase);
+  if (routed.secret_value) values.push_back(*routed.secret_value);
+  return values;
+}
+
+std::vector<std::string> strip_secret_placeholders(std::vector<std::string> values) {
+  std::erase_if(values, [](const std::string& v) { return v == "<secret-value>" || v == "<passphrase>"; });
+  return values;
+}
+
+std::vector<std::string> redact_argv(const std::vector<std::string>& argv, const std::vector<std::string>& values) {
+  std::vector<std::string> reported;
+  reported.reserve(argv.size());
+  for (const auto& arg : argv) {
+    const bool secret =
+        std::any_of(values.begin(), values.end(), [&](const std::string& v) { return !v.empty() && v == arg; });
+    reported.push_back(secret ? "<redacted>" : arg);
+  }
+  return reported;
+}
+
+EngineResponse run_engine(const OvixRequest& request, ConfirmStore& store) {
+  std::lock_guard run_lock(engine_run_lock());
+  const auto start = std::chrono::steady_clock::now();
+
+  auto routed = route_engine_request(request);
+  if (!routed) return engine_error(routed.error().code, routed.error().message, EngineResponseMeta{});
+  const EngineCommand& command = *routed->command;
+
+  EngineResponseMeta reported;
+  reported.argv = redact_argv(routed->argv, strip_secret_placeholders(collect_redaction_values(*routed)));
+  // The meta of an outcome known now: the time since the lock was taken.
+  const auto timed = [&] {
+    EngineResponseMeta meta = reported;
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    meta.duration_ms =
+        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    return meta;
+  };
+
+  if (command.gated(request.args) && !consume_confirm_token(store, request.args)) {
+    return engine_error(EngineErrorCode::confirm_required, "confirmToken missing or invalid for gated command",
+                        timed());
+  }
+
+  auto launch = resolve_engine_binary();
+  if (!launch) return engine_error(EngineErrorCode::binary_resolve, launch.error(), timed());
+
+  platform::ProcessSpec spec = build_engine_command(*launch, routed->argv);
+  spec.environment = engine_environment(routed->passphrase.has_value(), routed->secret_value.has_value());
+  auto child = platform::ChildProcess::start(spec);
+  if (!child) {
+    return engine_error(EngineErrorCode::spawn,
+                        fmt::format("failed to spawn ovix (via {}): {}", launch->tier, child.error()), timed());
+  }
+  // The input is written while both outputs are drained, so an engine that prints before it
+  // reads, or never reads, cannot stall the run.
+  auto output = child->communicate(engine_input(*routed));
+  if (!output) return engine_error(EngineErrorCode::wait, fmt::format("wait failed: {}", output.error()), timed());
+  EngineResponseMeta meta = timed();
+
+  if (output->exit.signal || output->exit.code != 0) return failed_exit(output->exit, output->out, output->err, meta);
+
+  Json data = parse_engine_stdout(utf8_lossy(output->out));
+  if (command.after_run != nullptr) data = command.after_run(data, request, routed_vault_root(*routed));
+  meta.exit_code = 0;
+  return engine_success(std::move(data), std::move(meta));
+}
+
+std::string answer_engine_task(const std::function<EngineResponse()>& run) {
+  EngineResponse response;
+  try {
+    response = run();
+  } catch (const std::exception& failure) {
+    response = engine_task_failed(failure.what());
+  } catch (...) {
+    response = engine_task_failed("unknown failure");
+  }
+  return write_engine_response(response);
+}
+
+std::string ovix_run(std::shared_ptr<ConfirmStore> store, OvixRequest request) {
+  return answer_engine_task([&]() -> EngineResponse {
+    if (!store) throw std::logic_error("no confirmation store");
+    return run_engine(request, *store);
+  });
+}
+
+}  // namespace ovix::engine

@@ -1,0 +1,53 @@
+#pragma once
+// Turns one engine request of the page into the engine's argument list, or refuses it.
+// Pure: reads only the request. Fails closed: a command off the allow-list is refused before
+// anything else is read, and every allowed command has its own mapping that reads its arguments
+// by name; an argument no mapping reads never reaches the engine. The passphrase and a secret
+// value never enter the argument list; they travel beside it for the engine's standard input.
+// What the engine program may expect of the command line: engine/engine_contract.hpp.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/request.hpp"
+#include "engine/response.hpp"
+
+namespace ovix::engine {
+
+struct EngineCommand;
+
+// The response code of a refusal is set with it, never read from the words of its message:
+// unknown_command, path_traversal or validation.
+struct RouteError {
+  EngineErrorCode code;
+  std::string message;
+};
+
+struct RoutedRequest {
+  const EngineCommand* command = nullptr;     // the allow-list row of the request's command
+  std::vector<std::string> argv;              // engine arguments, without program or launcher prefix
+  std::vector<std::string> redaction_extras;  // values hidden when the argument list is reported
+  std::optional<std::string> passphrase;      // for the engine's standard input
+  std::optional<std::string> secret_value;    // for the engine's standard input
+};
+
+std::expected<RoutedRequest, RouteError> route_engine_request(const OvixRequest& request);
+
+// Whether the request needs a one-time confirmation token (false for a command off the list).
+bool requires_confirmation(std::string_view cmd, const Json& args);
+
+// The names of the 45 engine commands that may run, in the order of their rows
+// (engine/engine_commands.hpp).
+std::span<const std::string_view> engine_command_allow_list();
+
+// The situation flags of the citizenship checklist: argument key and engine option, in the order
+// the options are written.
+struct ChecklistFlag {
+  std::string_view key;
+  std::string_view option;
+};
+std::span<const ChecklistFlag> checklist_flag_table();
+
+}  // namespace ovix::engine

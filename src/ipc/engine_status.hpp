@@ -1,9 +1,0 @@
-#pragma once
-#include "json_args.hpp"
-
-namespace ovix {
-
-// The engine status probe: always answers an EngineStatus object.
-Json ovix_engine_status();
-
-}  // namespace ovix
