@@ -1,5 +1,6 @@
 #include "gtk_shell.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <fmt/format.h>
@@ -73,7 +74,18 @@ Result<void> GtkShell::open(const config::AppContext& context, AppState& state) 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_widget_set_name(window_, settings.label.c_str());
   gtk_window_set_title(GTK_WINDOW(window_), settings.title.c_str());
-  gtk_window_set_default_size(GTK_WINDOW(window_), static_cast<int>(settings.width), static_cast<int>(settings.height));
+  int width = static_cast<int>(settings.width);
+  int height = static_cast<int>(settings.height);
+  // Test hook: OVIX_TEST_WINDOW_SIZE=<width>x<height> opens the window at that size instead.
+  if (const char* size = std::getenv("OVIX_TEST_WINDOW_SIZE"); size != nullptr && *size != '\0') {
+    int w = 0;
+    int h = 0;
+    if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w > 0 && h > 0) {
+      width = w;
+      height = h;
+    }
+  }
+  gtk_window_set_default_size(GTK_WINDOW(window_), width, height);
   gtk_window_set_resizable(GTK_WINDOW(window_), settings.resizable ? TRUE : FALSE);
   gtk_window_set_position(GTK_WINDOW(window_), settings.centered ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
   if (const auto pixbuf = icon_pixbuf(context.default_window_icon))

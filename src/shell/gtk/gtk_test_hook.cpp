@@ -7,6 +7,7 @@
 //                                "ovix-test-title <title>", so that a script can tell the test
 //                                where it is.
 //   OVIX_TEST_SCREENSHOT=<png>   before quitting, the visible page is saved there.
+//   OVIX_TEST_WINDOW_SIZE=<w>x<h> the window opens at that size (read where the window is made).
 #include <cstdio>
 #include <fstream>
 #include <sstream>
