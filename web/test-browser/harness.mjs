@@ -61,6 +61,8 @@ export class ScriptedShell {
     };
     this.statusByProject = {};
     this.nextListener = 1;
+    /** The page's live subscriptions to shell events: {event, id}. */
+    this.listeners = [];
   }
 
   get requests() {
@@ -88,9 +90,13 @@ export class ScriptedShell {
   async answer({ cmd, args }) {
     if (this.commands[cmd]) return this.commands[cmd](args);
     switch (cmd) {
-      case "plugin:event|listen":
-        return this.nextListener++;
+      case "plugin:event|listen": {
+        const id = this.nextListener++;
+        this.listeners.push({ event: args.event, id });
+        return id;
+      }
       case "plugin:event|unlisten":
+        this.listeners = this.listeners.filter((l) => l.id !== args.eventId);
         return null;
       case "ovix_engine_status":
         return { ok: true, tier: "ready", via: "PATH", program: "/usr/bin/ovix", error: null };
@@ -176,6 +182,21 @@ export async function startHarness(dist = DIST) {
       rmSync(profile, { recursive: true, force: true });
     },
   };
+}
+
+/**
+ * Delivers a shell event (such as "ovix://drag-drop" with its paths and position) to every
+ * subscription the page holds for it, the way the desktop program does.
+ */
+export async function emitShellEvent(page, shell, event, payload) {
+  const ids = shell.listeners.filter((l) => l.event === event).map((l) => l.id);
+  await page.evaluate(
+    ({ event, ids, payload }) => {
+      for (const id of ids) window.dispatchEvent(new CustomEvent("ovix-shell:event", { detail: { event, id, payload } }));
+    },
+    { event, ids, payload },
+  );
+  return ids.length;
 }
 
 // What the page shows, for the tests of every screen.

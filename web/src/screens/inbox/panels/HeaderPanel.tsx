@@ -1,4 +1,33 @@
-// The heading of the Documents screen.
-export function HeaderPanel({ heading }: { heading: string }) {
-  return <h2 className="ovix-heading text-xl">{heading}</h2>;
+// The heading of the Documents screen, its lede, the project picker and where files are kept.
+import { useLocale } from "../../../frame/locale";
+import { ProjectPicker } from "../../../ui/ProjectPicker";
+
+export function HeaderPanel({
+  projectId,
+  onProjectChange,
+  pickerDisabled,
+  folderHint,
+}: {
+  projectId: string;
+  onProjectChange: (id: string) => void;
+  pickerDisabled: boolean;
+  folderHint: string;
+}) {
+  const { t } = useLocale();
+  return (
+    <header className="flex flex-col gap-2">
+      <h2 className="ovix-heading text-xl">{t("inbox.title")}</h2>
+      <p className="text-sm">
+        {t("inbox.ledeStart")}
+        <strong>{t("inbox.ledeReadScreenshot")}</strong>
+        {t("inbox.ledeMiddle")}
+        <strong>{t("inbox.ledeNot")}</strong>
+        {t("inbox.ledeEnd")}
+      </p>
+      <ProjectPicker projectId={projectId} onProjectChange={onProjectChange} idPrefix="inbox" disabled={pickerDisabled} />
+      <p className="text-xs opacity-70" data-ovix-folder-hint>
+        {folderHint}
+      </p>
+    </header>
+  );
 }

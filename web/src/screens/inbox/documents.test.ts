@@ -1,0 +1,85 @@
+import { beforeEach, describe, expect, it } from "vitest";
+import { ScriptedShell } from "../../../test/support/scriptedShell";
+import { PASTE_KEY, cachedDocuments, defaultRead, isImageLike, isTextLike, readDocCache, vaultPathOf, writeDocCache } from "./documents";
+
+const item = (kind: string, filename: string) => ({ kind, filename });
+
+describe("item classes", () => {
+  it.each([
+    ["photo kind, any name", item("Photo", "scan"), true, false],
+    ["jpeg by extension, any case", item("", "Atto.JPEG"), true, false],
+    ["tif", item("document", "a.tif"), true, false],
+    ["bmp", item("", "b.Bmp"), true, false],
+    ["extension only in the middle", item("", "photo.png.pdf"), false, false],
+    ["text kind", item("TEXT", "note"), false, true],
+    ["oral kind", item("oral", "interview.m4a"), false, true],
+    ["markdown by extension", item("", "notes.MD"), false, true],
+    ["txt", item("", "what-i-know.txt"), false, true],
+    ["a pdf", item("document", "certificato.pdf"), false, false],
+    ["no extension", item("", "README"), false, false],
+  ])("%s", (_case, it_, image, textLike) => {
+    expect(isImageLike(it_)).toBe(image);
+    expect(isTextLike(it_)).toBe(textLike);
+  });
+});
+
+describe("the vault path of a document", () => {
+  it.each([
+    ["/home/me/OvixVault", "scan.jpg", "/home/me/OvixVault/rossi/raw/abc.jpg"],
+    ["/home/me/OvixVault/", "scan.JPG", "/home/me/OvixVault/rossi/raw/abc.JPG"],
+    // Only one trailing slash goes.
+    ["/vault//", "a.tar.gz", "/vault//rossi/raw/abc.gz"],
+    ["/vault", "README", "/vault/rossi/raw/abc"],
+    ["/vault", "ends-with-dot.", "/vault/rossi/raw/abc"],
+    ["C:\\Users\\me\\OvixVault", "a.png", "C:\\Users\\me\\OvixVault/rossi/raw/abc.png"],
+  ])("%s + %s", (folder, filename, expected) => {
+    expect(vaultPathOf(folder, "rossi", { sha256: "abc", filename })).toBe(expected);
+  });
+});
+
+describe("the document-read cache", () => {
+  const KEY = "ovix.docReadCache.v1";
+  const fields = { name: "Maria Rossi", town: "Sellia", year: "1895", parents: "", notes: "" };
+  const read = { ...defaultRead("abc"), ocrWeak: false, entities: [{ kind: "year", span: "1895" }] };
+
+  beforeEach(() => {
+    new ScriptedShell().install();
+    window.sessionStorage.clear();
+  });
+
+  it("keeps entries per document and reads them back", () => {
+    writeDocCache("abc", { read, fields });
+    writeDocCache("def", { read: defaultRead("def"), fields: { ...fields, name: "Anna" } });
+    expect(readDocCache("abc")).toEqual({ read, fields });
+    expect(readDocCache("def")?.fields.name).toBe("Anna");
+    expect([...cachedDocuments()].sort()).toEqual(["abc", "def"]);
+    expect(readDocCache("zzz")).toBeNull();
+  });
+
+  it("never keeps the pasted text", () => {
+    writeDocCache(PASTE_KEY, { read, fields });
+    expect(window.sessionStorage.getItem(KEY)).toBeNull();
+    expect(readDocCache(PASTE_KEY)).toBeNull();
+  });
+
+  it.each([
+    ["text that is not JSON", "{oops"],
+    ["a list", "[1, 2]"],
+    ["an entry without fields", JSON.stringify({ abc: { read: {} } })],
+    ["an entry that is a text", JSON.stringify({ abc: "x" })],
+  ])("reads nothing from %s", (_case, stored) => {
+    window.sessionStorage.setItem(KEY, stored);
+    expect(readDocCache("abc")).toBeNull();
+  });
+
+  it("starts over when the store cannot be read, and reads missing members as empty", () => {
+    window.sessionStorage.setItem(KEY, "{oops");
+    writeDocCache("abc", { read, fields });
+    expect(readDocCache("abc")).toEqual({ read, fields });
+    window.sessionStorage.setItem(KEY, JSON.stringify({ abc: { read: { ocrWeak: false }, fields: { name: "M" } } }));
+    expect(readDocCache("abc")).toEqual({
+      read: { ...defaultRead("abc"), ocrWeak: false },
+      fields: { name: "M", town: "", year: "", parents: "", notes: "" },
+    });
+  });
+});

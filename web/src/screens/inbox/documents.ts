@@ -1,0 +1,120 @@
+// The documents of a project's intake as the Documents screen treats them: which are images and
+// which are text, where a document lies in the vault, and the fields typed for each document,
+// kept for the browser session.
+import type { IntakeItem, PipelineRead } from "../../bridge/readers";
+import { SESSION_KEYS, readSessionJson, writeSessionJson } from "../../lib/sessionStore";
+
+/** The five working fields. */
+export interface WorkFields {
+  name: string;
+  town: string;
+  year: string;
+  parents: string;
+  notes: string;
+}
+
+export type FieldKey = keyof WorkFields;
+
+export const FIELD_KEYS: readonly FieldKey[] = ["name", "town", "year", "parents", "notes"];
+
+export const EMPTY_FIELDS: WorkFields = { name: "", town: "", year: "", parents: "", notes: "" };
+
+/** The pseudo document of the text pasted from a website (or read from a screenshot). */
+export const PASTE_KEY = "__website_paste__";
+
+const IMAGE_NAME = /\.(?:png|jpe?g|gif|webp|tiff?|bmp)$/i;
+const TEXT_NAME = /\.(?:txt|md)$/i;
+
+/** A file name that names an image (png, jpg, jpeg, gif, webp, tif, tiff, bmp; any case). */
+export function isImageFileName(name: string): boolean {
+  return IMAGE_NAME.test(name);
+}
+
+export function isImageLike(item: Pick<IntakeItem, "kind" | "filename">): boolean {
+  return item.kind.toLowerCase() === "photo" || isImageFileName(item.filename);
+}
+
+export function isTextLike(item: Pick<IntakeItem, "kind" | "filename">): boolean {
+  const kind = item.kind.toLowerCase();
+  return kind === "text" || kind === "oral" || TEXT_NAME.test(item.filename);
+}
+
+/** The extension of a file name with its dot; empty when it has no dot or ends with one. */
+function extensionOf(filename: string): string {
+  const dot = filename.lastIndexOf(".");
+  return dot < 0 || dot === filename.length - 1 ? "" : filename.slice(dot);
+}
+
+/** Where the engine keeps a document: {vault}/{project}/raw/{sha256}{extension}, "/" everywhere. */
+export function vaultPathOf(vaultFolder: string, projectId: string, item: Pick<IntakeItem, "sha256" | "filename">): string {
+  const folder = vaultFolder.endsWith("/") ? vaultFolder.slice(0, -1) : vaultFolder;
+  return `${folder}/${projectId}/raw/${item.sha256}${extensionOf(item.filename)}`;
+}
+
+/** The read a document has when the pipeline never read it. */
+export function defaultRead(sha256: string): PipelineRead {
+  return { sourceSha256: sha256, extractStatus: null, structureStatus: null, entities: [], transcriptExcerpt: "", ocrWeak: true };
+}
+
+export interface DocReadEntry {
+  read: PipelineRead;
+  fields: WorkFields;
+}
+
+function isObj(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+function textOr(value: unknown): string {
+  return typeof value === "string" ? value : "";
+}
+
+function readEntry(value: unknown, sha256: string): DocReadEntry | null {
+  if (!isObj(value) || !isObj(value.read) || !isObj(value.fields)) return null;
+  const read = value.read;
+  const fields = value.fields;
+  const entities = Array.isArray(read.entities)
+    ? read.entities.flatMap((e: unknown) =>
+        isObj(e) && typeof e.span === "string" ? [{ kind: textOr(e.kind), span: e.span }] : [],
+      )
+    : [];
+  return {
+    read: {
+      sourceSha256: typeof read.sourceSha256 === "string" && read.sourceSha256 !== "" ? read.sourceSha256 : sha256,
+      extractStatus: typeof read.extractStatus === "string" ? read.extractStatus : null,
+      structureStatus: typeof read.structureStatus === "string" ? read.structureStatus : null,
+      entities,
+      transcriptExcerpt: textOr(read.transcriptExcerpt),
+      ocrWeak: read.ocrWeak !== false,
+    },
+    fields: {
+      name: textOr(fields.name),
+      town: textOr(fields.town),
+      year: textOr(fields.year),
+      parents: textOr(fields.parents),
+      notes: textOr(fields.notes),
+    },
+  };
+}
+
+/** The cached read and fields of a document, or null. */
+export function readDocCache(sha256: string): DocReadEntry | null {
+  const store = readSessionJson(SESSION_KEYS.docReadCache);
+  if (!isObj(store) || !Object.hasOwn(store, sha256)) return null;
+  return readEntry(store[sha256], sha256);
+}
+
+/** Keeps a document's read and fields for the session; the pasted text is never kept. */
+export function writeDocCache(sha256: string, entry: DocReadEntry): void {
+  if (sha256 === PASTE_KEY || sha256 === "") return;
+  const stored = readSessionJson(SESSION_KEYS.docReadCache);
+  const store: Record<string, unknown> = isObj(stored) ? stored : {};
+  store[sha256] = entry;
+  writeSessionJson(SESSION_KEYS.docReadCache, store);
+}
+
+/** The documents that have an entry in the session's cache. */
+export function cachedDocuments(): ReadonlySet<string> {
+  const store = readSessionJson(SESSION_KEYS.docReadCache);
+  return new Set(isObj(store) ? Object.keys(store) : []);
+}

@@ -1,0 +1,380 @@
+// The Documents screen in the built page with the scripted shell: adding files (file dialog and
+// window drops), the paste from a website filled, checked, saved and opened in Find, a person
+// proposed with the duplicate notice, screenshots read through the OCR box, and what a project
+// change leaves behind.
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import { ScriptedShell, emitShellEvent, engineFail, engineOk, lineOf, openScreen, paneOf, projectsListed, startHarness } from "./harness.mjs";
+
+let harness;
+before(async () => {
+  harness = await startHarness();
+});
+after(async () => {
+  await harness?.close();
+});
+
+const ITEMS = [
+  { sha256: "aaa111", filename: "what-i-know.txt", kind: "text", declared_tier: "family_private" },
+  { sha256: "bbb222", filename: "Atto 1895.JPG", kind: "photo", declared_tier: "family_private" },
+];
+
+/** A shell for project "rossi" whose intake lists `items` and whose other reads answer nothing. */
+function documentsShell(items = ITEMS) {
+  const shell = new ScriptedShell();
+  shell.engine["project.list"] = projectsListed("rossi", "bianchi");
+  shell.engine["intake.list"] = (req) => engineOk({ project_id: req.projectId, items });
+  shell.engine["intake.read"] = () => engineFail("no note yet");
+  shell.engine["find.plan"] = () => engineOk({ subjects: [] });
+  shell.engine["intake.add"] = () => engineOk({ added: 1 });
+  let staged = 0;
+  shell.commands["ovix_stage_text_note"] = () => `/tmp/ovix-notes/note-${++staged}.txt`;
+  return shell;
+}
+
+async function openDocuments(shell, options = {}) {
+  const opened = await harness.open(shell, { project: "rossi", ...options });
+  await openScreen(opened.page, "inbox");
+  return opened;
+}
+
+const pane = (page) => paneOf(page, "inbox");
+const button = (page, name) => pane(page).getByRole("button", { name, exact: true });
+const field = (page, label) => pane(page).locator("[data-ovix-work]").getByLabel(label, { exact: true });
+const fieldValues = (page) =>
+  Promise.all(["Name", "Town", "Year", "One generation back (optional)"].map((label) => field(page, label).inputValue()));
+
+// A person card copied from a site: the name comes from its first line, a guess to be checked.
+const CARD = ["Maria Rossi", "Female", "Birth: 6 May 1895 in Sellia", "Father: Giuseppe Rossi", "Mother: Anna Bruno", "FamilySearch"].join("\n");
+const LABELLED = "Name: Maria Rossi\nBirth: 6 May 1895 in Sellia";
+const ASSISTIVE_KEY = "ovix.assistiveFind.pending.v1";
+
+async function fillPaste(page, text) {
+  await pane(page).getByLabel("Paste FamilySearch or Ancestry result text").fill(text);
+  await button(page, "Fill Name / Town / Year").click();
+}
+
+describe("Documents: adding files", () => {
+  it("adds the files chosen in the dialog, lists them and opens the newest", async () => {
+    const shell = documentsShell();
+    shell.commands["ovix_pick_files"] = () => ["/home/me/Scans/atto.jpg", "/home/me/../etc/passwd", ""];
+    const { page, problems } = await openDocuments(shell);
+    await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox").waitFor();
+    assert.deepEqual(
+      await pane(page).locator("[data-ovix-file]").evaluateAll((rows) => rows.map((r) => r.textContent)),
+      ["what-i-know.txttextNot typed yetWhat does this say?", "Atto 1895.JPGphotoNot typed yetWhat does this say?"],
+    );
+
+    await button(page, "Add files…").click();
+    await pane(page).locator('[data-ovix-work="document"]').getByText("Atto 1895.JPG").waitFor();
+    assert.deepEqual(shell.callsOf("ovix_pick_files").map((c) => c.args), [{ opts: { title: "Add files to Inbox" } }]);
+    // Empty paths and paths that climb out are never sent.
+    assert.deepEqual(shell.requestsOf("intake.add").map((r) => r.args), [{ paths: ["/home/me/Scans/atto.jpg"] }]);
+    assert.equal(await lineOf(page, "inbox", "status").textContent(), "2 item(s) in inbox");
+    // An image: the practice read is offered, the weak-read hint shows, and the file can be revealed.
+    assert.equal(await pane(page).getByText("Advanced: practice pipeline read (not OCR)").count(), 1);
+    assert.equal(await button(page, "Reveal file").isEnabled(), true);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  it("adds files dropped on the window, highlighting the drop box while they are over it", async () => {
+    const shell = documentsShell();
+    const { page } = await openDocuments(shell);
+    await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox").waitFor();
+    const dropBox = pane(page).locator("[data-ovix-drop-box]");
+    const box = await dropBox.boundingBox();
+    const at = { x: box.x + 20, y: box.y + 10 };
+    assert.equal(await emitShellEvent(page, shell, "ovix://drag-over", { position: at }), 1);
+    await pane(page).locator('[data-ovix-drop-box="highlighted"]').waitFor();
+    await emitShellEvent(page, shell, "ovix://drag-drop", { paths: ["/home/me/a.pdf", "/home/me/x/../b.pdf"], position: at });
+    await pane(page).locator('[data-ovix-drop-box=""]').waitFor();
+    await pane(page).locator('[data-ovix-work="document"]').waitFor();
+    assert.deepEqual(shell.requestsOf("intake.add").map((r) => r.args), [{ paths: ["/home/me/a.pdf"] }]);
+
+    // Nothing left to add: no request, and the status says so.
+    await emitShellEvent(page, shell, "ovix://drag-drop", { paths: ["../up.pdf"], position: at });
+    await lineOf(page, "inbox", "status").getByText("No files selected").waitFor();
+    assert.equal(shell.requestsOf("intake.add").length, 1);
+    await page.close();
+  });
+});
+
+describe("Documents: the paste from a website", () => {
+  it("is filled, checked, saved and opened in Find, with the link opened from Find in its notes", async () => {
+    const shell = documentsShell();
+    const { page, problems } = await harness.open(shell, { project: "rossi" });
+    const url = "https://www.familysearch.org/search/record/results?q.givenName=Maria&q.surname=Rossi";
+    await page.evaluate(
+      ([key, record]) => sessionStorage.setItem(key, JSON.stringify(record)),
+      [ASSISTIVE_KEY, { url, label: "FamilySearch records", projectId: "rossi", at: Date.now() }],
+    );
+    await openScreen(page, "inbox");
+    const assistive = pane(page).locator("[data-ovix-assistive]");
+    await assistive.getByText("FamilySearch records").waitFor();
+    assert.equal(await assistive.getByText(url).count(), 1);
+
+    await fillPaste(page, CARD);
+    await pane(page).locator('[data-ovix-work="paste"]').waitFor();
+    assert.deepEqual(await fieldValues(page), ["Maria Rossi", "Sellia", "1895", "Giuseppe Rossi & Anna Bruno"]);
+    const notes = await field(page, "Other notes").inputValue();
+    assert.match(notes, /^Pasted from familysearch; Birth date seen: 6 May 1895; Verify: name from first capitalized multi-word line/);
+    assert.ok(notes.endsWith(`\n\nOpened from Find: FamilySearch records\n${url}\n`), notes);
+    // The link is used up.
+    assert.equal(await assistive.count(), 0);
+    assert.equal(await page.evaluate((key) => sessionStorage.getItem(key), ASSISTIVE_KEY), null);
+    assert.equal(
+      await pane(page).locator("[data-ovix-paste-status]").textContent(),
+      "Fields filled with low-confidence guesses — check Name / Town / Year, tick I checked, then Save & open Find.",
+    );
+    assert.match(await pane(page).locator("[data-ovix-parser-notes]").textContent(), /^Parser notes: birth year from labeled Birth field · /);
+    assert.equal(await pane(page).locator('[data-ovix-fill-hint="error"]').textContent(),
+      "Filled from website paste (familysearch) — unverified heuristics; check every field, then confirm below.");
+
+    // The name typed over the guess stays when the next paste comes; the rest is the new card's.
+    await field(page, "Name").fill("Maria Assunta Rossi");
+    await fillPaste(page, "Name: Anna Bruno\nBirth: 1870 in Cosenza");
+    await page.waitForFunction(() => document.querySelector('[data-ovix-work] input[value="Cosenza"]'));
+    assert.deepEqual(await fieldValues(page), ["Maria Assunta Rossi", "Cosenza", "1870", ""]);
+
+    // A weak guess must be ticked before Find; "Save only" is always there.
+    await fillPaste(page, CARD);
+    const saveAndFind = pane(page).locator("[data-ovix-work]").getByRole("button", { name: "Save & open Find" });
+    await page.waitForFunction(() => document.querySelector('[data-ovix-work] input[type="checkbox"]')?.checked === false);
+    assert.equal(await saveAndFind.isDisabled(), true);
+    assert.equal(await button(page, "Save only").isEnabled(), true);
+    await pane(page).getByLabel(/^I checked these fields/).check();
+    await saveAndFind.click();
+    await paneOf(page, "research").waitFor({ state: "visible" });
+
+    const staged = shell.callsOf("ovix_stage_text_note").map((c) => c.args);
+    assert.equal(staged.length, 1);
+    assert.equal(staged[0].filename, "what-i-know.txt");
+    assert.match(staged[0].text, /^Subject: Maria Assunta Rossi\nBirth: 1895\nPlace: Sellia\nNotes: One generation back: Giuseppe Rossi & Anna Bruno; /);
+    assert.deepEqual(shell.requestsOf("intake.add").map((r) => r.args), [{ paths: ["/tmp/ovix-notes/note-1.txt"] }]);
+    // Find was asked for an automatic search.
+    assert.equal(await page.evaluate(() => sessionStorage.getItem("ovix.autoFindOnce")), "1");
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  it("a paste without a name, town or year leaves the fields alone and says so", async () => {
+    const shell = documentsShell();
+    const { page } = await openDocuments(shell);
+    await fillPaste(page, "Obituary\nA kind and generous woman\nSellia");
+    await pane(page).locator("[data-ovix-paste-status]").getByText(/^Could not find Name \/ Town \/ Year/).waitFor();
+    assert.equal(await pane(page).locator("[data-ovix-work]").count(), 0);
+    assert.equal(
+      await pane(page).locator("[data-ovix-note] [data-ovix-inline]").textContent(),
+      "Paste did not yield fields. Copy the person name, birth, and place from the site, then Paste again.",
+    );
+    await page.close();
+  });
+
+  it("finds names inside a long paste and selects them in the paste box", async () => {
+    const shell = documentsShell();
+    const { page } = await openDocuments(shell);
+    const box = pane(page).getByLabel("Paste FamilySearch or Ancestry result text");
+    await box.fill("x".repeat(700));
+    assert.equal(await pane(page).locator("[data-ovix-find-row]").count(), 0);
+    const text = `Records for Rossi\n${"lorem ipsum ".repeat(60)}\nBorn in SELLIA, Catanzaro\n${"dolor ".repeat(20)}\nsellia again`;
+    await box.fill(text);
+    const search = pane(page).getByLabel("Search in paste text");
+    await search.fill("Sellia");
+    await pane(page).locator("[data-ovix-match-count]").getByText("2 matches").waitFor();
+    const selected = () => page.evaluate(() => {
+      const el = document.querySelector('[aria-label="Paste FamilySearch or Ancestry result text"]');
+      return [el.selectionStart, el.selectionEnd, document.activeElement === el];
+    });
+    const first = text.indexOf("SELLIA");
+    const second = text.lastIndexOf("sellia");
+    await search.press("Enter");
+    assert.deepEqual(await selected(), [first, first + 6, true]);
+    await button(page, "Next").click();
+    assert.deepEqual(await selected(), [second, second + 6, true]);
+    await button(page, "Next").click();
+    assert.deepEqual(await selected(), [first, first + 6, true]);
+    // A new query starts from none: Shift+Enter goes to the last match.
+    await search.fill("sellia");
+    await search.press("Shift+Enter");
+    assert.deepEqual(await selected(), [second, second + 6, true]);
+    await search.fill("Napoli");
+    await pane(page).locator("[data-ovix-match-count]").getByText("0 matches").waitFor();
+    assert.equal(await button(page, "Prev").isDisabled(), true);
+    await page.close();
+  });
+});
+
+describe("Documents: adding a person", () => {
+  it("shows the duplicate notice, then adds anyway and opens Approve", async () => {
+    const shell = documentsShell();
+    const proposed = [];
+    shell.engine["truth.propose-person"] = (req) => {
+      proposed.push(req.args);
+      return proposed.length === 1
+        ? engineFail("[ALREADY_PENDING] Maria Rossi is already waiting in Approve (prop_20250101_ab)", "OVIX_EXIT")
+        : engineOk({ proposal_id: "prop_2" });
+    };
+    const { page } = await openDocuments(shell);
+    await fillPaste(page, LABELLED);
+    await field(page, "One generation back (optional)").fill("Giuseppe Rossi");
+    await field(page, "Other notes").fill("  emigrated 1913  ");
+    await button(page, "Add person (Approve once)").click();
+    const notice = pane(page).locator('[data-ovix-duplicate="pending"]');
+    await notice.waitFor();
+    assert.equal(await notice.locator("strong").textContent(), "Already waiting in Approve");
+    assert.equal(await notice.getByText("Maria Rossi is already waiting in Approve (prop_20250101_ab)").count(), 1);
+    assert.equal(await notice.getByRole("button", { name: "Open Approve →" }).count(), 1);
+    assert.equal(await button(page, "Add person (Approve once)").isDisabled(), true);
+    assert.deepEqual(proposed[0], {
+      name: "Maria Rossi",
+      place: "Sellia",
+      birthYear: "1895",
+      notes: "One generation back: Giuseppe Rossi; emigrated 1913",
+    });
+
+    await notice.getByRole("button", { name: "This is a different person — add anyway" }).click();
+    await paneOf(page, "approve").waitFor({ state: "visible" });
+    assert.deepEqual(proposed[1], { ...proposed[0], force: true });
+    // Each add saved the fields as the project's note first.
+    assert.equal(shell.callsOf("ovix_stage_text_note").length, 2);
+    assert.equal(await lineOf(page, "inbox", "status").textContent(), "Maria Rossi is waiting in Approve — confirm once there.");
+
+    // Back on Documents the same person is known to be queued.
+    await openScreen(page, "inbox");
+    assert.equal(await button(page, "Already queued — open Approve →").count(), 1);
+    assert.equal(await button(page, "Add person (Approve once)").count(), 0);
+    await page.close();
+  });
+});
+
+const PNG_BYTES = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 1, 2, 3, 250, 251, 252];
+const READ = {
+  text: "Maria Rossi\nBirth 1895 · Sellia, Catanzaro, Italy\nFather Giuseppe Rossi",
+  provider: "tesseract",
+  confidence_notes: ["provider tesseract", "language eng"],
+  lines: ["Maria Rossi", "Birth 1895 · Sellia, Catanzaro, Italy", "Father Giuseppe Rossi"],
+};
+
+describe("Documents: reading a screenshot", () => {
+  it("reads an image pasted into the OCR box and fills the fields; a read that fills nothing says so", async () => {
+    const shell = documentsShell();
+    const answers = [
+      READ,
+      { text: "Photo gallery\nSources\nView tree", provider: "tesseract", confidence_notes: ["provider tesseract", "language eng"], lines: [] },
+      { text: "", provider: "tesseract", confidence_notes: ["provider tesseract", "language eng", "weak_ocr: no text recognized"] },
+    ];
+    shell.commands["ovix_platform_ocr"] = () => answers.shift();
+    shell.commands["ovix_pick_files"] = () => ["/home/me/Pictures/card two.png"];
+    const { page } = await openDocuments(shell);
+    const ocrBox = pane(page).getByRole("region", { name: "Read screenshot for on-device OCR" });
+    const status = pane(page).locator("[data-ovix-ocr-status]");
+    assert.equal(await status.textContent(), "Ready for a printed English screenshot.");
+    await ocrBox.focus();
+    await ocrBox.evaluate((box, bytes) => {
+      const data = new DataTransfer();
+      data.items.add(new File([new Uint8Array(bytes)], "image.png", { type: "image/png" }));
+      box.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+    }, PNG_BYTES);
+    await status.getByText("Screenshot read on-device — check Name / Town / Year, then Save & open Find.").waitFor();
+    assert.equal(await status.getAttribute("data-ovix-ocr-status"), "ok");
+    assert.deepEqual(shell.callsOf("ovix_platform_ocr")[0].args, {
+      args: { imagePath: null, imageBase64: Buffer.from(PNG_BYTES).toString("base64") },
+    });
+    assert.deepEqual((await fieldValues(page)).slice(0, 3), ["Maria Rossi", "Sellia", "1895"]);
+    assert.equal(await pane(page).getByLabel("Paste FamilySearch or Ancestry result text").inputValue(), READ.text);
+    // A screenshot always asks for the tick.
+    assert.equal(await pane(page).locator('[data-ovix-fill-hint="error"]').textContent(),
+      "Filled from screenshot OCR — unverified heuristics; check every field, then confirm below.");
+    assert.match(await pane(page).locator("[data-ovix-parser-notes]").textContent(), /^Parser notes: from screenshot OCR · OCR: provider tesseract · /);
+
+    await button(page, "Choose screenshot…").click();
+    await status.getByText(/^Could not find Name \/ Town \/ Year/).waitFor();
+    assert.equal(await status.getAttribute("data-ovix-ocr-status"), "error");
+    assert.deepEqual(shell.callsOf("ovix_pick_files").at(-1).args, {
+      opts: {
+        title: "Choose screenshot for on-device OCR",
+        filters: [{ name: "Images", extensions: ["png", "jpg", "jpeg", "webp", "gif", "tif", "tiff", "bmp"] }],
+      },
+    });
+    assert.deepEqual(shell.callsOf("ovix_platform_ocr")[1].args, { args: { imagePath: "/home/me/Pictures/card two.png", imageBase64: null } });
+    // The fields of the first read stay.
+    assert.deepEqual((await fieldValues(page)).slice(0, 3), ["Maria Rossi", "Sellia", "1895"]);
+
+    await button(page, "Choose screenshot…").click();
+    await status.getByText("Could not read screenshot — weak_ocr: no text recognized. Paste website text instead.").waitFor();
+    await page.close();
+  });
+
+  it("reads an image dropped on the OCR box instead of adding it; other drops are added", async () => {
+    const shell = documentsShell();
+    shell.commands["ovix_platform_ocr"] = () => READ;
+    const { page } = await openDocuments(shell);
+    await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox").waitFor();
+    const ocrBox = pane(page).locator("[data-ovix-ocr-box]");
+    await ocrBox.scrollIntoViewIfNeeded();
+    const box = await ocrBox.boundingBox();
+    const inBox = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    await emitShellEvent(page, shell, "ovix://drag-over", { position: inBox });
+    await pane(page).locator('[data-ovix-ocr-box="highlighted"]').waitFor();
+    assert.equal(await pane(page).locator('[data-ovix-drop-box="highlighted"]').count(), 0);
+    await emitShellEvent(page, shell, "ovix://drag-drop", { paths: ["/home/me/notes.pdf", "/home/me/Desktop/Card.PNG"], position: inBox });
+    await pane(page).locator("[data-ovix-ocr-status]").getByText(/^Screenshot read on-device/).waitFor();
+    assert.deepEqual(shell.callsOf("ovix_platform_ocr").map((c) => c.args), [{ args: { imagePath: "/home/me/Desktop/Card.PNG", imageBase64: null } }]);
+    assert.equal(shell.requestsOf("intake.add").length, 0);
+    assert.equal(await pane(page).locator('[data-ovix-ocr-box="highlighted"]').count(), 0);
+
+    // No image among the files: they go to the intake, as anywhere else on the window.
+    await emitShellEvent(page, shell, "ovix://drag-drop", { paths: ["/home/me/notes.pdf"], position: inBox });
+    await page.waitForFunction(() => document.querySelector('[data-ovix-pane="inbox"] [data-ovix-line="status"]')?.textContent === "2 item(s) in inbox");
+    assert.deepEqual(shell.requestsOf("intake.add").map((r) => r.args), [{ paths: ["/home/me/notes.pdf"] }]);
+    assert.equal(shell.callsOf("ovix_platform_ocr").length, 1);
+    await page.close();
+  });
+});
+
+describe("Documents: a project change", () => {
+  it("clears the fields and their checks, and drops a late listing of the project left", async () => {
+    const shell = documentsShell();
+    const bianchiItem = { sha256: "ccc333", filename: "lettera.pdf", kind: "document", declared_tier: "family_private" };
+    let releaseRossi = null;
+    shell.engine["intake.list"] = (req) => {
+      if (req.projectId === "bianchi") return engineOk({ items: [bianchiItem] });
+      const answer = engineOk({ items: ITEMS });
+      if (shell.requestsOf("intake.list").length === 1) return answer;
+      return new Promise((resolve) => (releaseRossi = () => resolve(answer)));
+    };
+    const { page } = await openDocuments(shell);
+    await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox").waitFor();
+    await fillPaste(page, CARD);
+    await field(page, "Name").fill("Maria Assunta Rossi");
+    await pane(page).getByLabel(/^I checked these fields/).check();
+
+    // A listing of rossi is still out when the project changes (on Home: this screen's picker
+    // waits while it lists).
+    await button(page, "Refresh list").click();
+    await page.waitForFunction(() => document.querySelector('[data-ovix-pane="inbox"] [aria-busy="true"]'));
+    assert.equal(await pane(page).locator("#inbox-project").isDisabled(), true);
+    await openScreen(page, "home");
+    await page.locator("#home-project").selectOption("bianchi");
+    await openScreen(page, "inbox");
+    await lineOf(page, "inbox", "status").getByText("1 item(s) in inbox").waitFor();
+    assert.equal(await pane(page).locator("[data-ovix-work]").count(), 0);
+    releaseRossi();
+    await page.waitForTimeout(300);
+    assert.deepEqual(await pane(page).locator("[data-ovix-file]").evaluateAll((rows) => rows.map((r) => r.dataset.ovixFile)), ["ccc333"]);
+    assert.equal(await lineOf(page, "inbox", "status").textContent(), "1 item(s) in inbox");
+
+    // The check of rossi's fill does not hold for bianchi's document.
+    await pane(page).getByRole("button", { name: "What does this say?", exact: true }).click();
+    await pane(page).locator('[data-ovix-work="document"]').getByText("lettera.pdf").waitFor();
+    assert.equal(await pane(page).getByLabel(/^I checked these fields/).count(), 0);
+    assert.deepEqual(await fieldValues(page), ["", "", "", ""]);
+
+    // A fill in bianchi starts from empty fields: the name typed for rossi does not come along.
+    await fillPaste(page, "Place: Sellia\nBirth: 1870");
+    await page.waitForFunction(() => document.querySelector('[data-ovix-work] input[value="Sellia"]'));
+    assert.deepEqual(await fieldValues(page), ["", "Sellia", "1870", ""]);
+    await page.close();
+  });
+});
