@@ -100,6 +100,77 @@ describe("Documents: adding files", () => {
   });
 });
 
+describe("Documents: what a document says", () => {
+  it("fills from a text file and the saved note, runs the practice read on a photo and reveals it", async () => {
+    const shell = documentsShell();
+    shell.engine["intake.read"] = (req) =>
+      req.args.latestText
+        ? engineOk({ text: "Subject: Maria Rossi\nBirth: 1895\nPlace: Sellia\n", filename: "what-i-know.txt" })
+        : engineOk({ raw: JSON.stringify({ text: "Subject: Giuseppe Rossi\nPlace: Sellia\nNotes: One generation back: Antonio Rossi\n" }) });
+    shell.engine["pipeline.run"] = () =>
+      engineOk({
+        reads: [
+          {
+            source_sha256: "bbb222",
+            ocr_weak: false,
+            entities: [
+              { kind: "person_or_place", span: "Maria Rosa Rossi" },
+              { kind: "year", span: "1895" },
+              { kind: "place_hint", span: "sellia" },
+              { kind: "hint", span: "nata" },
+            ],
+            transcript_excerpt: "L'anno 1895 … è nata Maria Rosa",
+          },
+        ],
+      });
+    shell.commands["ovix_reveal_path"] = () => null;
+    const { page } = await openDocuments(shell);
+    await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox").waitFor();
+    // The saved note is in the note box.
+    assert.equal(await pane(page).getByLabel("Saved note").inputValue(), "Subject: Maria Rossi\nBirth: 1895\nPlace: Sellia\n");
+
+    const rows = pane(page).locator("[data-ovix-file]");
+    await rows.nth(0).getByRole("button", { name: "What does this say?" }).click();
+    await pane(page).locator('[data-ovix-work="document"]').getByText(" · your typed note — fields fill from the file.").waitFor();
+    await page.waitForFunction(() => document.querySelector('[data-ovix-work] input[value="Giuseppe Rossi"]'));
+    // The file's own fields first, then the note fills what the file lacks (the year).
+    assert.deepEqual(await fieldValues(page), ["Giuseppe Rossi", "Sellia", "1895", "Antonio Rossi"]);
+    assert.equal(await pane(page).locator("[data-ovix-fill-hint]").textContent(), "Filled from this file — edit if anything is wrong.");
+    assert.deepEqual(shell.requestsOf("intake.read").map((r) => r.args).filter((a) => a.sha256), [{ sha256: "aaa111" }]);
+
+    await rows.nth(1).getByRole("button", { name: "What does this say?" }).click();
+    await pane(page).locator('[data-ovix-work="document"]').getByText("Atto 1895.JPG").waitFor();
+    await pane(page).getByText("Advanced: practice pipeline read (not OCR)").click();
+    await button(page, "Run practice read").click();
+    await lineOf(page, "inbox", "status").getByText("Pulled practice hints — check every field against the photo, then save.").waitFor();
+    assert.deepEqual(shell.requestsOf("pipeline.run").map((r) => r.args), [
+      { images: ["/home/me/OvixVault/rossi/raw/bbb222.JPG"], stages: "extract,structure" },
+    ]);
+    assert.deepEqual((await fieldValues(page)).slice(0, 3), ["Maria Rosa Rossi", "Sellia", "1895"]);
+    assert.equal(await pane(page).getByText("Practice hints (verify against the photo): Maria Rosa Rossi · 1895 · sellia · nata").count(), 1);
+    assert.equal(await rows.nth(1).locator("td").nth(2).textContent(), "Fields saved");
+
+    await button(page, "Reveal file").click();
+    await lineOf(page, "inbox", "status").getByText("Opened the file’s folder").waitFor();
+    assert.deepEqual(shell.callsOf("ovix_reveal_path").map((c) => c.args), [{ path: "/home/me/OvixVault/rossi/raw/bbb222.JPG" }]);
+    await page.close();
+  });
+
+  it("a project chosen while the screen is hidden reloads its saved note and says so", async () => {
+    const shell = documentsShell();
+    shell.engine["intake.read"] = (req) =>
+      req.projectId === "bianchi" && req.args.latestText ? engineOk({ text: "Subject: Anna Bianchi\nPlace: Cosenza\n" }) : engineFail("no note");
+    const { page } = await openDocuments(shell);
+    await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox").waitFor();
+    await openScreen(page, "home");
+    await page.locator("#home-project").selectOption("bianchi");
+    await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox · reloaded your saved note").waitFor({ state: "attached" });
+    await openScreen(page, "inbox");
+    assert.equal(await pane(page).getByLabel("Saved note").inputValue(), "Subject: Anna Bianchi\nPlace: Cosenza\n");
+    await page.close();
+  });
+});
+
 describe("Documents: the paste from a website", () => {
   it("is filled, checked, saved and opened in Find, with the link opened from Find in its notes", async () => {
     const shell = documentsShell();

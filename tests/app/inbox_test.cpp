@@ -1,0 +1,137 @@
+// The Documents screen in the real window with the fake engine: screenshots rendered by the
+// test, pasted into and dropped on the screenshot box, are read by the real text recognition
+// and fill the working fields; the dropped one is not added to the project's documents.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <glib.h>
+
+#include "app_support.hpp"
+
+namespace {
+
+using namespace ovix::app_test;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string base64(const std::string& bytes) {
+  gchar* text = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+  std::string result(text);
+  g_free(text);
+  return result;
+}
+
+// Renders lines of text into a PNG with the OCR fixture renderer.
+void render(const fs::path& out, const std::vector<std::string>& lines) {
+  std::vector<std::string> args = {"--size", "900x200", out.string()};
+  args.insert(args.end(), lines.begin(), lines.end());
+  const ProgramRun run = Child("ovix-ocr-fixture", args, {}).finish(std::chrono::seconds(30));
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+}
+
+// The engine command lines the fake engine ran, as "intake add", "project list", ...
+std::vector<std::string> engine_runs(const fs::path& records) {
+  std::vector<std::string> runs;
+  for (const auto& entry : fs::directory_iterator(records)) {
+    const json record = json::parse(read_file(entry.path()), nullptr, false);
+    if (!record.is_object() || !record["argv"].is_array()) continue;
+    std::vector<std::string> words;
+    for (const auto& arg : record["argv"]) {
+      if (arg.is_string() && !arg.get<std::string>().starts_with("--")) words.push_back(arg);
+    }
+    if (words.size() >= 2) runs.push_back(words[0] + " " + words[1]);
+  }
+  return runs;
+}
+
+}  // namespace
+
+TEST_F(Application, DocumentsReadsScreenshotsPastedAndDroppedOnTheOcrBox) {
+  const fs::path pasted = home_ / "pasted.png";
+  const fs::path dropped = home_ / "Dropped card.png";
+  render(pasted, {"Name: Maria Rossi", "Birth: 6 May 1895 in Sellia", "Father: Giuseppe Rossi"});
+  render(dropped, {"Name: Anna Bruno", "Birth: 12 March 1902 in Tiriolo", "Mother: Teresa Greco"});
+  const fs::path script = home_ / "inbox_ocr_checks.js";
+  std::ofstream(script) << "const PASTED_PNG = \"" << base64(read_file(pasted)) << "\";\n"
+                        << read_file(checks_script("inbox_ocr_checks.js"));
+  const fs::path answers = home_ / "answers.json";
+  std::ofstream(answers) << json{
+      {"project list", {{"stdout", R"([{"project_id": "rossi"}])"}}},
+      {"intake list", {{"stdout", R"({"project_id": "rossi", "items": []})"}}},
+      {"intake read", {{"stdout", "no note yet"}, {"exit", 1}}},
+      {"find plan", {{"stdout", R"({"subjects": []})"}}},
+  }.dump();
+  const fs::path records = home_ / "records";
+  fs::create_directories(records);
+
+  auto env = private_home();
+  env["OVIX_TEST_SCRIPT"] = script.string();
+  env["OVIX_TEST_WINDOW_SIZE"] = "1024x720";
+  env["OVIX_TEST_SCREENSHOT"] = std::string(OVIX_BUILD_DIR) + "/app-test-documents-ocr.png";
+  env["OVIX_BIN"] = std::string(OVIX_BUILD_DIR) + "/ovix-fake-engine";
+  env["OVIX_FAKE_ANSWERS"] = answers.string();
+  env["OVIX_FAKE_RECORD_DIR"] = records.string();
+  env["OVIX_VAULT_ROOT"] = (home_ / "OvixVault").string();
+  env["OVIX_CONFIRM_NONCE_PATH"] = (home_ / "nonces.json").string();
+  // Tesseract's OpenMP threads spin against each other on a busy machine (a read then takes
+  // minutes instead of a second); one thread reads these small images at full speed.
+  env["OMP_THREAD_LIMIT"] = "1";
+  Child desktop("ovix-desktop", {}, env);
+  const bool ready = desktop.wait_for_output("ovix-test-title ovix-test-ready", std::chrono::seconds(90));
+  if (ready) {
+    const ProgramRun drag =
+        Child("ovix-x-input", {"drag", "400", "300", dropped.string()}, {}).finish(std::chrono::seconds(30));
+    ASSERT_EQ(drag.exit_code, 0) << drag.err;
+  }
+  const ProgramRun run = desktop.finish(std::chrono::seconds(90));
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const json result = hook_result(run.out);
+  ASSERT_TRUE(result.is_object()) << run.out << run.err;
+  ASSERT_FALSE(result.contains("error") || result.contains("hookError")) << result.dump(2);
+
+  SCOPED_TRACE(result.dump(1));
+  // Offered on Linux, named so.
+  EXPECT_EQ(result["offered"], true);
+  EXPECT_EQ(result["ocrTitle"], "Read screenshot (Linux)");
+
+  // The pasted screenshot: Name, Town, Year, One generation back, Other notes.
+  const json& first = result["pasted"];
+  EXPECT_EQ(first["status"], "Screenshot read on-device — check Name / Town / Year, then Save & open Find.")
+      << result.dump(2);
+  ASSERT_EQ(first["fields"].size(), 5u) << result.dump(2);
+  EXPECT_EQ(first["fields"][0], "Maria Rossi");
+  EXPECT_EQ(first["fields"][1], "Sellia");
+  EXPECT_EQ(first["fields"][2], "1895");
+  EXPECT_EQ(first["fields"][3], "Giuseppe Rossi");
+  EXPECT_EQ(first["needsCheck"], true);
+
+  // The dropped one replaces what the first fill wrote.
+  ASSERT_TRUE(ready) << "the page never got ready for the drop: " << result.dump(2);
+  ASSERT_EQ(result["boxUnderDrop"], true) << result.dump(2);
+  const json& second = result["dropped"];
+  ASSERT_TRUE(second.is_object()) << result.dump(2);
+  EXPECT_EQ(second["highlighted"], true);
+  EXPECT_EQ(second["status"], "Screenshot read on-device — check Name / Town / Year, then Save & open Find.")
+      << result.dump(2);
+  ASSERT_EQ(second["fields"].size(), 5u) << result.dump(2);
+  EXPECT_EQ(second["fields"][0], "Anna Bruno");
+  EXPECT_EQ(second["fields"][1], "Tiriolo");
+  EXPECT_EQ(second["fields"][2], "1902");
+  EXPECT_EQ(second["fields"][3], "Teresa Greco");
+  EXPECT_EQ(result["files"], "Files (0)");
+
+  // Nothing was added to the project's documents.
+  const std::vector<std::string> runs = engine_runs(records);
+  EXPECT_NE(std::find(runs.begin(), runs.end(), "intake list"), runs.end());
+  EXPECT_EQ(std::find(runs.begin(), runs.end(), "intake add"), runs.end());
+}
