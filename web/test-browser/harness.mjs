@@ -13,6 +13,9 @@
 //   await openScreen(page, "approve");
 //   await lineOf(page, "approve", "status").waitFor();
 //   assert.deepEqual(shell.requestsOf("truth.review").map((r) => r.args), [{}]);
+//
+// emitShellEvent(page, shell, "ovix://drag-drop", { paths, position }) delivers a shell event to
+// the page's subscriptions, as a file drop on the window does.
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";

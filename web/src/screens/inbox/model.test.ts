@@ -91,7 +91,8 @@ describe("screenshot reading by system", () => {
       chooseDisabled: true,
       highlight: true,
     });
-    expect(inboxView(state({ projectId: "" })).ocr).toMatchObject({ boxFocusable: false, chooseDisabled: true });
+    // Choosing says that a project is needed.
+    expect(inboxView(state({ projectId: "" })).ocr).toMatchObject({ boxFocusable: false, chooseDisabled: false });
   });
 });
 

@@ -193,7 +193,7 @@ export function inboxView(s: InboxState) {
       boxFocusable: offered && hasProject,
       boxText: !offered ? text("inbox.ocrBoxUnavailable") : s.ocr.busy ? text("inbox.ocrBoxReading") : text("inbox.ocrBoxReady"),
       highlight: s.ocr.highlight,
-      chooseDisabled: !offered || !hasProject || s.ocr.busy,
+      chooseDisabled: !offered || s.ocr.busy,
       chooseTitle: text(offered ? "inbox.chooseScreenshotTitle" : "inbox.chooseScreenshotOff"),
       status:
         s.ocr.status !== ""

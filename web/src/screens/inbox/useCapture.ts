@@ -124,16 +124,17 @@ export function useCapture(host: CaptureHost) {
 
   // ---- screenshot reads ------------------------------------------------------------------------
 
+  /** Whether a screenshot can be read now; if not, the OCR status says why. */
+  const canRead = () => {
+    if (!offered) setOcrStatus(text("inbox.ocrNotOffered"));
+    else if (projectRef.current === "") setOcrStatus(text("inbox.ocrNoProject"));
+    else return true;
+    return false;
+  };
+
   const readScreenshot = async (image: { imagePath?: string; imageBase64?: string }) => {
-    if (!offered) {
-      setOcrStatus(text("inbox.ocrNotOffered"));
-      return;
-    }
+    if (!canRead()) return;
     const project = projectRef.current;
-    if (project === "") {
-      setOcrStatus(text("inbox.ocrNoProject"));
-      return;
-    }
     const run = ++ocrRun.current;
     const current = () => run === ocrRun.current && project === projectRef.current;
     setOcrBusy(true);
@@ -174,6 +175,7 @@ export function useCapture(host: CaptureHost) {
   };
 
   const chooseScreenshot = async () => {
+    if (!canRead()) return;
     let paths: string[];
     try {
       paths = await pickFiles({
