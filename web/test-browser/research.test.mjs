@@ -164,6 +164,52 @@ describe("search links", () => {
     await page.close();
   });
 
+  it("a sample-line answer that is not a list goes to its own panel; the error line stays", async () => {
+    const shell = shellWithPlan();
+    shell.commands.ovix_open_research_url = () => {
+      throw "gio failed: no handler";
+    };
+    shell.engine["find.checklist"] = () => engineOk({ raw: "usage: ovix extract [-h] {sort,scan}" });
+    const { page } = await openFindWithLinks(shell);
+    await button(page, "Open Ellis Island passengers").click();
+    await error(page).getByText("gio failed: no handler").waitFor();
+    await button(page, "Check sample lines").click();
+    const panel = research(page).locator('[data-ovix-panel="find-checklist-error"]');
+    await panel.getByText("Expected array from find.checklist").waitFor();
+    assert.equal(await status(page).innerText(), "Find checklist parse error: Expected array from find.checklist");
+    assert.ok((await error(page).innerText()).startsWith("gio failed: no handler"));
+
+    shell.engine["find.checklist"] = () => engineOk([{ id: "r1", text: "Nati 1890 · n. 12", label: "birth_register", action: "transkribus_queue" }]);
+    await button(page, "Check sample lines").click();
+    await status(page).getByText("Find checklist — 1 candidate row(s).").waitFor();
+    assert.equal(await panel.count(), 0);
+    const row = research(page).locator('[data-ovix-checklist-row="r1"]');
+    assert.ok((await row.innerText()).includes("Type: birth_register"));
+    await page.close();
+  });
+
+  it("the pipeline tools: match sends the sha lower-cased; the audit headline claims nothing", async () => {
+    const shell = shellWithPlan();
+    shell.engine["pipeline.match"] = () => engineOk({ candidates: [] });
+    shell.engine["truth.audit-exhibits"] = () => engineOk({ claims: 3, uncovered: ["c2"] });
+    const { page } = await openFindWithLinks(shell);
+    await research(page).getByText("Advanced — citizenship checklist, document pipeline, handwriting practice").click();
+    const sha = research(page).getByLabel("Source sha256");
+    const match = button(page, "Match only");
+    await sha.fill(` ${"AB".repeat(31)}C `);
+    assert.equal(await match.isDisabled(), true);
+    await sha.fill(` ${"AB".repeat(32)} `);
+    await match.click();
+    await status(page).getByText("Match candidates (PROVISIONAL — review band only)").waitFor();
+    assert.deepEqual(shell.requestsOf("pipeline.match").map((r) => r.args), [{ sha: "ab".repeat(32) }]);
+
+    await button(page, "Audit exhibits").click();
+    await status(page).getByText("Exhibit audit").waitFor();
+    assert.equal(await status(page).innerText(), "Exhibit audit — see the result below");
+    assert.ok((await research(page).locator("[data-ovix-preview]").innerText()).includes('"uncovered"'));
+    await page.close();
+  });
+
   it("a plan with nobody real says so and offers Documents", async () => {
     const shell = new ScriptedShell();
     shell.engine["find.plan"] = () => engineOk({ subjects: [{ person: { name: "Unknown" } }] });

@@ -187,6 +187,10 @@ export function useResearch() {
             }
             // The cache is written by the effect below, as for every change of the links.
             patch({ subjects: outcome.subjects, index: outcome.index, playbookDir: outcome.playbookDir, preview: "", status: outcome.status });
+          } catch (err) {
+            // A failed call is a failed build too: the cached links go.
+            if (!isStale() && id === buildRef.current) removeFindPlanCache();
+            throw err;
           } finally {
             if (id === buildRef.current) buildingRunRef.current = null;
           }
