@@ -120,15 +120,20 @@ export function useResearch() {
     setState((prev) => ({ ...prev, ...(typeof change === "function" ? change(prev) : change) }));
   }, []);
 
+  /** The project now, and a test that turns true once the project or the run changed. */
+  const capture = useCallback(() => {
+    const project = projectRef.current;
+    const runNumber = runRef.current;
+    return { project, isStale: () => runRef.current !== runNumber || projectRef.current !== project };
+  }, []);
+
   const run = useCallback(
     async (key: string, body: Body, options: RunOptions = {}) => {
-      const project = projectRef.current;
+      const { project, isStale } = capture();
       if (options.needsProject !== false && project === "") {
         patch({ error: options.noProjectText ?? text("research.pickProjectFirst") });
         return;
       }
-      const runNumber = runRef.current;
-      const isStale = () => runRef.current !== runNumber || projectRef.current !== project;
       const fail = (err: unknown) => {
         if (!isStale()) patch({ error: failureText(err) });
       };
@@ -147,7 +152,7 @@ export function useResearch() {
       }
       if (then && !isStale()) await then().catch(fail);
     },
-    [patch],
+    [capture, patch],
   );
 
   /** A refused answer on the error line. */
@@ -247,9 +252,7 @@ export function useResearch() {
 
   const openLink = useCallback(
     async (link: FindOpenUrl, check: boolean) => {
-      const project = projectRef.current;
-      const runNumber = runRef.current;
-      const isStale = () => runRef.current !== runNumber || projectRef.current !== project;
+      const { project, isStale } = capture();
       try {
         await openResearchUrl(link.url);
         if (isStale()) return;
@@ -264,7 +267,7 @@ export function useResearch() {
         if (!isStale()) patch({ error: text("research.openFailed", { message: failureText(err) }) });
       }
     },
-    [patch, openScreen],
+    [capture, patch, openScreen],
   );
 
   const addToTree = (force: boolean) =>
@@ -357,9 +360,7 @@ export function useResearch() {
   };
 
   const pick = async (kind: "task" | "image") => {
-    const project = projectRef.current;
-    const runNumber = runRef.current;
-    const isStale = () => runRef.current !== runNumber || projectRef.current !== project;
+    const { isStale } = capture();
     try {
       const paths = await pickFiles(pickerOptions(kind));
       if (isStale()) return;
