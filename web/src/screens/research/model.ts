@@ -179,7 +179,7 @@ export function findStatus(headline: string, result: AutoProposeResult): string 
   if (result.proposed > 0) parts.push(text("research.sentToApprove", { count: result.proposed }));
   if (result.needsPerson > 0) parts.push(text("research.needsPerson", { count: result.needsPerson }));
   parts.push(result.pending > 0 ? text("research.pendingReady", { count: result.pending }) : text("research.noPending"));
-  return parts.join(" · ");
+  return parts.join(text("research.partSeparator"));
 }
 
 /** The automatic proposal's first three errors, one per line ("" when none). */
