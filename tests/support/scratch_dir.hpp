@@ -1,6 +1,6 @@
 #pragma once
 // A private scratch folder for a test, and whole-file reads and writes.
-#include <stdlib.h>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
