@@ -126,7 +126,6 @@ export const inboxTexts: Record<string, string> = {
   "inbox.filledFromFile": "Filled from this file — edit if anything is wrong.",
   "inbox.filledFromNote": "Filled from your note above — change if this act is someone else.",
   "inbox.noSavedNote": "No saved note yet — use Home Name/Town/Year first, or type below.",
-  "inbox.practiceNotForPdf": "Type what you see below (or Fill from note above). Auto-read is not available for PDFs.",
   "inbox.practiceStarted": "Running practice read (not real OCR)…",
   "inbox.kitTooOld":
     "This Ovix kit is too old for Try reading by file id. Rebuild the desktop sidecar / reinstall Ovix, or wait for vault path and retry.",

@@ -161,32 +161,30 @@ export function useInbox() {
     }
   };
 
-  /** Lists the intake into the file table; answers the items, or null when it did not list. */
-  const refreshList = async (): Promise<IntakeItem[] | null> => {
+  /** Lists the intake into the file table. */
+  const refreshList = async () => {
     const project = projectRef.current;
     const run = ++listRun.current;
     if (project === "") {
       setItems([]);
-      return null;
+      return;
     }
     const current = () => run === listRun.current && isCurrentProject(project);
     setListing(true);
     setError("");
     try {
       const response = await intakeList(project);
-      if (!current()) return null;
+      if (!current()) return;
       if (!response.ok) {
         setError(engineMessageOr(response, "inbox.couldNotList"));
         setItems([]);
-        return null;
+        return;
       }
       const listed = readIntakeList(response.data).items;
       setItems(listed);
       setStatus(listed.length === 0 ? text("inbox.inboxEmpty") : text("inbox.itemCount", { count: listed.length }));
-      return listed;
     } catch (err) {
       if (current()) setError(failureText(err));
-      return null;
     } finally {
       if (run === listRun.current) setListing(false);
     }
@@ -202,6 +200,20 @@ export function useInbox() {
     return saved.text;
   };
 
+  /**
+   * The saved note into the note box (unless the user edits it), then the next step; dropped when
+   * a newer load started or the project changed. `announce` says so on the status line.
+   */
+  const reloadSavedNote = async (project: string, load: number, announce: boolean) => {
+    const saved = await loadLatestNote(project);
+    if (load !== noteLoad.current || !isCurrentProject(project)) return;
+    if (saved !== null && !noteEdited.current) {
+      setNote(saved.text);
+      if (announce) setStatus((shown) => (shown.includes("item") ? shown + text("inbox.reloadedSuffix") : text("inbox.reloaded")));
+    }
+    await loadNextAction(project);
+  };
+
   const onProjectChanged = useEffectEvent((project: string) => {
     // Reads still out for the project left are dropped.
     docOpen.current++;
@@ -214,17 +226,7 @@ export function useInbox() {
         if (isCurrentProject(project) && typeof answer?.vaultRoot === "string" && answer.vaultRoot !== "") setVaultFolder(answer.vaultRoot);
       })
       .catch(() => {});
-    const noteTimer = setTimeout(() => {
-      void (async () => {
-        const saved = await loadLatestNote(project);
-        if (load !== noteLoad.current || !isCurrentProject(project)) return;
-        if (saved !== null && !noteEdited.current) {
-          setNote(saved.text);
-          setStatus((shown) => (shown.includes("item") ? shown + text("inbox.reloadedSuffix") : text("inbox.reloaded")));
-        }
-        await loadNextAction(project);
-      })();
-    }, NOTE_RELOAD_DELAY_MS);
+    const noteTimer = setTimeout(() => void reloadSavedNote(project, load, true), NOTE_RELOAD_DELAY_MS);
     return () => {
       clearTimeout(listTimer);
       clearTimeout(noteTimer);
@@ -235,13 +237,7 @@ export function useInbox() {
   const onShown = useEffectEvent((project: string) => {
     capture.loadAssistive(project);
     if (project === "" || noteEdited.current) return;
-    const load = ++noteLoad.current;
-    void (async () => {
-      const saved = await loadLatestNote(project);
-      if (load !== noteLoad.current || !isCurrentProject(project)) return;
-      if (saved !== null && !noteEdited.current) setNote(saved.text);
-      await loadNextAction(project);
-    })();
+    void reloadSavedNote(project, ++noteLoad.current, false);
   });
   useEffect(() => {
     if (active) onShown(projectId);
@@ -303,11 +299,6 @@ export function useInbox() {
     const project = projectRef.current;
     if (project === "") {
       setError(text("inbox.selectProjectFirst"));
-      return;
-    }
-    if (!isImageLike(item)) {
-      void openDocument(item);
-      setWork((w) => ({ ...w, inline: text("inbox.practiceNotForPdf") }));
       return;
     }
     const open = ++docOpen.current;
@@ -748,9 +739,10 @@ export function useInbox() {
       setChecked: (checked: boolean) => setWork((w) => ({ ...w, checked })),
       fillFromNote: () => void fillFromNote(),
       reveal: () => void reveal(),
+      // Offered for images only.
       runPractice: () => {
         const selected = itemsRef.current.find((i) => i.sha256 === workRef.current.selection);
-        if (selected) void runPractice(selected);
+        if (selected && isImageLike(selected)) void runPractice(selected);
       },
       saveAndFind: () => void saveFields(true),
       saveOnly: () => void saveFields(false),
