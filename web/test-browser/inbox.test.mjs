@@ -215,6 +215,8 @@ describe("Documents: the paste from a website", () => {
     assert.equal(await saveAndFind.isDisabled(), true);
     assert.equal(await button(page, "Save only").isEnabled(), true);
     await pane(page).getByLabel(/^I checked these fields/).check();
+    const generation = () => page.evaluate(() => Number(sessionStorage.getItem("ovix.findGeneration") ?? 0));
+    const before = await generation();
     await saveAndFind.click();
     await paneOf(page, "research").waitFor({ state: "visible" });
 
@@ -223,8 +225,9 @@ describe("Documents: the paste from a website", () => {
     assert.equal(staged[0].filename, "what-i-know.txt");
     assert.match(staged[0].text, /^Subject: Maria Assunta Rossi\nBirth: 1895\nPlace: Sellia\nNotes: One generation back: Giuseppe Rossi & Anna Bruno; /);
     assert.deepEqual(shell.requestsOf("intake.add").map((r) => r.args), [{ paths: ["/tmp/ovix-notes/note-1.txt"] }]);
-    // Find was asked for an automatic search.
-    assert.equal(await page.evaluate(() => sessionStorage.getItem("ovix.autoFindOnce")), "1");
+    // The save made Find's links stale, and Find was asked for an automatic search (Find takes
+    // the request as it opens).
+    assert.equal(await generation(), before + 2);
     assert.deepEqual(problems, []);
     await page.close();
   });

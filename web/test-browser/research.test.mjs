@@ -139,10 +139,15 @@ describe("search links", () => {
     assert.ok(record.at >= before && record.at <= Date.now(), String(record.at));
     assert.equal(await status(page).innerText(), "Opened FamilySearch · Giuseppe Bianchi. On Documents, paste or Read screenshot from that page.");
 
+    // Documents reads its next step from the plan once it is shown.
+    for (let i = 0; i < 200 && shell.requestsOf("find.plan").length < 2; i++) await page.waitForTimeout(50);
+    assert.equal(shell.requestsOf("find.plan").length, 2);
+
     // Back on Find the links are still there: no second build.
     await openScreen(page, "research");
     await button(page, "Open & check: FamilySearch · Giuseppe Bianchi").waitFor();
-    assert.equal(shell.requestsOf("find.plan").length, 1);
+    await page.waitForTimeout(200);
+    assert.equal(shell.requestsOf("find.plan").length, 2);
     await page.close();
   });
 
