@@ -126,6 +126,8 @@ export function useApprove() {
     }
     try {
       await confirmThen(approveQuestion(proposal, people), async () => {
+        // The project changed while the question was open: the answer was for another project.
+        if (project !== currentProject.current) return;
         const { live, end } = begin(project);
         try {
           const token = await issueConfirmToken();
