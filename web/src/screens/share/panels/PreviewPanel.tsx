@@ -15,7 +15,7 @@ export function PreviewPanel({ share }: { share: ShareState }) {
         </label>
         <select
           id="share-audience"
-          className="select select-sm w-auto"
+          className="select select-sm w-auto pr-8"
           value={share.mode}
           disabled={share.busy}
           onChange={(e) => share.setMode(shareMode(e.target.value))}

@@ -15,7 +15,7 @@ export function ChartPanel({ tree }: { tree: TreeState }) {
         </label>
         <select
           id="tree-audience"
-          className="select select-sm w-auto"
+          className="select select-sm w-auto pr-8"
           value={tree.mode}
           disabled={tree.busy}
           onChange={(e) => tree.setMode(treeMode(e.target.value))}
