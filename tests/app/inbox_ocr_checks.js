@@ -56,12 +56,18 @@ const settled = async () => {
     last = window.scrollY;
   }
 };
-await settled();
-const r = box.getBoundingClientRect();
-window.scrollBy(0, r.top + r.height / 2 - DROP.y);
-await settled();
-const at = box.getBoundingClientRect();
-result.boxUnderDrop = DROP.x >= at.left && DROP.x <= at.right && DROP.y >= at.top && DROP.y <= at.bottom;
+const underDrop = () => {
+  const at = box.getBoundingClientRect();
+  return DROP.x >= at.left && DROP.x <= at.right && DROP.y >= at.top && DROP.y <= at.bottom;
+};
+// On a busy machine that scroll may start late, after the box was placed: place it again.
+for (let attempt = 0; attempt < 5; attempt++) {
+  await settled();
+  if (underDrop()) break;
+  const r = box.getBoundingClientRect();
+  window.scrollBy(0, r.top + r.height / 2 - DROP.y);
+}
+result.boxUnderDrop = underDrop();
 if (!result.boxUnderDrop) return result;
 const firstName = result.pasted.fields[0];
 document.title = "ovix-test-ready";
