@@ -10,6 +10,8 @@
 //     key name such as Escape).
 //   ovix-x-input type TITLE TEXT
 //     The same, but types TEXT (letters, digits and / . - _ space) and then presses Return.
+//   ovix-x-input clipboard
+//     Prints the text that the clipboard (CLIPBOARD selection) holds; status 8 when it holds none.
 //
 // Ends with status 0 once done.
 #include <X11/Xlib.h>
@@ -200,6 +202,16 @@ int drag_files(int argc, char** argv) {
   return 0;
 }
 
+int print_clipboard() {
+  gdk_set_allowed_backends("x11");
+  if (!gtk_init_check(nullptr, nullptr)) return 3;
+  gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  if (text == nullptr) return 8;
+  std::fputs(text, stdout);
+  g_free(text);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,6 +224,7 @@ int main(int argc, char** argv) {
     strokes.push_back({XK_Return, false});
     return press_keys(argv[2], strokes);
   }
-  std::fprintf(stderr, "usage: ovix-x-input drag X Y FILE... | key TITLE KEY | type TITLE TEXT\n");
+  if (argc == 2 && std::strcmp(argv[1], "clipboard") == 0) return print_clipboard();
+  std::fprintf(stderr, "usage: ovix-x-input drag X Y FILE... | key TITLE KEY | type TITLE TEXT | clipboard\n");
   return 2;
 }

@@ -422,7 +422,9 @@ describe("Home: the engine banner and the support report", () => {
     shell.engine["support.pack"] = () => engineOk({ raw: "# Ovix support pack\n- engine_ok: true\n" });
     const { page } = await harness.open(shell);
     await page.evaluate(() => {
-      navigator.clipboard.writeText = () => Promise.reject(new DOMException("denied", "NotAllowedError"));
+      const denied = () => Promise.reject(new DOMException("denied", "NotAllowedError"));
+      navigator.clipboard.write = denied;
+      navigator.clipboard.writeText = denied;
     });
     await lineReads(page, "status", "No family projects yet — create one below");
     await home(page).getByText("Advanced — updates & support").click();

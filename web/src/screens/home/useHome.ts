@@ -10,6 +10,7 @@ import { KIT_VERSION } from "../../config";
 import { useFrame } from "../../frame/frameContext";
 import { gedcomImportError } from "../../frame/gedcomImportError";
 import { projectIdProblem } from "../../frame/projectId";
+import { copyWhenReady } from "../../lib/clipboard";
 import { currentPlatformTexts, deviceWord } from "../../lib/device";
 import { isBlank, trimText } from "../../lib/text";
 import { createProject, listProjects, truthImport } from "../../requests";
@@ -244,20 +245,31 @@ export function useHome() {
   };
 
   const copySupportReport = async () => {
+    // The clipboard write starts now, while the click is handled; the report follows.
+    let settle: { resolve: (report: string) => void; reject: (why: Error) => void } | undefined;
+    const report = new Promise<string>((resolve, reject) => (settle = { resolve, reject }));
+    const copying = copyWhenReady(report);
+    const nothingToCopy = () => {
+      settle?.reject(new Error("nothing to copy"));
+      copying.catch(() => {});
+    };
     setBusy(true);
     clearLines();
     try {
       const built = await buildSupportReport(engine, agent);
       if (!built.ok) {
+        nothingToCopy();
         setError(built.error);
         return;
       }
       if (trimText(built.report) === "") {
+        nothingToCopy();
         setError(text("kit.packEmpty"));
         return;
       }
+      settle?.resolve(built.report);
       try {
-        await navigator.clipboard.writeText(built.report);
+        await copying;
         setSupportFallback(null);
         setStatus(text("kit.copied", { support: supportAddress() }));
       } catch {
@@ -265,6 +277,7 @@ export function useHome() {
         setStatus(text("kit.clipboardBlocked"));
       }
     } catch (err) {
+      nothingToCopy();
       setError(failureText(err));
     } finally {
       setBusy(false);

@@ -18,17 +18,13 @@ export function ProjectsPanel({
 }) {
   const { t } = useLocale();
   return (
-    <Panel
-      heading={
-        <span className="flex flex-wrap items-center justify-between gap-2">
-          {t("home.yourProjects")}
-          <ActionButton disabled={busy} onClick={onRefresh}>
-            {t("home.refresh")}
-          </ActionButton>
-        </span>
-      }
-      data-ovix-panel="projects"
-    >
+    <Panel data-ovix-panel="projects">
+      <div className="flex flex-wrap items-center justify-between gap-2">
+        <h3 className="ovix-heading text-lg font-semibold">{t("home.yourProjects")}</h3>
+        <ActionButton disabled={busy} onClick={onRefresh}>
+          {t("home.refresh")}
+        </ActionButton>
+      </div>
       {projects.length === 0 ? (
         <p className="text-sm opacity-80">{t("home.noProjects")}</p>
       ) : (

@@ -53,7 +53,7 @@ export function WhoPanel(props: WhoProps) {
           />
         </label>
       </div>
-      <Collapsible summary={t("home.whoExtras")} open={who.extrasOpen} onToggle={who.setExtrasOpen} className="p-2" data-ovix-who-extras>
+      <Collapsible summary={t("home.whoExtras")} open={who.extrasOpen} onToggle={who.setExtrasOpen} className="p-2 text-sm" data-ovix-who-extras>
         <textarea
           id="find-extra"
           className="textarea w-full"
