@@ -9,7 +9,6 @@ import {
   homeView,
   importTarget,
   listingStatus,
-  showsPracticeHint,
   updateView,
   yearInput,
   type WhoState,
@@ -105,15 +104,6 @@ describe("Home's pure rules", () => {
     ["abc", ""],
   ])("birth year typed as %j becomes %j", (typed, shown) => {
     expect(yearInput(typed)).toBe(shown);
-  });
-
-  it.each([
-    ["Francesco Capra", true],
-    ["capra", true],
-    ["Maria Caprari", false],
-    ["Giuseppe Rossi", false],
-  ])("practice hint for %j: %s", (name, shown) => {
-    expect(showsPracticeHint(name)).toBe(shown);
   });
 });
 

@@ -5,7 +5,7 @@ import { KIT_BUILD, KIT_VERSION } from "../../config";
 import { projectIdProblem } from "../../frame/projectId";
 import { trimText } from "../../lib/text";
 import { text } from "../../texts";
-import { mentionsPracticeSurname, type NoteFields } from "../../workflow/savedNote";
+import type { NoteFields } from "../../workflow/savedNote";
 import type { UpdateCheckResult } from "./kit/update";
 
 /** The project that "Start with my-family" creates or opens. */
@@ -88,10 +88,6 @@ export function findProblem(state: Pick<WhoState, "projectId" | "engineOk" | "fi
   if (trimText(state.fields.name) === "") return text("home.whoNoName");
   if (trimText(state.fields.town) === "" && trimText(state.fields.year) === "") return text("home.whoNoTownOrYear");
   return null;
-}
-
-export function showsPracticeHint(name: string): boolean {
-  return mentionsPracticeSurname(name);
 }
 
 export interface UpdateBannerView {

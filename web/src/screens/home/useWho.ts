@@ -2,11 +2,19 @@
 // (400 ms after the project changes, dropped when the project changes again or the user has
 // typed meanwhile), and saving the note before Find opens with an automatic search.
 import { useEffect, useRef, useState } from "react";
-import { trimText, isBlank } from "../../lib/text";
+import { isBlank, trimText } from "../../lib/text";
 import { text } from "../../texts";
 import { requestAutoFind } from "../../workflow/autoFind";
-import { composeNote, loadLatestNote, parseNote, practiceExampleNote, saveNote, type NoteFields } from "../../workflow/savedNote";
-import { findButton, findProblem, showsPracticeHint, yearInput } from "./model";
+import {
+  composeNote,
+  loadLatestNote,
+  mentionsPracticeSurname,
+  parseNote,
+  practiceExampleNote,
+  saveNote,
+  type NoteFields,
+} from "../../workflow/savedNote";
+import { findButton, findProblem, yearInput } from "./model";
 
 export interface WhoProps {
   projectId: string;
@@ -111,7 +119,7 @@ export function useWho({ projectId, busy, setBusy, onError, onStatus, onOpenRese
     next,
     busy,
     engineOk,
-    practiceHint: showsPracticeHint(fields.name),
+    practiceHint: mentionsPracticeSurname(fields.name),
     findButton: findButton({ projectId, busy, engineOk, ready, fields }),
     setName: (name: string) => edit({ name }),
     setTown: (town: string) => edit({ town }),

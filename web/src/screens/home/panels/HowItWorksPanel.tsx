@@ -1,11 +1,12 @@
 // "How Ovix works": the four steps, collapsed at first.
+import type { ReactNode } from "react";
 import { useLocale } from "../../../frame/locale";
 import { Collapsible } from "../../../ui/Controls";
 import { MY_FAMILY } from "../model";
 
 export function HowItWorksPanel({ device }: { device: string }) {
   const { t } = useLocale();
-  const steps: [string, React.ReactNode][] = [
+  const steps: [string, ReactNode][] = [
     [
       "home.stepCreate",
       <>
