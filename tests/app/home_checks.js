@@ -44,5 +44,7 @@ result.current = (await waitFor(() => document.querySelector('[data-ovix-current
   : document.querySelector("[data-ovix-current]")?.getAttribute("data-ovix-current");
 result.saved = line("status");
 result.error = line("error");
-result.autoFind = sessionStorage.getItem("ovix.autoFindOnce");
+// Find takes the request and builds its links.
+result.autoFindTaken = Boolean(await waitFor(() => sessionStorage.getItem("ovix.autoFindOnce") === null));
+await sleep(500);
 return result;

@@ -25,7 +25,8 @@ std::vector<json> recorded_argvs(const fs::path& folder) {
     if (entry.path().extension() != ".json") continue;
     std::ifstream in(entry.path());
     const json record = json::parse(in, nullptr, false);
-    if (record.is_object() && record["argv"].is_array()) runs.emplace_back(record["start_ns"].get<long long>(), record["argv"]);
+    if (record.is_object() && record["argv"].is_array())
+      runs.emplace_back(record["start_ns"].get<long long>(), record["argv"]);
   }
   std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<json> argvs;
@@ -72,20 +73,31 @@ TEST_F(Application, HomeCreatesAProjectAndSavesTheNoteBeforeFind) {
   EXPECT_EQ(result["current"], "research") << result.dump(2);
   EXPECT_EQ(result["saved"], "Saved Maria Russo \u2014 opening Find with search links\u2026") << result.dump(2);
   EXPECT_TRUE(result["error"].is_null()) << result.dump(2);
-  EXPECT_EQ(result["autoFind"], "1");
+  EXPECT_EQ(result["autoFindTaken"], true);
 
-  // The engine was asked to create the project, then to take the staged note into it.
+  // The engine was asked to create the project, to take the staged note into it, and then Find
+  // asked for its search plan.
   const std::vector<json> argvs = recorded_argvs(records);
   std::vector<json> created, added;
-  for (const auto& argv : argvs) {
+  std::size_t added_at = argvs.size(), planned_at = argvs.size();
+  for (std::size_t i = 0; i < argvs.size(); ++i) {
+    const json& argv = argvs[i];
     if (argv.size() >= 2 && argv[0] == "project" && argv[1] == "new") created.push_back(argv);
-    if (argv.size() >= 2 && argv[0] == "intake" && argv[1] == "add") added.push_back(argv);
+    if (argv.size() >= 2 && argv[0] == "intake" && argv[1] == "add") {
+      added.push_back(argv);
+      added_at = i;
+    }
+    if (argv == json({"find", "plan", "--project", "my-family", "--json"}) && planned_at == argvs.size())
+      planned_at = i;
   }
+  EXPECT_LT(added_at, planned_at) << json(argvs).dump();
+  EXPECT_NE(planned_at, argvs.size()) << json(argvs).dump();
   ASSERT_EQ(created.size(), 1u) << json(argvs).dump();
   EXPECT_EQ(created[0], json({"project", "new", "my-family"}));
   ASSERT_EQ(added.size(), 1u) << json(argvs).dump();
   ASSERT_EQ(added[0].size(), 5u) << added[0].dump();
-  EXPECT_EQ(json(std::vector<json>(added[0].begin(), added[0].begin() + 4)), json({"intake", "add", "--project", "my-family"}));
+  EXPECT_EQ(json(std::vector<json>(added[0].begin(), added[0].begin() + 4)),
+            json({"intake", "add", "--project", "my-family"}));
   const fs::path note = added[0][4].get<std::string>();
   EXPECT_TRUE(note.string().starts_with(fs::temp_directory_path().string())) << note;
   EXPECT_TRUE(note.filename().string().starts_with("ovix-note-")) << note;
@@ -122,7 +134,8 @@ TEST_F(Application, HomeCopiesTheSupportReportToTheClipboard) {
   EXPECT_EQ(clipboard.out, report);
   ASSERT_TRUE(result.is_object()) << run.out << run.err;
   // Copied, so there is no box to copy it from by hand.
-  EXPECT_EQ(result["pressed"],
-            "Support report copied \u2014 paste it into a message to Ovix support at ovix.app/support/ (no certificates).");
+  EXPECT_EQ(
+      result["pressed"],
+      "Support report copied \u2014 paste it into a message to Ovix support at ovix.app/support/ (no certificates).");
   EXPECT_EQ(result["fallback"], false);
 }

@@ -159,7 +159,11 @@ describe("Home: projects", () => {
     await paneOf(page, "research").waitFor({ state: "visible" });
     await page.locator('[data-ovix-project="beta"]').waitFor();
     assert.equal(await stored(page, "ovix.selectedProjectId"), "beta");
-    assert.equal(await session(page, "ovix.autoFindOnce"), "1");
+    // Find took the request and built its links once, for beta.
+    await page.waitForFunction(() => sessionStorage.getItem("ovix.autoFindOnce") === null);
+    while (shell.requestsOf("find.plan").length === 0) await page.waitForTimeout(50);
+    await page.waitForTimeout(300);
+    assert.deepEqual(shell.requestsOf("find.plan").map((r) => r.projectId), ["beta"]);
     assert.equal(await session(page, "ovix.findGeneration"), "1");
     await page.close();
   });
@@ -273,8 +277,14 @@ describe("Home: who are you looking for", () => {
     assert.deepEqual(shell.requestsOf("intake.add"), [
       { cmd: "intake.add", projectId: "fam", args: { paths: ["/tmp/ovix-note-1-what-i-know.txt"] } },
     ]);
-    assert.equal(await session(page, "ovix.autoFindOnce"), "1");
     assert.equal(await session(page, "ovix.findGeneration"), "2"); // the save and the request
+    // Find took the request: it built its links once, after the note was in.
+    await page.waitForFunction(() => sessionStorage.getItem("ovix.autoFindOnce") === null);
+    while (shell.requestsOf("find.plan").length === 0) await page.waitForTimeout(50);
+    await page.waitForTimeout(300);
+    const afterSave = shell.calls.map((c) => (c.cmd === "ovix_run" ? c.args.req.cmd : c.cmd));
+    assert.ok(afterSave.indexOf("find.plan") > afterSave.indexOf("intake.add"), afterSave.join(", "));
+    assert.deepEqual(shell.requestsOf("find.plan").map((r) => r.projectId), ["fam"]);
     assert.equal(await lineOf(page, "home", "status").textContent(), "Saved Maria  Rossi — opening Find with search links…");
     assert.equal(await page.locator('[data-ovix-current="research"]').count(), 1);
     await page.close();
