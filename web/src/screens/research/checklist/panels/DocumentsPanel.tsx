@@ -23,7 +23,7 @@ export function DocumentsPanel({ view, checklist }: { view: ResultView; checklis
           <li key={`${d.docId}-${i}`} className="flex flex-wrap items-center gap-x-3 gap-y-1" data-ovix-doc={d.docId}>
             <code className="font-mono break-all">{d.docId}</code>
             <select
-              className="select select-xs w-auto"
+              className="select select-sm w-52 max-w-full"
               aria-label={d.statusName}
               value={d.status.value}
               disabled={checklist.busy}
