@@ -271,7 +271,8 @@ const PROGRESS_STATUSES = OFFERED_STATUSES.slice(0, 9);
 
 const isOffered = (status: string) => (OFFERED_STATUSES as readonly string[]).includes(status);
 
-export const statusLabel = (status: string) => (isOffered(status) ? text(`citizenship.status.${status}`) : status);
+/** The label of an offered status. */
+export const statusLabel = (status: string) => text(`citizenship.status.${status}`);
 
 /** The value the placeholder choice carries; never sent. */
 export const OTHER_STATUS = "";
@@ -281,7 +282,7 @@ export const OTHER_STATUS = "";
  * a placeholder naming it, so that every offered status, "Identified" included, is a change.
  */
 export function statusChoices(status: string): { value: string; choices: Choice[] } {
-  const offered = OFFERED_STATUSES.map((s) => ({ value: s, label: text(`citizenship.status.${s}`) }));
+  const offered = OFFERED_STATUSES.map((s) => ({ value: s, label: statusLabel(s) }));
   if (isOffered(status)) return { value: status, choices: offered };
   return { value: OTHER_STATUS, choices: [{ value: OTHER_STATUS, label: text("citizenship.statusOther", { status }) }, ...offered] };
 }

@@ -97,11 +97,12 @@ export function useCitizenshipChecklist(shared: FindShared) {
   function fetchResult(action: "build" | "load") {
     const run = runNumber;
     const project = projectId;
-    const options = checklistOptions(choices, attachPlaces);
+    const send =
+      action === "build" ? () => citizenshipChecklist(project, checklistOptions(choices, attachPlaces)) : () => citizenshipStatus(project);
     return act(
       action,
       async (isStale) => {
-        const response = action === "build" ? await citizenshipChecklist(project, options) : await citizenshipStatus(project);
+        const response = await send();
         if (isStale()) return;
         if (!response.ok) {
           shared.setError(engineErrorText(response.error));
