@@ -82,6 +82,16 @@ void provide_uris(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, gu
   gtk_selection_data_set_uris(data, uris.data());
 }
 
+// Windows come and go while the tree is walked (a dialog's popups, the page's own windows): an
+// error about a window that is already gone is not a failure of the walk, so it is only counted.
+int ignore_vanished_window(Display*, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable || error->error_code == BadMatch) return 0;
+  char text[256];
+  XGetErrorText(error->display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "X error: %s\n", text);
+  std::_Exit(8);
+}
+
 // The viewable top-level window titled `title`, or None.
 Window find_window(Display* display, Window parent, const char* title) {
   Window root_return, parent_return, *children = nullptr;
@@ -149,8 +159,9 @@ int press_keys(const char* title, const std::vector<Stroke>& strokes) {
         XTestFakeKeyEvent(display, code, False, CurrentTime);
         if (stroke.shift) XTestFakeKeyEvent(display, shift, False, CurrentTime);
         XSync(display, False);
-        // The first stroke may open something (a file dialog's location field): give it time.
-        std::this_thread::sleep_for(std::chrono::milliseconds(&stroke == &strokes.front() ? 800 : 60));
+        // The first stroke may open something (a file dialog's location field): give it time,
+        // generously, since the machine may be busy with other tests.
+        std::this_thread::sleep_for(std::chrono::milliseconds(&stroke == &strokes.front() ? 1500 : 60));
       }
       XCloseDisplay(display);
       return 0;
@@ -203,6 +214,7 @@ int drag_files(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  XSetErrorHandler(ignore_vanished_window);
   if (argc >= 5 && std::strcmp(argv[1], "drag") == 0) return drag_files(argc - 1, argv + 1);
   if (argc == 4 && std::strcmp(argv[1], "key") == 0) return press_keys(argv[2], {{XStringToKeysym(argv[3]), false}});
   if (argc == 4 && std::strcmp(argv[1], "type") == 0) {

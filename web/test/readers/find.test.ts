@@ -96,3 +96,44 @@ describe("playbook, next action, find", () => {
     expect(R.isSearchableSubject(subject)).toBe(expected);
   });
 });
+
+describe("find.checklist rows", () => {
+  it("every row stays a candidate for a person to look at", () => {
+    const rows = R.readFindChecklist([
+      { id: "r1", text: "Nati 1890 · registro", label: "birth_register", action: "transkribus_queue", needs_human: false, checks: { year: true }, reasons: ["year ok", 3] },
+      { text: "junk line", action: "approve", verdict: "accepted", writesTruth: true, needsHuman: false },
+      "not a row",
+      { needs_human: "no", needsHuman: false, checks: [1], reasons: "r" },
+    ]);
+    expect(rows).toEqual([
+      {
+        id: "r1",
+        text: "Nati 1890 · registro",
+        label: "birth_register",
+        action: "transkribus_queue",
+        verdict: "candidate",
+        needsHuman: false,
+        checks: { year: true },
+        reasons: ["year ok"],
+        writesTruth: false,
+      },
+      { id: "line-2", text: "junk line", label: "junk", action: "skip", verdict: "candidate", needsHuman: false, checks: {}, reasons: [], writesTruth: false },
+      { id: "line-4", text: "", label: "junk", action: "skip", verdict: "candidate", needsHuman: false, checks: {}, reasons: [], writesTruth: false },
+    ]);
+  });
+
+  it.each<[string, unknown, number | null]>([
+    ["a list in text form", { raw: '[{"id":"a"}]' }, 1],
+    ["an empty list", [], 0],
+    ["plain text", { raw: "find-checklist: no such subcommand" }, null],
+    ["an object", { rows: [] }, null],
+    ["nothing", undefined, null],
+  ])("%s", (_name, data, count) => {
+    const rows = R.readFindChecklist(data);
+    expect(rows === null ? null : rows.length).toBe(count);
+  });
+
+  it("a row without a needs_human flag needs a person", () => {
+    expect(R.readFindChecklist([{ id: "x" }])?.[0]?.needsHuman).toBe(true);
+  });
+});

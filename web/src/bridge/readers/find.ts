@@ -1,7 +1,7 @@
-// Find: "find.plan", "playbook.plan", and the next action the engine suggests.
+// Find: "find.plan", "playbook.plan", "find.checklist", and the next action the engine suggests.
 import { indentedJson, trimText } from "../../lib/text";
-import { isObj, nonBlankTextList, nonEmptyText, objects, objOrEmpty, rawTextOf, str, textOf, textOrEmpty, textOrNull, type Obj } from "./fields";
-import { embeddedObject, readEmbeddedJson } from "./shapes";
+import { isObj, nonBlankTextList, nonEmptyText, objects, objOrEmpty, rawTextOf, str, textList, textOf, textOrEmpty, textOrNull, type Obj } from "./fields";
+import { embeddedObject, readEmbeddedJson, unwrapRaw } from "./shapes";
 
 export interface PlaybookTask {
   task_id: string;
@@ -141,4 +141,44 @@ export function isSearchableSubject(subject: Pick<FindSubject, "name" | "surname
   const place = trimText(subject.place);
   if (place !== "" && (/\b(in|at|born|about)\b/i.test(place) || /^\d{4}/.test(place))) return false;
   return true;
+}
+
+export interface FindChecklistRow {
+  id: string;
+  text: string;
+  label: string;
+  action: "transkribus_queue" | "skip";
+  verdict: "candidate";
+  needsHuman: boolean;
+  checks: Obj;
+  reasons: string[];
+  writesTruth: false;
+}
+
+/**
+ * The rows of "find.checklist", or null when the answer is not a JSON list. Every row stays a
+ * candidate that a person must look at: whatever the engine says, the verdict is "candidate",
+ * an unknown action becomes "skip" and no row writes the tree.
+ */
+export function readFindChecklist(data: unknown): FindChecklistRow[] | null {
+  const list = unwrapRaw(data);
+  if (!Array.isArray(list)) return null;
+  const rows: FindChecklistRow[] = [];
+  list.forEach((item, index) => {
+    if (!isObj(item)) return;
+    const action = item.action === "transkribus_queue" ? "transkribus_queue" : "skip";
+    const needsHuman = typeof item.needs_human === "boolean" ? item.needs_human : typeof item.needsHuman === "boolean" ? item.needsHuman : true;
+    rows.push({
+      id: textOf(item, "id") ?? `line-${index + 1}`,
+      text: textOrEmpty(item, "text"),
+      label: textOf(item, "label") ?? "junk",
+      action,
+      verdict: "candidate",
+      needsHuman,
+      checks: objOrEmpty(item.checks),
+      reasons: textList(item.reasons),
+      writesTruth: false,
+    });
+  });
+  return rows;
 }
