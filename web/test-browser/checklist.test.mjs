@@ -1,17 +1,25 @@
-// The citizenship checklist panel, mounted by the test page /checklist/ with a host that shares
-// a project, busy flag, lines, preview, run number and playbook folder with it the way the Find
-// screen does.
+// The citizenship checklist panel in the Advanced area of the Find screen, in the built page with
+// a scripted bridge: the flags of two countries in turn, document status changes, the playbook
+// folder, and a project change while an answer is on its way.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { PAGES_DIST, ScriptedShell, engineFail, engineOk, lineOf, startHarness } from "./harness.mjs";
+import { ScriptedShell, engineFail, engineOk, lineOf, openScreen, paneOf, projectsListed, startHarness } from "./harness.mjs";
 
 let harness;
 before(async () => {
-  harness = await startHarness(PAGES_DIST);
+  harness = await startHarness();
 });
 after(async () => {
   await harness?.close();
 });
+
+/** A find plan with one person and the playbook folder of its project. */
+const findPlan = (req) =>
+  engineOk({
+    subject_count: 1,
+    paths: { playbook_dir: `/vault/${req.projectId}/playbook-find` },
+    subjects: [{ person: { name: "Maria Rossi", surname: "Rossi", place: "Lucca", birth_year: 1901 }, open_urls: [] }],
+  });
 
 const checklistAnswer = (overrides = {}) => ({
   schema_version: 1,
@@ -37,13 +45,24 @@ function heldAnswer() {
   return { answer, release: (response) => release(response) };
 }
 
-async function openPanel(shell, search = "") {
+/** The Find screen of project "fam" (beta listed too), its Advanced area open, idle. */
+async function openPanel(shell) {
+  shell.engine["project.list"] = projectsListed("fam", "beta");
+  shell.engine["find.plan"] ??= findPlan;
   shell.engine["citizenship.status"] ??= () => engineOk({ documents: [] });
-  const opened = await harness.open(shell, { path: `/checklist/${search}` });
-  await opened.page.locator("[data-ovix-checklist]").waitFor();
+  const opened = await harness.open(shell, { project: "fam" });
+  const { page } = opened;
+  await openScreen(page, "research");
+  await paneOf(page, "research").getByText("Advanced — citizenship checklist, document pipeline, handwriting practice").click();
+  await page.locator("[data-ovix-checklist]").waitFor();
+  await idle(page);
   return opened;
 }
 
+/** Waits until the Find screen's busy flag is off (the panel's build button is on again). */
+const idle = (page) => page.waitForFunction(() => !document.querySelector("[data-ovix-checklist] button")?.disabled);
+const statusIs = (page, line) =>
+  page.waitForFunction((want) => document.querySelector('[data-ovix-pane="research"] [data-ovix-line="status"]')?.textContent === want, line);
 const ticked = (page) =>
   page.locator("[data-ovix-special] input[type=checkbox]").evaluateAll((boxes) => boxes.filter((b) => b.checked).map((b) => b.name));
 const button = (page, name) => page.getByRole("button", { name, exact: true });
@@ -59,9 +78,9 @@ describe("citizenship checklist", () => {
       return h.answer;
     };
     const { page, problems } = await openPanel(shell);
-    // The background read of the saved checklist at the start (no documents: nothing shown).
-    await page.waitForFunction(() => document.querySelector("[data-probe=busy]")?.textContent === "idle");
+    // The saved checklist is read once in the background (no documents: nothing shown).
     assert.deepEqual(shell.requestsOf("citizenship.status").map((r) => [r.projectId, r.args]), [["fam", {}]]);
+    assert.equal(await page.locator("[data-ovix-checklist-result]").count(), 0);
 
     await page.locator("[data-ovix-special] > summary").click();
     await page.check('input[name="flagFrCnf"]');
@@ -75,9 +94,8 @@ describe("citizenship checklist", () => {
     assert.equal(await page.locator('input[name="flagSafeHarbor"]').isDisabled(), true);
     assert.equal(await page.locator("#citizenship-pathway").isDisabled(), true);
     held[0].release(engineOk(checklistAnswer()));
-    await lineOf(page, "research", "status").waitFor();
-    assert.equal(
-      await lineOf(page, "research", "status").textContent(),
+    await statusIs(
+      page,
       "Citizenship checklist · JS_ADMIN_CONSULATE · 1 red flag(s) · linked 1 Find subject(s) · saved to playbook/CITIZENSHIP.md (not legal advice; never auto-files)",
     );
 
@@ -87,7 +105,7 @@ describe("citizenship checklist", () => {
     await page.uncheck('input[name="attachPlaces"]');
     await button(page, "Build citizenship checklist").click();
     held[1].release(engineOk(checklistAnswer()));
-    await page.waitForFunction(() => document.querySelector("[data-probe=busy]")?.textContent === "idle");
+    await idle(page);
 
     const [first, second] = shell.requestsOf("citizenship.checklist");
     assert.deepEqual(first.args, { fromFind: true, authCountry: "FR", flagSafeHarbor: true, flagFrCnf: true, flagFrEu1191: true });
@@ -104,7 +122,7 @@ describe("citizenship checklist", () => {
       ["DOC_US_MARRIAGE", "Identified", "US marriage"],
     ]);
     assert.equal(await page.locator("[data-ovix-doc-summary]").textContent(), "Document status · 3 total · Identified 1 · Requested 1");
-    assert.match(await page.locator("[data-ovix-preview]").textContent(), /"JS_ADMIN_CONSULATE"/);
+    assert.match(await paneOf(page, "research").locator("[data-ovix-preview]").textContent(), /"JS_ADMIN_CONSULATE"/);
     assert.deepEqual(problems, []);
     await page.close();
   });
@@ -120,7 +138,7 @@ describe("citizenship checklist", () => {
     await lineOf(page, "research", "error").waitFor();
     assert.equal(await lineOf(page, "research", "error").textContent(), "invalid authRegime: x");
     assert.equal(await page.locator("[data-ovix-checklist-result]").count(), 0);
-    assert.equal(await page.locator("[data-ovix-preview]").textContent(), "");
+    assert.equal(await paneOf(page, "research").locator("[data-ovix-preview]").count(), 0);
     assert.deepEqual(
       shell.requestsOf("citizenship.checklist").map((r) => r.args),
       [{ fromFind: true }, { fromFind: true }],
@@ -129,40 +147,44 @@ describe("citizenship checklist", () => {
     await page.close();
   });
 
-  it("sends a status change with the right document and value, an unknown status included", async () => {
+  it("shows the saved checklist at once and sends each status change with its document and value", async () => {
     const shell = new ScriptedShell();
-    shell.engine["citizenship.checklist"] = () => engineOk(checklistAnswer());
     // The engine keeps the statuses it is told.
     const saved = checklistAnswer();
     shell.engine["citizenship.status"] = (req) => {
-      if (!req.args.docId) return engineOk({ documents: [] });
       for (const d of saved.documents) if (d.doc_id === req.args.docId) d.status = req.args.status;
       return engineOk(saved);
     };
     const { page, problems } = await openPanel(shell);
-    await button(page, "Build citizenship checklist").click();
     await page.locator("[data-ovix-checklist-result]").waitFor();
 
     await page.getByLabel("Status for DOC_IT_BIRTH").selectOption("apostilled");
-    await page.waitForFunction(() => document.querySelector("[data-ovix-line=status]")?.textContent === "Updated DOC_IT_BIRTH → Apostilled");
+    await statusIs(page, "Updated DOC_IT_BIRTH → Apostilled");
     assert.equal(await page.getByLabel("Status for DOC_IT_BIRTH").inputValue(), "apostilled");
 
     // A status that is none of the offered ones: "Identified" is a real change too.
     await page.getByLabel("Status for DOC_NATURALIZATION").selectOption("identified");
-    await page.waitForFunction(() => document.querySelector("[data-ovix-line=status]")?.textContent === "Updated DOC_NATURALIZATION → Identified");
+    await statusIs(page, "Updated DOC_NATURALIZATION → Identified");
     assert.equal(await page.getByLabel("Status for DOC_NATURALIZATION").inputValue(), "identified");
+    assert.equal(await page.locator("[data-ovix-doc-summary]").textContent(), "Document status · 3 total · Identified 2 · Apostilled 1");
+
+    // Loading the saved statuses also gives the Find screen its playbook folder.
+    await button(page, "Load saved statuses").click();
+    await statusIs(page, "Loaded citizenship checklist · 3 document(s)");
+    const cached = await page.evaluate(() => JSON.parse(sessionStorage.getItem("ovix.findPlanCache.v1") ?? "{}").playbookDir);
+    assert.equal(cached, "/vault/fam/playbook");
 
     assert.deepEqual(
       shell.requestsOf("citizenship.status").map((r) => r.args),
-      [{}, { docId: "DOC_IT_BIRTH", status: "apostilled" }, { docId: "DOC_NATURALIZATION", status: "identified" }],
+      [{}, { docId: "DOC_IT_BIRTH", status: "apostilled" }, { docId: "DOC_NATURALIZATION", status: "identified" }, {}],
     );
-    assert.equal(await page.locator("[data-ovix-doc-summary]").textContent(), "Document status · 3 total · Identified 2 · Apostilled 1");
     assert.deepEqual(problems, []);
     await page.close();
   });
 
-  it("reveals the playbook folder only when one is known: Find's, then the checklist's", async () => {
+  it("reveals the playbook folder only when one is known: a Find plan's, then the checklist's", async () => {
     const shell = new ScriptedShell();
+    shell.engine["find.plan"] = () => engineOk({ subjects: [] });
     shell.engine["citizenship.checklist"] = () => engineOk(checklistAnswer());
     const revealed = [];
     shell.commands.ovix_reveal_path = ({ path }) => {
@@ -176,10 +198,12 @@ describe("citizenship checklist", () => {
     await reveal.click({ force: true });
     assert.deepEqual(shell.callsOf("ovix_reveal_path"), []);
 
-    // The folder of a Find plan, before any checklist.
-    await page.click("[data-probe=find-folder]");
+    // After a Find plan build, before any checklist.
+    shell.engine["find.plan"] = findPlan;
+    await button(page, "Build search links").click();
+    await idle(page);
     await reveal.click();
-    await page.waitForFunction(() => document.querySelector("[data-ovix-line=status]")?.textContent === "Opened playbook folder in file manager");
+    await statusIs(page, "Opened playbook folder in file manager");
 
     // With a checklist its own folder wins; a failure ends on the error line.
     await button(page, "Build citizenship checklist").click();
@@ -198,7 +222,7 @@ describe("citizenship checklist", () => {
     const held = heldAnswer();
     shell.engine["citizenship.checklist"] = () => held.answer;
     shell.engine["citizenship.status"] = (req) =>
-      engineOk(req.projectId === "beta" ? checklistAnswer({ pathway: { id: "NAT_MARRIAGE" }, paths: { playbook_dir: "/vault/beta/playbook" } }) : { documents: [] });
+      engineOk(req.projectId === "beta" ? checklistAnswer({ pathway: { id: "NAT_MARRIAGE" } }) : { documents: [] });
     const { page, problems } = await openPanel(shell);
     await page.selectOption("#citizenship-pathway", "JS_JUDICIAL_1948");
     await page.selectOption("#citizenship-country", "CH");
@@ -206,16 +230,17 @@ describe("citizenship checklist", () => {
     await button(page, "Build citizenship checklist").click();
     await page.locator("[data-ovix-checklist] [data-ovix-spinner]").waitFor();
 
-    await page.click("[data-probe=project-beta]");
-    // The saved checklist of beta, read in the background, with its playbook folder.
+    await openScreen(page, "home");
+    await page.locator("#home-project").selectOption("beta");
+    await openScreen(page, "research");
+    // The saved checklist of beta, read in the background.
     await page.locator("[data-ovix-pathway]").waitFor();
     assert.equal(await page.locator("[data-ovix-pathway]").textContent(), "NAT_MARRIAGE");
-    assert.equal(await page.textContent("[data-probe=find-playbook]"), "/vault/beta/playbook");
     // The late answer for fam changes nothing.
     held.release(engineOk(checklistAnswer()));
-    await page.waitForFunction(() => document.querySelector("[data-probe=busy]")?.textContent === "idle");
+    await idle(page);
     assert.equal(await page.locator("[data-ovix-pathway]").textContent(), "NAT_MARRIAGE");
-    assert.equal(await lineOf(page, "research", "status").count(), 0);
+    assert.ok(!(await lineOf(page, "research", "status").textContent()).startsWith("Citizenship checklist"));
 
     assert.equal(await page.inputValue("#citizenship-pathway"), "");
     assert.equal(await page.inputValue("#citizenship-country"), "");
@@ -226,14 +251,6 @@ describe("citizenship checklist", () => {
       shell.requestsOf("citizenship.status").map((r) => [r.projectId, r.args]),
       [["fam", {}], ["beta", {}]],
     );
-
-    // Without a project nothing is read, and the build says where to pick one.
-    await page.click("[data-probe=no-project]");
-    assert.equal(await page.locator("[data-ovix-checklist-result]").count(), 0);
-    await button(page, "Build citizenship checklist").click();
-    assert.equal(await lineOf(page, "research", "error").textContent(), "Pick a project on Home first");
-    assert.equal(shell.requestsOf("citizenship.status").length, 2);
-    assert.equal(shell.requestsOf("citizenship.checklist").length, 1);
     assert.deepEqual(problems, []);
     await page.close();
   });

@@ -1,8 +1,6 @@
 // Builds the test pages: each folder here is one page made from the page's own modules, for a
 // browser test that needs what the production page does not offer (a gated action without its
-// screen, screens that fail on purpose, a panel without its screen). They are never part of the
-// program. A page that imports the page's stylesheet gets it built as the program's is.
-import tailwindcss from "@tailwindcss/vite";
+// screen, screens that fail on purpose). They are never part of the program.
 import { readdirSync } from "node:fs";
 import { join } from "node:path";
 
@@ -15,7 +13,6 @@ export default {
   root,
   base: "/",
   logLevel: "warn",
-  plugins: [tailwindcss()],
   build: {
     outDir: "../../dist-pages",
     emptyOutDir: true,
