@@ -41,7 +41,7 @@ constexpr int kAcceptPollMs = 20;     // a stop takes effect within one turn
 constexpr int kReceiveTimeoutS = 10;  // a client that sends nothing is dropped after this
 constexpr int kSendTimeoutS = 30;
 constexpr std::size_t kRequestLimit = 4096;
-constexpr std::size_t kThreadStack = 256 * 1024;
+constexpr std::size_t kThreadStack = std::size_t{256} * 1024;
 
 struct PreviewServer {
   std::string url;

@@ -1,7 +1,7 @@
 #include "app_support.hpp"
 
+#include <csignal>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -2,7 +2,7 @@
 // every answer code, the secrets' road, output of any size, and one engine run at a time.
 #include <gtest/gtest.h>
 
-#include <signal.h>
+#include <csignal>
 
 #include <stdexcept>
 #include <thread>

@@ -136,7 +136,7 @@ void GtkShell::show_file_chooser(std::shared_ptr<PendingPick> pending, const std
                               },
                               shown);
                         }),
-                        new Pending(pending), delete_closure<Pending>, GConnectFlags(0));
+                        new Pending(std::move(pending)), delete_closure<Pending>, GConnectFlags(0));
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
