@@ -33,7 +33,7 @@ describe("frame context", () => {
 
     // The header, the navigation and the other screens go on.
     await openScreen(page, "secrets");
-    assert.equal(await paneOf(page, "secrets").getByText("Secrets").count(), 1);
+    assert.equal(await paneOf(page, "secrets").getByRole("heading", { name: "Secrets", exact: true }).count(), 1);
     await openScreen(page, "home");
     await page.locator("#home-project").selectOption("beta");
     await page.locator('[data-ovix-status-for="beta"]').waitFor({ state: "attached" });

@@ -1,5 +1,5 @@
-// The secret vault's registry: "vault.secret.registry".
-import { isObj, nonEmptyText, objects, textOrEmpty } from "./fields";
+// The secret vault: its registry ("vault.secret.registry") and a revealed value ("vault.secret.reveal").
+import { isObj, nonEmptyText, objects, str, textOrEmpty, tryParse } from "./fields";
 import { readList, unwrapRaw } from "./shapes";
 
 export interface SecretEntry {
@@ -24,4 +24,26 @@ export function readSecretRegistry(data: unknown): SecretEntry[] {
     });
   }
   return out;
+}
+
+/**
+ * The value of "vault.secret.reveal". The application hands this command's output to the page as
+ * its text ({raw}, trimmed; {} when the engine printed nothing), so a value of digits, "true" or
+ * "null" arrives exactly as printed and is shown as it stands. A JSON object's text `value` is the
+ * value (never its id), a JSON string is its content; null when there is no value.
+ */
+export function readRevealedValue(data: unknown): string | null {
+  if (typeof data === "string") return data === "" ? null : data;
+  if (!isObj(data)) return null;
+  const raw = str(data.raw);
+  if (raw !== undefined) return valueOfText(raw);
+  return nonEmptyText(data, "value") ?? null;
+}
+
+function valueOfText(text: string): string | null {
+  if (text === "") return null;
+  const parsed = tryParse(text);
+  if (parsed && isObj(parsed.value)) return nonEmptyText(parsed.value, "value") ?? null;
+  if (parsed && typeof parsed.value === "string") return parsed.value === "" ? null : parsed.value;
+  return text;
 }
