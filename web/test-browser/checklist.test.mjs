@@ -231,7 +231,7 @@ describe("citizenship checklist", () => {
     await page.locator("[data-ovix-checklist] [data-ovix-spinner]").waitFor();
 
     await openScreen(page, "home");
-    await page.locator("#home-project").selectOption("beta");
+    await page.locator('[data-ovix-open-project="beta"]').click();
     await openScreen(page, "research");
     // The saved checklist of beta, read in the background.
     await page.locator("[data-ovix-pathway]").waitFor();
