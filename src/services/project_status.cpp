@@ -83,7 +83,7 @@ struct Person {
 // first non-empty "1 NAME " value of the record, its "/" surname marks removed.
 class PeopleScanner {
  public:
-  void line(std::string_view raw) {
+  void add_line(std::string_view raw) {
     const std::string text = utf8_lossy(raw);
     const std::string_view line = trim_end_unicode(text);
     if (line.size() >= 2 && line.starts_with("0 ")) {
@@ -127,7 +127,7 @@ std::vector<Person> read_people(const fs::path& tree_file) {
   struct stat info {};
   if (::fstat(file->get(), &info) != 0 || static_cast<std::uint64_t>(info.st_size) > kMaxTreeFileBytes) return {};
   PeopleScanner scanner;
-  if (!for_each_line(file->get(), kMaxTreeFileBytes, [&](std::string_view line) { scanner.line(line); })) return {};
+  if (!for_each_line(file->get(), kMaxTreeFileBytes, [&](std::string_view line) { scanner.add_line(line); })) return {};
   return scanner.finish();
 }
 
