@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the page's own tests first, then the
-# C++ tests (unit, command driver, application under Xvfb) through ctest.
+# Installs what is missing, builds, checks the C++ tree (scripts/lint.sh), and runs every test:
+# the page's own tests first, then the C++ tests (unit, command driver, application under Xvfb)
+# through ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
+scripts/lint.sh
 
 if [[ -f web/package.json ]]; then
   (cd web && npm test)

@@ -74,7 +74,7 @@ Result<std::string> run_pick_files(AppState& state, const Json& args) {
 Result<std::string> run_platform_ocr(AppState&, const Json& args) {
   auto ocr_args = read_record_arg(args, "ovix_platform_ocr", "args", true, read_platform_ocr_args);
   if (!ocr_args) return fail(std::move(ocr_args.error()));
-  return ovix_platform_ocr(std::move(**ocr_args));
+  return ovix_platform_ocr(**ocr_args);
 }
 
 Result<std::string> run_preview_local_dist(AppState&, const Json& args) {
@@ -172,7 +172,7 @@ constexpr std::array<CommandInfo, 13> kCommandInfos = [] {
 
 std::span<const CommandInfo> command_table() { return kCommandInfos; }
 
-bool invoke_handler(AppState& state, std::string_view name, Json args, Reply reply) {
+bool invoke_handler(AppState& state, std::string_view name, Json args, const Reply& reply) {
   const Command* command = nullptr;
   for (const auto& candidate : kCommands) {
     if (candidate.info.name == name) {

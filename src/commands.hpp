@@ -43,6 +43,6 @@ class AppState {
 // Dispatches one call. Answers false, without calling `reply`, when no command bears `name`
 // (the caller then rejects the call with command_not_found). Otherwise the call is handled:
 // `reply` is called exactly once, later, from the serial worker or from the task's thread.
-bool invoke_handler(AppState& state, std::string_view name, Json args, Reply reply);
+bool invoke_handler(AppState& state, std::string_view name, Json args, const Reply& reply);
 
 }  // namespace ovix

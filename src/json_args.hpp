@@ -19,6 +19,7 @@ using Json = nlohmann::json;
 // copy or write of a parsed value, which recurses once per level, within a small stack.
 inline constexpr int kMaxJsonDepth = 256;
 
+// NOLINTNEXTLINE(bugprone-exception-escape): the finding is about the implicit members of Json.
 struct ParsedJson {
   Json value;             // discarded when the text is not JSON
   bool too_deep = false;  // arrays or objects nested deeper than kMaxJsonDepth were left out

@@ -79,12 +79,11 @@ AppContext build_app_context(EmbeddedAssetTable assets) {
                          "icons/icon.ico"};
   config.bundle.external_programs = {"binaries/ovix"};
   config.plugins.emplace_back("updater",
-                              UpdaterSettings{{fmt::format("{}/kit/updater/latest.json", kProductWebOrigin)}, ""});
+                              UpdaterSettings{{fmt::format("{}/kit/updater/latest.json", kProductWebOrigin)}});
 
   PackageInfo package;
   package.name = "Ovix";
   package.version = parse_version(kVersion);
-  package.authors = "Brisolvane";
   package.description =
       "Ovix desktop application \u2014 genealogy kit shell (GTK 3 and WebKitGTK 4.1 window shell, React UI)";
   package.technical_name = "ovix-desktop";

@@ -34,14 +34,12 @@ struct WindowSettings {
   bool resizable = true;
   bool centered = false;
   bool file_drop_enabled = true;  // dropped files reach the page as drag-and-drop events
-  bool zoom_hotkeys = false;
 };
 
+// The shell always adds the page's script sources to the policy of each page it serves (see
+// assets/asset_table.hpp); it freezes no prototypes and has no asset protocol.
 struct SecuritySettings {
   std::string content_security_policy;
-  bool extend_policy_with_page_sources = true;  // the script hashes of the embedded page
-  bool freeze_prototype = false;
-  bool asset_protocol = false;
 };
 
 struct BundleSettings {
@@ -49,11 +47,10 @@ struct BundleSettings {
   std::vector<std::string> external_programs;
 };
 
+// The updater is used only on macOS and is not built here; its public key belongs beside the
+// endpoints where it ships.
 struct UpdaterSettings {
   std::vector<std::string> endpoints;
-  // The release key's minisign public-key file in Base64. The updater is used only on macOS
-  // and is not built here; the release process fills this in where the updater ships.
-  std::string pubkey;
 };
 
 struct Url {
@@ -82,7 +79,6 @@ struct SemVer {
 struct PackageInfo {
   std::string name;
   SemVer version;
-  std::string authors;
   std::string description;
   std::string technical_name;  // the package name used by the build and packaging
 };

@@ -93,7 +93,7 @@ WindowIcon draw_window_icon() {
   for (int y = 0; y < n; ++y) {
     for (int x = 0; x < n; ++x) {
       std::uint32_t pixel;  // 0x??RRGGBB in native order
-      std::memcpy(&pixel, data + y * stride + x * 4, 4);
+      std::memcpy(&pixel, data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x) * 4, 4);
       std::uint8_t* out = &icon.rgba[(static_cast<std::size_t>(y) * n + x) * 4];
       out[0] = (pixel >> 16) & 0xFF;
       out[1] = (pixel >> 8) & 0xFF;

@@ -68,7 +68,9 @@ constexpr std::array<EngineCommand, 45> kEngineCommands = {{
     {"vault.view", map_vault_view, gated_never, nullptr},
     {"vault.secret.registry", map_vault_secret_registry, gated_never, nullptr},
     {"vault.secret.add", map_vault_secret_add, gated_never, nullptr},
-    {"vault.secret.reveal", map_vault_secret_reveal, gated_always, nullptr},
+    // The revealed value is shown exactly as the engine printed it: digits, "true" or "null"
+    // must not turn into a number, a boolean or nothing.
+    {"vault.secret.reveal", map_vault_secret_reveal, gated_always, nullptr, EngineOutput::text},
     {"audit.verify", map_audit_verify, gated_never, nullptr},
     {"wire.demo", map_wire_demo, gated_always, nullptr},
 }};

@@ -15,6 +15,12 @@ namespace route {
 class RouteState;
 }
 
+// What the engine's standard output becomes when it exits with 0.
+enum class EngineOutput {
+  json,  // JSON when it is JSON, else the text wrapped as a path or raw text (parse_engine_stdout)
+  text,  // always the text itself, wrapped as raw text (wrap_engine_text): never read as JSON
+};
+
 struct EngineCommand {
   std::string_view name;  // as the page sends it
   // Reads the request's arguments by name and writes the engine's argument list, or refuses.
@@ -24,6 +30,7 @@ struct EngineCommand {
   // What runs after a successful run, on the engine's answer; nullptr: nothing. `vault_root` is
   // the folder the engine was given on its command line (unset: the default vault folder).
   Json (*after_run)(const Json& data, const OvixRequest& request, const std::optional<std::string>& vault_root);
+  EngineOutput output = EngineOutput::json;
 };
 
 // The rows, in the order a request is matched against them.

@@ -154,7 +154,8 @@ EngineResponse run_engine(const OvixRequest& request, ConfirmStore& store) {
 
   if (output->exit.signal || output->exit.code != 0) return failed_exit(output->exit, output->out, output->err, meta);
 
-  Json data = parse_engine_stdout(take_text(output->out));
+  const std::string out = take_text(output->out);
+  Json data = command.output == EngineOutput::text ? wrap_engine_text(out) : parse_engine_stdout(out);
   if (command.after_run != nullptr) data = command.after_run(data, request, routed_vault_root(*routed));
   meta.exit_code = 0;
   return engine_success(std::move(data), std::move(meta));

@@ -154,6 +154,12 @@ Json parse_engine_stdout(std::string_view out) {
   return Json{{"raw", std::string(t)}};
 }
 
+Json wrap_engine_text(std::string_view out) {
+  const std::string_view t = trim_unicode(out);
+  if (t.empty()) return Json::object();
+  return Json{{"raw", std::string(t)}};
+}
+
 Json enrich_pipeline_run(const Json& data, const OvixRequest& request, const std::optional<std::string>& vault_root) {
   if (!data.is_object()) return data;
   Json working = working_object(data);

@@ -17,6 +17,9 @@ bool looks_like_path(std::string_view text);
 // blank output gives {}.
 Json parse_engine_stdout(std::string_view out);
 
+// The output kept as text: {"raw": the trimmed text}, never parsed; blank output gives {}.
+Json wrap_engine_text(std::string_view out);
+
 // For "pipeline.run": adds "reads", one item per processed image, from the per-image structure
 // files under the vault folder. `vault_root` is the folder the engine was given on its command
 // line (unset: the default vault folder).

@@ -7,23 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fmt/format.h>
-#include <memory>
 
 #include "platform/desktop.hpp"
+#include "platform/glib_handle.hpp"
 #include "platform/opener.hpp"
 
 namespace ovix::platform {
 namespace {
-
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-struct GFree {
-  void operator()(gpointer memory) const { g_free(memory); }
-};
-template <class T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
-using GCharPtr = std::unique_ptr<char, GFree>;
 
 // The facility that opens addresses, as named in error texts ("gio failed: {}").
 constexpr const char* kAddressOpenerName = "gio";
@@ -54,12 +44,11 @@ Result<void> show_items(const std::string& uri) {
   GVariantBuilder items;
   g_variant_builder_init(&items, G_VARIANT_TYPE("as"));
   g_variant_builder_add(&items, "s", uri.c_str());
-  GVariant* reply =
-      g_dbus_connection_call_sync(bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-                                  "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &items, ""),
-                                  nullptr, G_DBUS_CALL_FLAGS_NONE, kShowItemsTimeoutMs, nullptr, &error);
-  if (reply == nullptr) return fail(take_error(error));
-  g_variant_unref(reply);
+  const GVariantPtr reply(g_dbus_connection_call_sync(bus.get(), "org.freedesktop.FileManager1",
+                                                      "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+                                                      "ShowItems", g_variant_new("(ass)", &items, ""), nullptr,
+                                                      G_DBUS_CALL_FLAGS_NONE, kShowItemsTimeoutMs, nullptr, &error));
+  if (!reply) return fail(take_error(error));
   return {};
 }
 
@@ -78,8 +67,7 @@ Result<void> reveal_in_file_manager(const std::string& path) {
   GObjectPtr<GFile> item(g_file_new_for_path(path.c_str()));
   GCharPtr item_path(g_file_get_path(item.get()));
   struct stat info {};
-  if (item_path == nullptr || ::lstat(item_path.get(), &info) != 0)
-    return fail(fmt::format("path not found: {}", path));
+  if (!item_path || ::lstat(item_path.get(), &info) != 0) return fail(fmt::format("path not found: {}", path));
   GCharPtr item_uri(g_file_get_uri(item.get()));
   if (show_items(item_uri.get())) return {};
   // No file manager on the bus: open the folder that holds the item (the root holds itself),
@@ -87,7 +75,7 @@ Result<void> reveal_in_file_manager(const std::string& path) {
   GObjectPtr<GFile> parent(g_file_get_parent(item.get()));
   GFile* folder = parent ? parent.get() : item.get();
   GCharPtr folder_path(g_file_get_path(folder));
-  if (folder_path == nullptr || ::stat(folder_path.get(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+  if (!folder_path || ::stat(folder_path.get(), &info) != 0 || !S_ISDIR(info.st_mode)) {
     return fail(fmt::format("not a folder: {}", folder_path ? folder_path.get() : path));
   }
   GCharPtr folder_uri(g_file_get_uri(folder));

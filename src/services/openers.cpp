@@ -9,6 +9,7 @@
 
 #include "checks/checks.hpp"
 #include "platform/desktop.hpp"
+#include "platform/glib_handle.hpp"
 #include "services/open_allowlists.hpp"
 #include "services/services.hpp"
 #include "text.hpp"
@@ -19,10 +20,8 @@ namespace {
 // Full Unicode lower-casing; every check works on this form, every message shows the original.
 std::string lower_case(const std::string& text) {
   const std::string valid = is_valid_utf8(text) ? text : utf8_lossy(text);
-  char* lowered = g_utf8_strdown(valid.c_str(), static_cast<gssize>(valid.size()));
-  std::string result(lowered);
-  g_free(lowered);
-  return result;
+  const platform::GCharPtr lowered(g_utf8_strdown(valid.c_str(), static_cast<gssize>(valid.size())));
+  return lowered.get();
 }
 
 // A raw control character (NUL, tab, line end, ...) has no place in an address that is opened.

@@ -25,7 +25,7 @@ constexpr std::size_t kWarmupPageLimit = 4 << 20;  // the viewer page is a few k
 using Socket = platform::UniqueFd;
 
 void set_timeout(int fd, int option, int ms) {
-  timeval tv{ms / 1000, (ms % 1000) * 1000};
+  timeval tv{ms / 1000, static_cast<suseconds_t>(ms % 1000) * 1000};
   ::setsockopt(fd, SOL_SOCKET, option, &tv, sizeof tv);
 }
 

@@ -43,7 +43,7 @@ constexpr int kAcceptPollMs = 20;  // a stop takes effect within one turn
 constexpr auto kHeadDeadline = std::chrono::seconds(5);
 constexpr int kSendTimeoutS = 30;
 constexpr std::size_t kRequestLimit = 4096;
-constexpr std::size_t kThreadStack = 256 * 1024;
+constexpr std::size_t kThreadStack = std::size_t{256} * 1024;
 // Connections of one server open at once (a browser opens six to a host); one more is closed
 // as soon as it is accepted, so that other local programs can hold neither the application's
 // descriptors nor its threads.

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/glib_handle.hpp"
 #include "text.hpp"
 
 namespace ovix::shell {
@@ -11,13 +12,13 @@ namespace ovix::shell {
 std::vector<std::string> paths_from_uri_list(std::string_view uri_list) {
   std::vector<std::string> paths;
   const std::string text(uri_list);
-  std::unique_ptr<gchar*, decltype(&g_strfreev)> uris(g_uri_list_extract_uris(text.c_str()), g_strfreev);
+  const platform::GStrvPtr uris(g_uri_list_extract_uris(text.c_str()));
   for (gchar** uri = uris.get(); uri != nullptr && *uri != nullptr; ++uri) {
     gchar* raw_host = nullptr;
-    std::unique_ptr<gchar, decltype(&g_free)> path(g_filename_from_uri(*uri, &raw_host, nullptr), g_free);
-    std::unique_ptr<gchar, decltype(&g_free)> host(raw_host, g_free);
-    const bool local_host = host == nullptr || std::string_view(host.get()) == "localhost";
-    if (path == nullptr || !local_host || !is_valid_utf8(path.get())) continue;
+    const platform::GCharPtr path(g_filename_from_uri(*uri, &raw_host, nullptr));
+    const platform::GCharPtr host(raw_host);
+    const bool local_host = !host || std::string_view(host.get()) == "localhost";
+    if (!path || !local_host || !is_valid_utf8(path.get())) continue;
     paths.emplace_back(path.get());
   }
   return paths;

@@ -13,7 +13,7 @@
 namespace ovix::shell {
 namespace {
 
-constexpr std::size_t kContextStackSize = 8 * 1024 * 1024;
+constexpr std::size_t kContextStackSize = std::size_t{8} * 1024 * 1024;
 
 [[noreturn]] void startup_failure(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());

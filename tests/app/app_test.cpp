@@ -1,154 +1,27 @@
 // The real application under a display: the embedded page in the web view, checked from inside
-// the page through the shell's test hook (OVIX_TEST_SCRIPT).
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
+// the page through the shell's test hook (OVIX_TEST_SCRIPT). The frame's and the shell's own
+// checks; each screen has its own <screen>_test.cpp beside this file.
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include "app_support.hpp"
 
 namespace {
 
+using namespace ovix::app_test;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-// A program of the build folder, started with `env` added to this environment and `unset`
-// removed from it; its output is collected while it runs.
-class Child {
- public:
-  Child(const std::string& name, const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-        const std::vector<std::string>& unset = {}) {
-    int out_pipe[2], err_pipe[2];
-    if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) return;
-    const std::string program = std::string(OVIX_BUILD_DIR) + "/" + name;
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-      for (const auto& variable : unset) unsetenv(variable.c_str());
-      for (const auto& [variable, value] : env) setenv(variable.c_str(), value.c_str(), 1);
-      dup2(out_pipe[1], STDOUT_FILENO);
-      dup2(err_pipe[1], STDERR_FILENO);
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
-    close(out_pipe[1]);
-    close(err_pipe[1]);
-    fds_[0] = {out_pipe[0], POLLIN, 0};
-    fds_[1] = {err_pipe[0], POLLIN, 0};
-  }
-  ~Child() {
-    if (pid_ > 0 && !waited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    for (auto& fd : fds_) {
-      if (fd.fd >= 0) close(fd.fd);
-    }
-  }
-
-  // Reads output until `text` has appeared on standard output, or the streams end, or time is up.
-  bool wait_for_output(std::string_view text, std::chrono::seconds limit) {
-    return read_until([&] { return run_.out.find(text) != std::string::npos; }, limit);
-  }
-  // Reads the rest of the output and waits for the program's end (killing it after `limit`).
-  ProgramRun finish(std::chrono::seconds limit) {
-    if (!read_until([] { return false; }, limit) && pid_ > 0) kill(pid_, SIGKILL);
-    int status = 0;
-    if (pid_ > 0) waitpid(pid_, &status, 0);
-    waited_ = true;
-    run_.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run_;
-  }
-
- private:
-  // True when `done` held, or the streams ended; false when time ran out.
-  bool read_until(const std::function<bool()>& done, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    std::string* sinks[2] = {&run_.out, &run_.err};
-    while (!done()) {
-      if (fds_[0].fd < 0 && fds_[1].fd < 0) return true;
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return false;
-      if (poll(fds_, 2, static_cast<int>(left.count())) <= 0) continue;
-      for (int i = 0; i < 2; ++i) {
-        if (fds_[i].fd < 0 || (fds_[i].revents & (POLLIN | POLLHUP)) == 0) continue;
-        char buffer[4096];
-        const ssize_t n = read(fds_[i].fd, buffer, sizeof buffer);
-        if (n > 0) {
-          sinks[i]->append(buffer, static_cast<std::size_t>(n));
-        } else {
-          close(fds_[i].fd);
-          fds_[i].fd = -1;
-        }
-      }
-    }
-    return true;
-  }
-
-  pid_t pid_ = -1;
-  bool waited_ = false;
-  pollfd fds_[2] = {{-1, 0, 0}, {-1, 0, 0}};
-  ProgramRun run_;
-};
-
-ProgramRun run_desktop(const std::map<std::string, std::string>& env, const std::vector<std::string>& unset) {
-  return Child("ovix-desktop", {}, env, unset).finish(std::chrono::seconds(45));
-}
-
-// The JSON of the test hook's result line, or null.
-json hook_result(const std::string& out) {
-  constexpr std::string_view marker = "ovix-test-result ";
-  const auto at = out.rfind(marker);
-  if (at == std::string::npos) return nullptr;
-  const auto end = out.find('\n', at);
-  return json::parse(out.substr(at + marker.size(), end - at - marker.size()), nullptr, false);
-}
-
-class Application : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display; scripts/test.sh runs this under Xvfb";
-    home_ = fs::temp_directory_path() / ("ovix-app-test-" + std::to_string(getpid()));
-    fs::create_directories(home_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!home_.empty()) fs::remove_all(home_, ignored);
-  }
-  std::map<std::string, std::string> private_home() const {
-    return {{"HOME", home_.string()},
-            {"XDG_DATA_HOME", (home_ / "data").string()},
-            {"XDG_CACHE_HOME", (home_ / "cache").string()},
-            {"XDG_CONFIG_HOME", (home_ / "config").string()},
-            {"NO_AT_BRIDGE", "1"}};
-  }
-  fs::path home_;
-};
+}  // namespace
 
 TEST_F(Application, PageChecksFromInsideTheEmbeddedPage) {
   auto env = private_home();
-  env["OVIX_TEST_SCRIPT"] = std::string(OVIX_SOURCE_DIR) + "/tests/app/page_checks.js";
+  env["OVIX_TEST_SCRIPT"] = checks_script("page_checks.js");
   // Kept for a look at the window: build/app-test-window.png.
   env["OVIX_TEST_SCREENSHOT"] = std::string(OVIX_BUILD_DIR) + "/app-test-window.png";
   const ProgramRun run = run_desktop(env, {});
@@ -252,7 +125,7 @@ TEST_F(Application, FrameListsTheEngineProjectsThroughTheRealBridge) {
   auto env = private_home();
   const fs::path records = fs::temp_directory_path() / ("ovix-app-frame-" + std::to_string(::getpid()));
   fs::create_directories(records);
-  env["OVIX_TEST_SCRIPT"] = std::string(OVIX_SOURCE_DIR) + "/tests/app/frame_checks.js";
+  env["OVIX_TEST_SCRIPT"] = checks_script("frame_checks.js");
   env["OVIX_BIN"] = std::string(OVIX_BUILD_DIR) + "/ovix-fake-engine";
   env["OVIX_FAKE_STDOUT"] = R"([{"project_id": "rossi-family", "created": "2026-01-02"}, {"project_id": "bianchi"}])";
   env["OVIX_FAKE_RECORD_DIR"] = records.string();
@@ -285,7 +158,7 @@ TEST_F(Application, FilesDraggedOntoTheWindowReachThePage) {
   const std::vector<std::string> files = {(home_ / "a b.txt").string(), (home_ / "\u00e8.pdf").string()};
   for (const auto& file : files) std::ofstream(file) << "x";
   auto env = private_home();
-  env["OVIX_TEST_SCRIPT"] = std::string(OVIX_SOURCE_DIR) + "/tests/app/drop_checks.js";
+  env["OVIX_TEST_SCRIPT"] = checks_script("drop_checks.js");
   Child desktop("ovix-desktop", {}, env);
   ASSERT_TRUE(desktop.wait_for_output("ovix-test-title ovix-test-ready", std::chrono::seconds(30)));
   // The window sits at the screen's top left corner (no window manager under Xvfb).
@@ -326,7 +199,7 @@ TEST_F(Application, FilesDraggedOntoTheWindowReachThePage) {
 
 TEST_F(Application, NativeQuestionAnswersWhenClosed) {
   auto env = private_home();
-  env["OVIX_TEST_SCRIPT"] = std::string(OVIX_SOURCE_DIR) + "/tests/app/dialog_checks.js";
+  env["OVIX_TEST_SCRIPT"] = checks_script("dialog_checks.js");
   Child desktop("ovix-desktop", {}, env);
   // Escape closes the box without a button: a yes/no question then answers "No".
   const ProgramRun key =
@@ -344,7 +217,7 @@ TEST_F(Application, NativeFileDialogAnswersTheChosenFiles) {
   const std::string file = (home_ / "Photo.PNG").string();
   std::ofstream(file) << "x";
   auto env = private_home();
-  env["OVIX_TEST_SCRIPT"] = std::string(OVIX_SOURCE_DIR) + "/tests/app/pick_checks.js";
+  env["OVIX_TEST_SCRIPT"] = checks_script("pick_checks.js");
   Child desktop("ovix-desktop", {}, env);
   const ProgramRun pick = Child("ovix-x-input", {"type", "Ovix test pick", file}, {}).finish(std::chrono::seconds(30));
   ASSERT_EQ(pick.exit_code, 0) << "the file dialog did not show: " << pick.err;
@@ -361,7 +234,7 @@ TEST_F(Application, NativeFileDialogAnswersTheChosenFiles) {
 
 TEST_F(Application, EndsWhenClosedWithAFileDialogOpen) {
   auto env = private_home();
-  env["OVIX_TEST_SCRIPT"] = std::string(OVIX_SOURCE_DIR) + "/tests/app/quit_checks.js";
+  env["OVIX_TEST_SCRIPT"] = checks_script("quit_checks.js");
   // A worker waits for the dialog's answer; closing the window must not leave it waiting.
   const ProgramRun run = run_desktop(env, {});
   EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -371,7 +244,7 @@ TEST_F(Application, EndsWhenClosedWithAFileDialogOpen) {
 TEST_F(Application, PageStorageOutlivesTheProgram) {
   // The page keeps its preferences in its origin's local storage: they must survive a restart.
   auto env = private_home();
-  env["OVIX_TEST_SCRIPT"] = std::string(OVIX_SOURCE_DIR) + "/tests/app/storage_checks.js";
+  env["OVIX_TEST_SCRIPT"] = checks_script("storage_checks.js");
   const ProgramRun first = run_desktop(env, {});
   ASSERT_EQ(first.exit_code, 0) << first.err;
   EXPECT_EQ(hook_result(first.out), json({{"before", nullptr}}));
@@ -385,5 +258,3 @@ TEST_F(Application, WithoutADisplayStartUpFailsWith101) {
   EXPECT_EQ(run.exit_code, 101);
   EXPECT_NE(run.err.find("error while running application: cannot open display"), std::string::npos) << run.err;
 }
-
-}  // namespace

@@ -10,6 +10,10 @@
 //     key name such as Escape).
 //   ovix-x-input type TITLE TEXT
 //     The same, but types TEXT (letters, digits and / . - _ space) and then presses Return.
+//   ovix-x-input dialog-key TITLE KEY
+//     As key, for a dialog titled TITLE (a window transient for another), so that a message box
+//     that bears its main window's title is told apart from it. KEY may carry "alt+" ("alt+y"
+//     answers Yes through the button's mnemonic).
 //
 // Ends with status 0 once done.
 #include <X11/Xlib.h>
@@ -82,8 +86,19 @@ void provide_uris(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, gu
   gtk_selection_data_set_uris(data, uris.data());
 }
 
-// The viewable top-level window titled `title`, or None.
-Window find_window(Display* display, Window parent, const char* title) {
+// Windows come and go while the tree is walked (a dialog's popups, the page's own windows): an
+// error about a window that is already gone is not a failure of the walk, so it is only counted.
+int ignore_vanished_window(Display*, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable || error->error_code == BadMatch) return 0;
+  char text[256];
+  XGetErrorText(error->display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "X error: %s\n", text);
+  std::_Exit(8);
+}
+
+// The viewable top-level window titled `title` (with `dialog`: only one transient for another
+// window), or None.
+Window find_window(Display* display, Window parent, const char* title, bool dialog = false) {
   Window root_return, parent_return, *children = nullptr;
   unsigned count = 0;
   if (!XQueryTree(display, parent, &root_return, &parent_return, &children, &count)) return None;
@@ -93,10 +108,13 @@ Window find_window(Display* display, Window parent, const char* title) {
     char* name = nullptr;
     if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
         XFetchName(display, children[i], &name) && name != nullptr) {
-      if (std::strcmp(name, title) == 0) found = children[i];
+      Window owner = None;
+      if (std::strcmp(name, title) == 0 && (!dialog || XGetTransientForHint(display, children[i], &owner))) {
+        found = children[i];
+      }
     }
     if (name != nullptr) XFree(name);
-    if (found == None) found = find_window(display, children[i], title);
+    if (found == None) found = find_window(display, children[i], title, dialog);
   }
   if (children != nullptr) XFree(children);
   return found;
@@ -105,6 +123,7 @@ Window find_window(Display* display, Window parent, const char* title) {
 struct Stroke {
   KeySym key;
   bool shift;
+  bool alt = false;
 };
 
 // The strokes that type `text`, or an empty list when a character has no key here.
@@ -131,26 +150,30 @@ std::vector<Stroke> strokes_for(const std::string& text) {
   return strokes;
 }
 
-int press_keys(const char* title, const std::vector<Stroke>& strokes) {
+int press_keys(const char* title, const std::vector<Stroke>& strokes, bool dialog = false) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return 3;
   int event_base, error_base, major, minor;
   if (!XTestQueryExtension(display, &event_base, &error_base, &major, &minor)) return 5;
   const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+  const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L);
   for (int attempt = 0; attempt < 200; ++attempt) {
-    if (Window window = find_window(display, DefaultRootWindow(display), title); window != None) {
+    if (Window window = find_window(display, DefaultRootWindow(display), title, dialog); window != None) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let it settle
       XSetInputFocus(display, window, RevertToParent, CurrentTime);
       for (const auto& stroke : strokes) {
         const KeyCode code = XKeysymToKeycode(display, stroke.key);
         if (code == 0) return 6;
+        if (stroke.alt) XTestFakeKeyEvent(display, alt, True, CurrentTime);
         if (stroke.shift) XTestFakeKeyEvent(display, shift, True, CurrentTime);
         XTestFakeKeyEvent(display, code, True, CurrentTime);
         XTestFakeKeyEvent(display, code, False, CurrentTime);
         if (stroke.shift) XTestFakeKeyEvent(display, shift, False, CurrentTime);
+        if (stroke.alt) XTestFakeKeyEvent(display, alt, False, CurrentTime);
         XSync(display, False);
-        // The first stroke may open something (a file dialog's location field): give it time.
-        std::this_thread::sleep_for(std::chrono::milliseconds(&stroke == &strokes.front() ? 800 : 60));
+        // The first stroke may open something (a file dialog's location field): give it time,
+        // generously, since the machine may be busy with other tests.
+        std::this_thread::sleep_for(std::chrono::milliseconds(&stroke == &strokes.front() ? 1500 : 60));
       }
       XCloseDisplay(display);
       return 0;
@@ -203,8 +226,13 @@ int drag_files(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  XSetErrorHandler(ignore_vanished_window);
   if (argc >= 5 && std::strcmp(argv[1], "drag") == 0) return drag_files(argc - 1, argv + 1);
   if (argc == 4 && std::strcmp(argv[1], "key") == 0) return press_keys(argv[2], {{XStringToKeysym(argv[3]), false}});
+  if (argc == 4 && std::strcmp(argv[1], "dialog-key") == 0) {
+    const bool alt = std::strncmp(argv[3], "alt+", 4) == 0;
+    return press_keys(argv[2], {{XStringToKeysym(argv[3] + (alt ? 4 : 0)), false, alt}}, true);
+  }
   if (argc == 4 && std::strcmp(argv[1], "type") == 0) {
     auto strokes = strokes_for(argv[3]);
     if (strokes.empty()) return 2;
@@ -212,6 +240,7 @@ int main(int argc, char** argv) {
     strokes.push_back({XK_Return, false});
     return press_keys(argv[2], strokes);
   }
-  std::fprintf(stderr, "usage: ovix-x-input drag X Y FILE... | key TITLE KEY | type TITLE TEXT\n");
+  std::fprintf(stderr,
+               "usage: ovix-x-input drag X Y FILE... | key TITLE KEY | dialog-key TITLE KEY | type TITLE TEXT\n");
   return 2;
 }

@@ -59,6 +59,8 @@ void write_answer(const Json& id, const ovix::Result<std::string>& answer) {
 
 }  // namespace
 
+// An exception that escapes ends the driver, as it should: its caller sees the lost answers.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 int main() {
   ScriptedHost host;
   ovix::AppState state(host);

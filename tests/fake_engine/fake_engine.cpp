@@ -29,9 +29,9 @@
 //                           repeats; the count is kept beside the file). An answer takes the
 //                           place of OVIX_FAKE_STDOUT, OVIX_FAKE_STDERR, OVIX_FAKE_EXIT and
 //                           OVIX_FAKE_SLEEP_MS; a command without a key falls back to them.
+#include <csignal>
+#include <ctime>
 #include <dirent.h>
-#include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -100,11 +100,13 @@ pid_t leave_background_process(long long ms) {
 }
 
 void write_bulk(long long out_bytes, long long err_bytes) {
-  const std::string out_piece(64 * 1024, 'o');
-  const std::string err_piece(64 * 1024, 'e');
+  const std::string out_piece(std::size_t{64} * 1024, 'o');
+  const std::string err_piece(std::size_t{64} * 1024, 'e');
   while (out_bytes > 0 || err_bytes > 0) {
-    const auto out_n = static_cast<std::size_t>(std::min<long long>(out_bytes, out_piece.size()));
-    const auto err_n = static_cast<std::size_t>(std::min<long long>(err_bytes, err_piece.size()));
+    const auto out_n =
+        static_cast<std::size_t>(std::min<long long>(out_bytes, static_cast<long long>(out_piece.size())));
+    const auto err_n =
+        static_cast<std::size_t>(std::min<long long>(err_bytes, static_cast<long long>(err_piece.size())));
     write_all(STDOUT_FILENO, out_piece.data(), out_n);
     write_all(STDERR_FILENO, err_piece.data(), err_n);
     out_bytes -= static_cast<long long>(out_n);
@@ -206,6 +208,7 @@ long long answer_number(const std::optional<json>& answer, const char* field, co
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-exception-escape): an exception that escapes ends the stand-in, as a crash would.
 int main(int argc, char** argv) {
   json record;
   record["start_ns"] = monotonic_ns();

@@ -17,7 +17,7 @@ namespace ovix::test {
 
 std::string built_program(const std::string& name) { return std::string(OVIX_BUILD_DIR) + "/" + name; }
 
-InvokeClient::InvokeClient(std::vector<std::string> env, std::vector<std::string> unset) {
+InvokeClient::InvokeClient(const std::vector<std::string>& env, const std::vector<std::string>& unset) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     std::string text(*entry);
@@ -57,7 +57,11 @@ InvokeClient::InvokeClient(std::vector<std::string> env, std::vector<std::string
 }
 
 InvokeClient::~InvokeClient() {
-  if (pid_ > 0) finish();
+  // Nothing escapes a destructor: a driver that cannot be finished is killed by the test's end.
+  try {
+    if (pid_ > 0) finish();
+  } catch (...) {
+  }
   if (out_fd_ >= 0) ::close(out_fd_);
   if (!err_path_.empty()) ::unlink(err_path_.c_str());
 }

@@ -11,7 +11,8 @@
 
 namespace ovix::test {
 
-struct Answer {
+// Its moves are those of a JSON value, which throw nothing (the check reads into its assertions).
+struct Answer {  // NOLINT(bugprone-exception-escape)
   bool ok = false;
   nlohmann::json value;   // when ok
   std::string raw_value;  // the value exactly as written (field order kept)
@@ -22,7 +23,7 @@ class InvokeClient {
  public:
   // `env` entries ("NAME=value") are added to (or replace in) this process's environment;
   // `unset` names are removed from it.
-  explicit InvokeClient(std::vector<std::string> env = {}, std::vector<std::string> unset = {});
+  explicit InvokeClient(const std::vector<std::string>& env = {}, const std::vector<std::string>& unset = {});
   ~InvokeClient();
   InvokeClient(const InvokeClient&) = delete;
   InvokeClient& operator=(const InvokeClient&) = delete;

@@ -1,6 +1,6 @@
 #pragma once
 // A private scratch folder for a test, and whole-file reads and writes.
-#include <stdlib.h>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -35,7 +35,7 @@ class ScratchDir {
 
   // Writes a file (creating its folders) and answers its path.
   std::filesystem::path write(const std::string& relative, const std::string& bytes) const {
-    const auto file = path_ / relative;
+    auto file = path_ / relative;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
     return file;

@@ -47,6 +47,20 @@ TEST(EngineOutput, StdoutBecomesOneJsonValue) {
   for (const auto& c : cases) EXPECT_EQ(parse_engine_stdout(c.out), c.data) << c.out;
 }
 
+TEST(EngineOutput, TextOutputIsKeptAsText) {
+  struct Case {
+    std::string out;
+    Json data;
+  };
+  const std::vector<Case> cases = {
+      {" \n\t", Json::object()},
+      {"42\n", Json{{"raw", "42"}}},
+      {"C:\\x", Json{{"raw", "C:\\x"}}},
+      {" a\nb \n", Json{{"raw", "a\nb"}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wrap_engine_text(c.out), c.data) << c.out;
+}
+
 class PipelineReads : public ::testing::Test {
  protected:
   OvixRequest request(Json args = Json::object()) {

@@ -2,8 +2,8 @@
 // streams at once without stalls; no descriptor leaks; every way of ending is reported.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>

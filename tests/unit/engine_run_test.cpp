@@ -2,7 +2,7 @@
 // every answer code, the secrets' road, output of any size, and one engine run at a time.
 #include <gtest/gtest.h>
 
-#include <signal.h>
+#include <csignal>
 
 #include <stdexcept>
 #include <thread>
@@ -210,6 +210,44 @@ TEST(EngineRun, SecretsTravelOnStandardInputOnly) {
     }
     EXPECT_EQ(records[i]["fds"], json({0, 1, 2})) << i;
   }
+}
+
+TEST(EngineRun, ARevealedSecretComesBackAsTheTextTheEnginePrinted) {
+  // Read as JSON, these outputs would turn into a number (rounded when long), a boolean or null;
+  // the revealed value is the engine's text, whatever it looks like.
+  struct Case {
+    std::string out;
+    json data;
+  };
+  const std::vector<Case> cases = {
+      {"123456789\n", {{"raw", "123456789"}}},
+      {"12345678901234567890123\n", {{"raw", "12345678901234567890123"}}},
+      {"true", {{"raw", "true"}}},
+      {"null\n", {{"raw", "null"}}},
+      {"  123-45-6789 \r\n", {{"raw", "123-45-6789"}}},
+      {"/not/a/path\n", {{"raw", "/not/a/path"}}},
+      {"{\"secret_id\":\"s1\",\"value\":\"987654321\"}\n", {{"raw", "{\"secret_id\":\"s1\",\"value\":\"987654321\"}"}}},
+      {"\n", json::object()},
+  };
+  const std::string passphrase = "open sesame";
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    InvokeClient driver(fake_engine_env(dir, {"OVIX_FAKE_STDOUT=" + c.out}));
+    const std::string token = driver.call("ovix_issue_confirm_token").value.get<std::string>();
+    const Answered r = run(driver, request("vault.secret.reveal",
+                                           {{"secretId", "s1"}, {"passphrase", passphrase}, {"confirmToken", token}}));
+    EXPECT_EQ(r.response["ok"], true) << r.raw;
+    EXPECT_EQ(r.response["data"], c.data) << c.out;
+    EXPECT_EQ(r.response["meta"]["argv"], json({"vault", "secret", "reveal", "--project", "rossi", "s1"}));
+    EXPECT_EQ(r.raw.find(passphrase), std::string::npos);
+    const auto records = read_records(dir.str());
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["stdin"], passphrase + "\n");
+  }
+  // Every other command still reads its output as JSON.
+  ScratchDir dir;
+  InvokeClient driver(fake_engine_env(dir, {"OVIX_FAKE_STDOUT=123456789\n"}));
+  EXPECT_EQ(run(driver, request("vault.secret.registry")).response["data"], 123456789);
 }
 
 TEST(EngineRun, LargeOutputOnBothStreams) {

@@ -31,7 +31,7 @@ struct Expect {
 };
 Expect argv(std::vector<std::string> elements) { return {std::move(elements), "", ""}; }
 Expect refused(std::string message) { return {{}, "VALIDATION", std::move(message)}; }
-Expect traversal(std::string path) { return {{}, "PATH_TRAVERSAL", "path traversal rejected: " + path}; }
+Expect traversal(const std::string& path) { return {{}, "PATH_TRAVERSAL", "path traversal rejected: " + path}; }
 Expect unknown(const std::string& cmd) { return {{}, "UNKNOWN_CMD", "unknown command (fail closed): " + cmd}; }
 
 struct RouteCase {

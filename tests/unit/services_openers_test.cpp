@@ -243,7 +243,7 @@ class FakeFileManager {
           const char* uri = nullptr;
           {
             std::lock_guard lock(manager->mutex_);
-            while (g_variant_iter_next(uris, "&s", &uri)) manager->shown_.push_back(uri);
+            while (g_variant_iter_next(uris, "&s", &uri)) manager->shown_.emplace_back(uri);
           }
           g_variant_iter_free(uris);
           g_dbus_method_invocation_return_value(invocation, nullptr);

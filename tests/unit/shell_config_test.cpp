@@ -57,7 +57,7 @@ TEST(ShellConfig, ContextRecord) {
 TEST(ShellConfig, WindowIconIsTheMarkOnPaper) {
   const WindowIcon icon = draw_window_icon();
   ASSERT_EQ(icon.rgba.size(), 4096u);
-  const auto pixel = [&](int x, int y) { return &icon.rgba[(y * 32 + x) * 4]; };
+  const auto pixel = [&](int x, int y) { return &icon.rgba[static_cast<std::size_t>(y * 32 + x) * 4]; };
   bool ink = false, green = false, red = false;
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) {

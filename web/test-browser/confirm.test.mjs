@@ -1,11 +1,11 @@
 // Before a gated action: the native yes/no question; No sends nothing and fetches no token.
 import assert from "node:assert/strict";
 import { after, before, it } from "node:test";
-import { CONFIRM_DIST, ScriptedShell, engineOk, startHarness } from "./harness.mjs";
+import { PAGES_DIST, ScriptedShell, engineOk, startHarness } from "./harness.mjs";
 
 let harness;
 before(async () => {
-  harness = await startHarness(CONFIRM_DIST);
+  harness = await startHarness(PAGES_DIST);
 });
 after(async () => {
   await harness?.close();
@@ -20,7 +20,7 @@ for (const [answer, outcome, cmds] of [
     shell.commands["plugin:dialog|message"] = () => answer;
     shell.commands.ovix_issue_confirm_token = () => "tok-7";
     shell.engine["truth.approve"] = () => engineOk({ approved: "p1" });
-    const { page, problems } = await harness.open(shell);
+    const { page, problems } = await harness.open(shell, { path: "/confirm/" });
     await page.click("#approve");
     await page.waitForFunction(() => document.querySelector("#out")?.textContent !== "");
     assert.equal(await page.textContent("#out"), outcome);

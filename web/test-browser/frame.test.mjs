@@ -1,7 +1,7 @@
 // The production page in chromium, under the served policy, with a scripted desktop bridge.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { ScriptedShell, engineFail, engineOk, startHarness } from "./harness.mjs";
+import { ScriptedShell, engineFail, engineOk, menuItems, navButtons, projectsListed, startHarness } from "./harness.mjs";
 
 let harness;
 before(async () => {
@@ -10,14 +10,6 @@ before(async () => {
 after(async () => {
   await harness?.close();
 });
-
-const navButtons = (page) =>
-  page.locator('nav[aria-label="Main"] > button, nav[aria-label="Main"] > div > button').evaluateAll((els) =>
-    els.map((b) => `${b.textContent}${b.disabled ? " (off)" : ""}`),
-  );
-const menuItems = (page) =>
-  page.locator('[role="menu"] [role="menuitem"]').evaluateAll((els) => els.map((b) => `${b.textContent}${b.disabled ? " (off)" : ""}`));
-const projectsListed = (...ids) => () => engineOk(ids.map((id) => ({ project_id: id })));
 
 describe("frame", () => {
   it("renders under the hash-only policy, and the policy refuses an unhashed inline script", async () => {

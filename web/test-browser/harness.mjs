@@ -1,6 +1,18 @@
 // Drives the production page in Debian's chromium with the desktop bridge replaced by a
 // scripted one: an init script gives the page window.webkit.messageHandlers.ovix, whose
 // postMessage is answered here in node.
+//
+// A screen's browser test (test-browser/<screen>.test.mjs) starts one harness per file, scripts
+// the engine's answers on a ScriptedShell, opens the page with a project, goes to its screen and
+// reads what the screen shows:
+//
+//   const harness = await startHarness();
+//   const shell = new ScriptedShell();
+//   shell.engine["truth.review"] = () => engineOk([...]);
+//   const { page } = await harness.open(shell, { project: "fam", status: { hasPeople: true } });
+//   await openScreen(page, "approve");
+//   await lineOf(page, "approve", "status").waitFor();
+//   assert.deepEqual(shell.requestsOf("truth.review").map((r) => r.args), [{}]);
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -9,7 +21,8 @@ import { chromium } from "playwright-core";
 import { serveBuild } from "./server.mjs";
 
 export const DIST = fileURLToPath(new URL("../dist", import.meta.url));
-export const CONFIRM_DIST = fileURLToPath(new URL("../dist-confirm", import.meta.url));
+/** The test pages of test-browser/pages/, each under its folder's name ("/confirm/", "/frame/"). */
+export const PAGES_DIST = fileURLToPath(new URL("../dist-pages", import.meta.url));
 
 const CHROMIUM_ARGS = [
   "--headless",
@@ -30,13 +43,21 @@ export function engineFail(message, code = "OVIX_EXIT") {
   return { ok: false, error: { code, message }, meta: { argv: [], exitCode: 1, durationMs: 1 } };
 }
 
+/** An engine answer listing these projects (for "project.list"). */
+export const projectsListed =
+  (...ids) =>
+  () =>
+    engineOk(ids.map((id) => ({ project_id: id })));
+
+const DEFAULT_LISTING = () => engineOk([]);
+
 /** The scripted desktop program: answers by command name and records every call. */
 export class ScriptedShell {
   constructor() {
     this.calls = [];
     this.commands = {};
     this.engine = {
-      "project.list": () => engineOk([]),
+      "project.list": DEFAULT_LISTING,
     };
     this.statusByProject = {};
     this.nextListener = 1;
@@ -48,6 +69,11 @@ export class ScriptedShell {
 
   callsOf(cmd) {
     return this.calls.filter((c) => c.cmd === cmd);
+  }
+
+  /** The engine requests sent with this engine command. */
+  requestsOf(cmd) {
+    return this.requests.filter((r) => r.cmd === cmd);
   }
 
   async handle(message) {
@@ -110,8 +136,18 @@ export async function startHarness(dist = DIST) {
   return {
     server,
     context,
-    /** Opens the page with a scripted shell; storage may be seeded before the page starts. */
-    async open(shell, { localStorage = {}, viewport } = {}) {
+    /**
+     * Opens the page with a scripted shell. Local storage may be seeded before the page starts;
+     * `project` makes a project current at start (stored, listed by "project.list" unless the
+     * shell already answers it, and answered by ovix_project_status with `status`); `path`
+     * names a test page ("/frame/").
+     */
+    async open(shell, { localStorage = {}, viewport, project, status = {}, path = "/index.html" } = {}) {
+      if (project !== undefined) {
+        localStorage = { "ovix.selectedProjectId": project, ...localStorage };
+        if (shell.engine["project.list"] === DEFAULT_LISTING) shell.engine["project.list"] = projectsListed(project);
+        shell.statusByProject[project] ??= status;
+      }
       const page = await context.newPage();
       page.setDefaultTimeout(10_000);
       if (viewport) await page.setViewportSize(viewport);
@@ -128,8 +164,10 @@ export async function startHarness(dist = DIST) {
         localStorage.clear();
         for (const [k, v] of Object.entries(items)) localStorage.setItem(k, v);
       }, localStorage);
-      await page.goto(`${server.url}/index.html`);
+      await page.goto(`${server.url}${path}`);
       await page.locator('[data-ovix-frame="ready"]').waitFor({ state: "attached" });
+      // The navigation follows the project's status: wait until the frame has read it.
+      if (project !== undefined) await page.locator(`[data-ovix-status-for="${project}"]`).waitFor({ state: "attached" });
       return { page, problems };
     },
     async close() {
@@ -138,4 +176,35 @@ export async function startHarness(dist = DIST) {
       rmSync(profile, { recursive: true, force: true });
     },
   };
+}
+
+// What the page shows, for the tests of every screen.
+
+/** The labels of the navigation bar's buttons, " (off)" marking a disabled one. */
+export const navButtons = (page) =>
+  page.locator('nav[aria-label="Main"] > button, nav[aria-label="Main"] > div > button').evaluateAll((els) =>
+    els.map((b) => `${b.textContent}${b.disabled ? " (off)" : ""}`),
+  );
+
+/** The labels of the open "More" menu's items, " (off)" marking a disabled one. */
+export const menuItems = (page) =>
+  page.locator('[role="menu"] [role="menuitem"]').evaluateAll((els) => els.map((b) => `${b.textContent}${b.disabled ? " (off)" : ""}`));
+
+/** The pane of a screen ("home", "inbox", "approve", "tree", "research", "share", "secrets"). */
+export const paneOf = (page, screen) => page.locator(`[data-ovix-pane="${screen}"]`);
+
+/** A screen's error line ("error") or status line ("status"). */
+export const lineOf = (page, screen, line) => paneOf(page, screen).locator(`[data-ovix-line="${line}"]`);
+
+/** Opens a screen the way a user does: its button in the bar, else its entry in "More". */
+export async function openScreen(page, screen) {
+  const inBar = page.locator(`nav[aria-label="Main"] > [data-ovix-nav="${screen}"]`);
+  await page.locator('[data-ovix-nav="home"]').waitFor();
+  if ((await inBar.count()) === 0) {
+    await page.locator('[data-ovix-nav="more"]').click();
+    await page.locator(`[role="menu"] [data-ovix-nav="${screen}"]`).click();
+  } else {
+    await inBar.click();
+  }
+  await paneOf(page, screen).waitFor({ state: "visible" });
 }

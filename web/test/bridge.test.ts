@@ -3,7 +3,7 @@ import * as C from "../src/bridge/shellClient";
 import { askYesNo, listenToFileDrops } from "../src/bridge/platform";
 import { invoke, listen } from "../src/bridge/transport";
 import { confirmThen } from "../src/frame/confirm";
-import { truthApprove } from "../src/requests/engineRequests";
+import { truthApprove } from "../src/requests";
 import { ScriptedShell, ShellError, engineOk } from "./support/scriptedShell";
 
 let shell: ScriptedShell;

@@ -1,14 +1,14 @@
 import { describe, expect, it } from "vitest";
 import { gedcomImportError } from "../src/frame/gedcomImportError";
-import { translate } from "../src/frame/locale";
+import { translate, type TextValues } from "../src/frame/locale";
 import { englishTexts, textAreas } from "../src/texts";
 import { navigationModel, type NavState } from "../src/frame/navigation";
 import { projectIdProblem } from "../src/frame/projectId";
-import { readSessionCounter, readSessionJson, raiseSessionCounter, writeSessionJson } from "../src/frame/sessionStore";
+import { readSessionCounter, readSessionJson, raiseSessionCounter, writeSessionJson } from "../src/lib/sessionStore";
 import { charCount, firstChars, trimText } from "../src/lib/text";
 import { ScriptedShell } from "./support/scriptedShell";
 
-const t = (key: string) => translate("en", key);
+const t = (key: string, values?: TextValues) => translate("en", key, values);
 const base: NavState = { projectId: "fam", hasPeople: false, pending: 0, current: "home", moreOpen: false };
 const labels = (state: Partial<NavState>) => {
   const model = navigationModel({ ...base, ...state }, t);

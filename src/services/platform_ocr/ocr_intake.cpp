@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <memory>
 
+#include "platform/handle.hpp"
 #include "text.hpp"
 
 namespace ovix::services {
@@ -105,7 +106,7 @@ Result<std::string> decode_base64_strict(std::string_view text) {
   if (text.empty()) return std::string();
   const std::string terminated(text);
   gsize size = 0;
-  std::unique_ptr<guchar, decltype(&g_free)> bytes(g_base64_decode(terminated.c_str(), &size), g_free);
+  const platform::Handle<guchar, g_free> bytes(g_base64_decode(terminated.c_str(), &size));
   return std::string(reinterpret_cast<const char*>(bytes.get()), size);
 }
 

@@ -10,8 +10,8 @@
 namespace ovix::services {
 
 // Limits in bytes: the Base64 text as received, and the decoded image.
-inline constexpr std::size_t kMaxImageBase64Bytes = 16 * 1024 * 1024;
-inline constexpr std::size_t kMaxDecodedImageBytes = 12 * 1024 * 1024;
+inline constexpr std::size_t kMaxImageBase64Bytes = std::size_t{16} * 1024 * 1024;
+inline constexpr std::size_t kMaxDecodedImageBytes = std::size_t{12} * 1024 * 1024;
 
 // Removes one data-URL prefix (PNG, JPEG, WebP; exact case) and then every Unicode white-space
 // character.

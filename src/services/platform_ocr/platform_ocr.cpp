@@ -129,7 +129,7 @@ std::string write_platform_ocr_result(const PlatformOcrResult& result) {
   return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-Result<std::string> ovix_platform_ocr(PlatformOcrArgs args) {
+Result<std::string> ovix_platform_ocr(const PlatformOcrArgs& args) {
   // The recognition runs on this task's own thread; a failure of the task itself (an
   // exception out of the libraries, memory exhausted) is the one error of the command.
   try {

@@ -25,7 +25,7 @@ struct PlatformOcrResult {
 Result<PlatformOcrArgs> read_platform_ocr_args(const Json& value);
 
 // Answers the JSON text of a PlatformOcrResult, or the command's error text.
-Result<std::string> ovix_platform_ocr(PlatformOcrArgs args);
+Result<std::string> ovix_platform_ocr(const PlatformOcrArgs& args);
 
 // Reads the image (path or Base64) and recognises its text. Never fails: a failure is an
 // "unavailable" answer whose notes give the reason.

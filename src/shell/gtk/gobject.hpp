@@ -1,40 +1,27 @@
 #pragma once
-// Ownership of GLib and GObject values.
-#include <glib-object.h>
+// Ownership of the GLib, GObject, WebKit, Soup and cairo values of the GTK backend: every one is
+// held by the one generic handle (platform/handle.hpp).
+#include <cairo.h>
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
 
-#include <memory>
+#include "platform/glib_handle.hpp"
 
 namespace ovix::shell::gtk {
 
-struct GObjectUnref {
-  void operator()(gpointer object) const {
-    if (object != nullptr) g_object_unref(object);
-  }
-};
-template <class T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+using platform::adopt;
+using platform::GBytesPtr;
+using platform::GCharPtr;
+using platform::GErrorPtr;
+using platform::GObjectListPtr;
+using platform::GObjectPtr;
+using platform::retain;
 
-// Takes over a reference the caller already owns.
-template <class T>
-GObjectPtr<T> adopt(T* object) {
-  return GObjectPtr<T>(object);
-}
-// Adds a reference of its own.
-template <class T>
-GObjectPtr<T> retain(T* object) {
-  return GObjectPtr<T>(static_cast<T*>(g_object_ref(object)));
-}
-
-struct GFree {
-  void operator()(gpointer memory) const { g_free(memory); }
-};
-using GCharPtr = std::unique_ptr<gchar, GFree>;
-
-struct GErrorFree {
-  void operator()(GError* error) const {
-    if (error != nullptr) g_error_free(error);
-  }
-};
-using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
+using UserScriptPtr = platform::Handle<WebKitUserScript, webkit_user_script_unref>;
+using SoupHeadersPtr = platform::Handle<SoupMessageHeaders, soup_message_headers_unref>;
+// Copies share the reply, each holding a reference: an answer may be copied before it is given.
+using ScriptReplyPtr =
+    platform::Handle<WebKitScriptMessageReply, webkit_script_message_reply_unref, webkit_script_message_reply_ref>;
+using CairoSurfacePtr = platform::Handle<cairo_surface_t, cairo_surface_destroy>;
 
 }  // namespace ovix::shell::gtk

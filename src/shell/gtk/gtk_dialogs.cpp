@@ -48,9 +48,9 @@ void delete_closure(gpointer data, GClosure*) {
 // The chosen files as local paths; an entry without one is an error.
 Picked chosen_paths(GtkFileChooser* chooser) {
   std::vector<std::string> paths;
-  GSList* files = gtk_file_chooser_get_files(chooser);
+  const GObjectListPtr files(gtk_file_chooser_get_files(chooser));
   std::optional<std::string> error;
-  for (GSList* item = files; item != nullptr; item = item->next) {
+  for (GSList* item = files.get(); item != nullptr; item = item->next) {
     GFile* file = G_FILE(item->data);
     if (GCharPtr path{g_file_get_path(file)}) {
       paths.emplace_back(path.get());
@@ -58,7 +58,6 @@ Picked chosen_paths(GtkFileChooser* chooser) {
       error = fmt::format("chosen file has no local path: {}", GCharPtr(g_file_get_uri(file)).get());
     }
   }
-  g_slist_free_full(files, g_object_unref);
   if (error) return fail(std::move(*error));
   return std::optional<std::vector<std::string>>{std::move(paths)};
 }
@@ -137,7 +136,7 @@ void GtkShell::show_file_chooser(std::shared_ptr<PendingPick> pending, const std
                               },
                               shown);
                         }),
-                        new Pending(pending), delete_closure<Pending>, GConnectFlags(0));
+                        new Pending(std::move(pending)), delete_closure<Pending>, GConnectFlags(0));
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }

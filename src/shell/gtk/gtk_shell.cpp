@@ -1,5 +1,6 @@
 #include "gtk_shell.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <fmt/format.h>
@@ -16,12 +17,14 @@ namespace {
 
 constexpr const char* kHandlerName = "ovix";
 
-// Runs a posted job once on the main loop and frees it.
+// A job posted to the main loop: run once there, and freed by the source's destroy notify, so
+// that a job whose source is destroyed before it ran is freed as well.
+using PostedJob = std::function<void()>;
 gboolean run_posted_job(gpointer data) {
-  std::unique_ptr<std::function<void()>> job(static_cast<std::function<void()>*>(data));
-  (*job)();
+  (*static_cast<PostedJob*>(data))();
   return G_SOURCE_REMOVE;
 }
+void free_posted_job(gpointer data) { delete static_cast<PostedJob*>(data); }
 
 std::string user_data_dir(const std::string& identifier) {
   return GCharPtr(g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr)).get();
@@ -34,18 +37,15 @@ void add_user_script(WebKitUserContentManager* content, std::string_view source)
   const std::string text(source);
   const std::string origin_pattern = fmt::format("{}/*", config::kPageOrigin);
   const gchar* allow[] = {origin_pattern.c_str(), nullptr};
-  WebKitUserScript* script = webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
+  const UserScriptPtr script(webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr));
+  webkit_user_content_manager_add_script(content, script.get());
 }
 
-GdkPixbuf* icon_pixbuf(const config::WindowIcon& icon) {
+GObjectPtr<GdkPixbuf> icon_pixbuf(const config::WindowIcon& icon) {
   constexpr int n = config::WindowIcon::kSize;
-  GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, n, n, n * 4);
-  g_bytes_unref(bytes);
-  return pixbuf;
+  const GBytesPtr bytes(g_bytes_new(icon.rgba.data(), icon.rgba.size()));
+  return adopt(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, n, n, n * 4));
 }
 
 }  // namespace
@@ -74,10 +74,21 @@ Result<void> GtkShell::open(const config::AppContext& context, AppState& state) 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_widget_set_name(window_, settings.label.c_str());
   gtk_window_set_title(GTK_WINDOW(window_), settings.title.c_str());
-  gtk_window_set_default_size(GTK_WINDOW(window_), static_cast<int>(settings.width), static_cast<int>(settings.height));
+  int width = static_cast<int>(settings.width);
+  int height = static_cast<int>(settings.height);
+  // Test hook: OVIX_TEST_WINDOW_SIZE=<width>x<height> opens the window at that size instead.
+  if (const char* size = std::getenv("OVIX_TEST_WINDOW_SIZE"); size != nullptr && *size != '\0') {
+    int w = 0;
+    int h = 0;
+    if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w > 0 && h > 0) {
+      width = w;
+      height = h;
+    }
+  }
+  gtk_window_set_default_size(GTK_WINDOW(window_), width, height);
   gtk_window_set_resizable(GTK_WINDOW(window_), settings.resizable ? TRUE : FALSE);
   gtk_window_set_position(GTK_WINDOW(window_), settings.centered ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
-  if (auto pixbuf = adopt(icon_pixbuf(context.default_window_icon)))
+  if (const auto pixbuf = icon_pixbuf(context.default_window_icon))
     gtk_window_set_icon(GTK_WINDOW(window_), pixbuf.get());
   g_signal_connect(window_, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
@@ -139,7 +150,8 @@ void GtkShell::run_event_loop() {
 void GtkShell::post_to_ui(std::function<void()> job) {
   std::lock_guard lock(mutex_);
   if (!accepting_jobs_) return;
-  g_idle_add_full(G_PRIORITY_DEFAULT, run_posted_job, new std::function<void()>(std::move(job)), nullptr);
+  auto posted = std::make_unique<PostedJob>(std::move(job));
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_posted_job, posted.release(), free_posted_job);
 }
 
 void GtkShell::evaluate_script(const std::string& script) {
@@ -164,33 +176,32 @@ void GtkShell::on_scheme_request(WebKitURISchemeRequest* request, gpointer raw) 
     webkit_uri_scheme_request_finish_error(request, error.get());
     return;
   }
-  auto* body = new std::string(std::move(served->body));
-  GBytes* bytes = g_bytes_new_with_free_func(
-      body->data(), body->size(), [](gpointer text) { delete static_cast<std::string*>(text); }, body);
-  auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes));
-  const auto length = static_cast<gint64>(g_bytes_get_size(bytes));
-  g_bytes_unref(bytes);
+  // The bytes keep the body and free it with their last reference.
+  auto body = std::make_unique<std::string>(std::move(served->body));
+  const GBytesPtr bytes(g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer text) { delete static_cast<std::string*>(text); }, body.get()));
+  static_cast<void>(body.release());
+  auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+  const auto length = static_cast<gint64>(g_bytes_get_size(bytes.get()));
   auto response = adopt(webkit_uri_scheme_response_new(stream.get(), length));
   webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
   webkit_uri_scheme_response_set_content_type(response.get(), served->content_type.c_str());
   // The header map replaces the response's headers: without its own Content-Type the page's
   // fetch() would see none.
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type", served->content_type.c_str());
+  SoupHeadersPtr headers(soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE));
+  soup_message_headers_append(headers.get(), "Content-Type", served->content_type.c_str());
   if (served->content_security_policy) {
-    soup_message_headers_append(headers, "Content-Security-Policy", served->content_security_policy->c_str());
+    soup_message_headers_append(headers.get(), "Content-Security-Policy", served->content_security_policy->c_str());
   }
-  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers.release());  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 gboolean GtkShell::on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                      gpointer raw) {
   auto& self = *static_cast<GtkShell*>(raw);
-  std::shared_ptr<WebKitScriptMessageReply> held(webkit_script_message_reply_ref(reply),
-                                                 webkit_script_message_reply_unref);
-  std::shared_ptr<JSCContext> js(JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), g_object_unref);
-  Answer answer = [held, js](Result<std::string> result) {
+  Answer answer = [held = ScriptReplyPtr::retain(reply),
+                   js = retain(jsc_value_get_context(value))](Result<std::string> result) {
     const std::string envelope = reply_envelope(result);
     if (auto reply_value = adopt(jsc_value_new_from_json(js.get(), envelope.c_str()))) {
       webkit_script_message_reply_return_value(held.get(), reply_value.get());

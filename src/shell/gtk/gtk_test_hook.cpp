@@ -7,6 +7,7 @@
 //                                "ovix-test-title <title>", so that a script can tell the test
 //                                where it is.
 //   OVIX_TEST_SCREENSHOT=<png>   before quitting, the visible page is saved there.
+//   OVIX_TEST_WINDOW_SIZE=<w>x<h> the window opens at that size (read where the window is made).
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -58,11 +59,10 @@ void GtkShell::finish_test(const std::string& result_json) {
       +[](GObject* view, GAsyncResult* result, gpointer raw) {
         auto& self = *static_cast<GtkShell*>(raw);
         GError* error = nullptr;
-        cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, &error);
+        const CairoSurfacePtr surface(webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, &error));
         GErrorPtr owned(error);
-        if (surface != nullptr) {
-          cairo_surface_write_to_png(surface, self.screenshot_path_->c_str());
-          cairo_surface_destroy(surface);
+        if (surface) {
+          cairo_surface_write_to_png(surface.get(), self.screenshot_path_->c_str());
         } else {
           std::fprintf(stderr, "screenshot failed: %s\n", owned ? owned->message : "");
         }

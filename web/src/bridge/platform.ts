@@ -1,5 +1,6 @@
 // The shell's own facilities that the page uses: the native message box and the window's
 // file drag-and-drop events.
+import { text } from "../texts";
 import { invoke, listen, type Unlisten } from "./transport";
 
 export type MessageKind = "info" | "warning" | "error";
@@ -8,7 +9,7 @@ export type MessageKind = "info" | "warning" | "error";
 export async function askYesNo(message: string, options: { title?: string; kind?: MessageKind } = {}): Promise<boolean> {
   const answer = await invoke<string>("plugin:dialog|message", {
     message,
-    title: options.title ?? "Ovix",
+    title: options.title ?? text("brand.name"),
     kind: options.kind ?? "warning",
     buttons: "YesNo",
   });

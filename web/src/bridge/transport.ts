@@ -1,5 +1,6 @@
 // The page's one road into the desktop program: a WebKit script message handler named "ovix"
 // that answers every message with one reply object, and shell events delivered as DOM events.
+import { text } from "../texts";
 
 /** What the shell answers for one call. */
 export type ShellReply = { ok: true; value: unknown } | { ok: false; error: string };
@@ -30,7 +31,7 @@ export interface ShellEventDetail {
 
 function messageHandler(): MessageHandlerWithReply {
   const handler = window.webkit?.messageHandlers?.ovix;
-  if (!handler) throw new Error("The desktop bridge is not available in this window.");
+  if (!handler) throw new Error(text("bridge.unavailable"));
   return handler;
 }
 
@@ -52,7 +53,7 @@ export async function invoke<T = unknown>(cmd: string, args: Record<string, unkn
       throw typeof reply.error === "string" ? reply.error : String(reply.error);
     }
   }
-  throw new Error(`malformed reply from the desktop bridge for ${cmd}`);
+  throw new Error(text("bridge.malformedReply", { cmd }));
 }
 
 export type EventHandler<P = unknown> = (payload: P) => void;

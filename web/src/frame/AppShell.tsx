@@ -1,22 +1,21 @@
 // The application frame: header with the mark, the navigation bar and the selected project, and
 // the panes of the seven screens. A screen is mounted on its first visit and then kept, hidden
-// while another is current, so what was typed or read there survives navigation.
-import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
-import { readProjects } from "../bridge/engineResults";
+// while another is current, so what was typed or read there survives navigation. The frame holds
+// only the project, the navigation and the project's status; screens reach them through the
+// frame context (frameContext.tsx) and keep their own state.
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { readProjects } from "../bridge/readers";
 import { getProjectStatus } from "../bridge/shellClient";
-import { listProjects } from "../requests/engineRequests";
+import type { ProjectStatus } from "../bridge/types";
+import { listProjects } from "../requests";
 import { readSettings, saveSelectedProject } from "../requests/pageSettings";
-import { ApproveScreen } from "../screens/approve/ApproveScreen";
-import { HomeScreen } from "../screens/home/HomeScreen";
-import { DocumentsScreen } from "../screens/inbox/DocumentsScreen";
-import { FindScreen } from "../screens/research/FindScreen";
-import { SecretsScreen } from "../screens/secrets/SecretsScreen";
-import { ShareScreen } from "../screens/share/ShareScreen";
-import { TreeScreen } from "../screens/tree/TreeScreen";
 import { ErrorLine } from "../ui/Banner";
 import { ProductMark } from "../ui/ProductMark";
+import { FrameContext, Listeners, NO_STATUS, type FrameValue, type StatusSnapshot } from "./frameContext";
 import { useLocale } from "./locale";
 import { PANE_ORDER, SCREENS, navigationModel, type NavItem, type ScreenId } from "./navigation";
+import { PaneBoundary } from "./PaneBoundary";
+import { SCREEN_COMPONENTS, type ScreenComponents } from "./screenComponents";
 
 function NavButton({ item, onOpen, role }: { item: NavItem; onOpen: (id: ScreenId) => void; role?: "menuitem" }) {
   return (
@@ -35,69 +34,74 @@ function NavButton({ item, onOpen, role }: { item: NavItem; onOpen: (id: ScreenI
   );
 }
 
-export function AppShell() {
+function snapshotOf(projectId: string, answer: ProjectStatus | null): StatusSnapshot {
+  if (answer === null || typeof answer !== "object") return { ...NO_STATUS, projectId };
+  const count = answer.pendingProposals;
+  return {
+    projectId,
+    hasPeople: answer.hasPeople === true,
+    pending: typeof count === "number" && Number.isFinite(count) ? count : 0,
+    status: answer,
+  };
+}
+
+export interface AppShellProps {
+  /** The screens by id; the page's own unless a test page puts others in. */
+  screens?: ScreenComponents;
+}
+
+export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
   const { t } = useLocale();
   const [current, setCurrent] = useState<ScreenId>("home");
   const [mounted, setMounted] = useState<ReadonlySet<ScreenId>>(() => new Set<ScreenId>(["home"]));
   const [projectId, setProjectId] = useState(() => readSettings().selectedProjectId);
-  const [hasPeople, setHasPeople] = useState(false);
-  const [pending, setPending] = useState(0);
-  const [researchFocus, setResearchFocus] = useState(0);
-  const [statusDirty, setStatusDirty] = useState(0);
+  const [status, setStatus] = useState<StatusSnapshot>(NO_STATUS);
   const [moreOpen, setMoreOpen] = useState(false);
+  // A new object for every opening of Find; the effect below tells the listeners once the
+  // opening has been drawn.
+  const [findOpening, setFindOpening] = useState<object | null>(null);
+  const [findListeners] = useState(() => new Listeners());
   const moreRef = useRef<HTMLDivElement>(null);
 
-  const projectRef = useRef(projectId);
-  projectRef.current = projectId;
+  // Without a project there is nothing to show; a project chosen later starts from nothing too.
+  if (projectId === "" && status !== NO_STATUS) setStatus(NO_STATUS);
 
-  const open = useCallback((id: ScreenId) => {
+  const projectRef = useRef(projectId);
+  useEffect(() => {
+    projectRef.current = projectId;
+  }, [projectId]);
+
+  const openScreen = useCallback((id: ScreenId, project?: string) => {
+    if (project !== undefined) setProjectId(project);
     setMounted((set) => (set.has(id) ? set : new Set(set).add(id)));
     setCurrent(id);
     setMoreOpen(false);
+    if (id === "research") setFindOpening({});
   }, []);
 
-  const openFind = useCallback(() => {
-    setResearchFocus((n) => n + 1);
-    open("research");
-  }, [open]);
-
-  const openNav = useCallback((id: ScreenId) => (id === "research" ? openFind() : open(id)), [open, openFind]);
-
-  const onProjectChange = useCallback((id: string) => setProjectId(id), []);
-  const openWith = useCallback(
-    (screen: ScreenId) => (id: string) => {
-      setProjectId(id);
-      if (screen === "research") openFind();
-      else open(screen);
-    },
-    [open, openFind],
-  );
-  const onStatusDirty = useCallback(() => setStatusDirty((n) => n + 1), []);
+  useEffect(() => {
+    if (findOpening) findListeners.tell();
+  }, [findOpening, findListeners]);
+  const onFindOpened = useCallback((listener: () => void) => findListeners.subscribe(listener), [findListeners]);
 
   // The project's people and pending proposals decide what the bar shows. Only the newest read
   // may change them.
   const statusRead = useRef(0);
-  useEffect(() => {
+  const readStatus = useCallback((project: string) => {
     const read = ++statusRead.current;
-    if (projectId === "") {
-      setHasPeople(false);
-      setPending(0);
-      return;
-    }
+    if (project === "") return;
     const folder = readSettings().vaultRoot;
-    getProjectStatus(projectId, folder === "" ? null : folder)
-      .then((status) => {
-        if (read !== statusRead.current) return;
-        setHasPeople(status?.hasPeople === true);
-        const count = status?.pendingProposals;
-        setPending(typeof count === "number" && Number.isFinite(count) ? count : 0);
+    getProjectStatus(project, folder === "" ? null : folder)
+      .then((answer) => {
+        if (read === statusRead.current) setStatus(snapshotOf(project, answer));
       })
       .catch(() => {
-        if (read !== statusRead.current) return;
-        setHasPeople(false);
-        setPending(0);
+        if (read === statusRead.current) setStatus(snapshotOf(project, null));
       });
-  }, [projectId, current, statusDirty]);
+  }, []);
+
+  useEffect(() => readStatus(projectId), [projectId, current, readStatus]);
+  const statusChanged = useCallback(() => readStatus(projectRef.current), [readStatus]);
 
   // Once at start: a stored project that the engine no longer lists is forgotten, unless the
   // user has chosen another one meanwhile.
@@ -130,104 +134,82 @@ export function AppShell() {
     };
   }, [moreOpen]);
 
-  const nav = navigationModel({ projectId, hasPeople, pending, current, moreOpen }, t);
+  const frame = useMemo<FrameValue>(
+    () => ({
+      projectId,
+      setProject: setProjectId,
+      openScreen,
+      statusChanged,
+      status,
+      currentScreen: current,
+      isCurrent: (id) => id === current,
+      onFindOpened,
+    }),
+    [projectId, openScreen, statusChanged, status, current, onFindOpened],
+  );
 
-  const panes: Record<ScreenId, () => ReactNode> = {
-    home: () => (
-      <HomeScreen
-        projectId={projectId}
-        onProjectChange={onProjectChange}
-        onOpenInbox={openWith("inbox")}
-        onOpenResearch={openWith("research")}
-      />
-    ),
-    inbox: () => (
-      <DocumentsScreen
-        projectId={projectId}
-        onProjectChange={onProjectChange}
-        onOpenResearch={openWith("research")}
-        onOpenApprove={openWith("approve")}
-        onStatusDirty={onStatusDirty}
-        active={current === "inbox"}
-      />
-    ),
-    approve: () => (
-      <ApproveScreen
-        projectId={projectId}
-        onProjectChange={onProjectChange}
-        onOpenResearch={openWith("research")}
-        onOpenTree={openWith("tree")}
-        onStatusDirty={onStatusDirty}
-      />
-    ),
-    tree: () => <TreeScreen projectId={projectId} onProjectChange={onProjectChange} />,
-    research: () => (
-      <FindScreen
-        projectId={projectId}
-        onProjectChange={onProjectChange}
-        onOpenInbox={openWith("inbox")}
-        onOpenApprove={openWith("approve")}
-        researchFocus={researchFocus}
-        onStatusDirty={onStatusDirty}
-      />
-    ),
-    share: () => <ShareScreen projectId={projectId} onProjectChange={onProjectChange} />,
-    secrets: () => <SecretsScreen {...(projectId !== "" ? { initialProjectId: projectId } : {})} />,
-  };
+  const nav = navigationModel({ projectId, hasPeople: status.hasPeople, pending: status.pending, current, moreOpen }, t);
 
   return (
-    <div className="ovix-app" data-ovix-frame="ready" data-ovix-current={current}>
-      <header className="ovix-header">
-        <div className="ovix-header-inner">
-          <div className="flex items-center gap-2">
-            <ProductMark />
-            <div className="flex flex-col leading-tight">
-              <span className="ovix-heading text-lg font-bold">Ovix</span>
-              <span className="text-[0.65rem] uppercase tracking-wider opacity-70">{t("brand.tagline")}</span>
-            </div>
-          </div>
-          <nav className="ovix-nav" aria-label={t("nav.mainAria")}>
-            {nav.bar.map((item) => (
-              <NavButton key={item.screen} item={item} onOpen={openNav} />
-            ))}
-            {nav.more && (
-              <div className="relative" ref={moreRef}>
-                <button
-                  type="button"
-                  className={`ovix-nav-btn ${nav.more.active ? "ovix-nav-active" : ""}`}
-                  aria-expanded={nav.more.open}
-                  aria-haspopup="menu"
-                  data-ovix-nav="more"
-                  onClick={() => setMoreOpen((o) => !o)}
-                >
-                  {t("nav.more")}
-                </button>
-                {nav.more.open && (
-                  <div className="ovix-menu" role="menu" data-ovix-menu="more">
-                    {nav.more.items.map((item) => (
-                      <NavButton key={item.screen} item={item} onOpen={openNav} role="menuitem" />
-                    ))}
-                    <p className="ovix-menu-hint">{nav.more.hint}</p>
-                  </div>
-                )}
+    <FrameContext.Provider value={frame}>
+      <div className="ovix-app" data-ovix-frame="ready" data-ovix-current={current} data-ovix-status-for={status.projectId}>
+        <header className="ovix-header">
+          <div className="ovix-header-inner">
+            <div className="flex items-center gap-2">
+              <ProductMark />
+              <div className="flex flex-col leading-tight">
+                <span className="ovix-heading text-lg font-bold">{t("brand.name")}</span>
+                <span className="text-[0.65rem] uppercase tracking-wider opacity-70">{t("brand.tagline")}</span>
               </div>
+            </div>
+            <nav className="ovix-nav" aria-label={t("nav.mainAria")}>
+              {nav.bar.map((item) => (
+                <NavButton key={item.screen} item={item} onOpen={openScreen} />
+              ))}
+              {nav.more && (
+                <div className="relative" ref={moreRef}>
+                  <button
+                    type="button"
+                    className={`ovix-nav-btn ${nav.more.active ? "ovix-nav-active" : ""}`}
+                    aria-expanded={nav.more.open}
+                    aria-haspopup="menu"
+                    data-ovix-nav="more"
+                    onClick={() => setMoreOpen((o) => !o)}
+                  >
+                    {t("nav.more")}
+                  </button>
+                  {nav.more.open && (
+                    <div className="ovix-menu" role="menu" data-ovix-menu="more">
+                      {nav.more.items.map((item) => (
+                        <NavButton key={item.screen} item={item} onOpen={openScreen} role="menuitem" />
+                      ))}
+                      <p className="ovix-menu-hint">{nav.more.hint}</p>
+                    </div>
+                  )}
+                </div>
+              )}
+            </nav>
+            {projectId !== "" && (
+              <span className="ovix-chip" title={t("nav.selectedProject")} data-ovix-project={projectId}>
+                {projectId}
+              </span>
             )}
-          </nav>
-          {projectId !== "" && (
-            <span className="ovix-chip" title={t("nav.selectedProject")} data-ovix-project={projectId}>
-              {projectId}
-            </span>
-          )}
-        </div>
-      </header>
-      <main className="ovix-main">
-        {PANE_ORDER.filter((id) => mounted.has(id)).map((id) => (
-          <div key={id} className="ovix-pane" hidden={id !== current} data-ovix-pane={id}>
-            {panes[id]()}
           </div>
-        ))}
-        {SCREENS[current].needsProject && projectId === "" && <ErrorLine text="Select a project on Home first." />}
-      </main>
-    </div>
+        </header>
+        <main className="ovix-main">
+          {PANE_ORDER.filter((id) => mounted.has(id)).map((id) => {
+            const Screen = screens[id];
+            return (
+              <div key={id} className="ovix-pane" hidden={id !== current} data-ovix-pane={id}>
+                <PaneBoundary>
+                  <Screen />
+                </PaneBoundary>
+              </div>
+            );
+          })}
+          {SCREENS[current].needsProject && projectId === "" && <ErrorLine text={t("frame.selectProjectOnHome")} />}
+        </main>
+      </div>
+    </FrameContext.Provider>
   );
 }

@@ -1,4 +1,5 @@
 // The seven screens and what the navigation bar shows for a project's state.
+import type { TextValues } from "../texts";
 
 export type ScreenId = "home" | "inbox" | "research" | "approve" | "tree" | "share" | "secrets";
 
@@ -43,7 +44,7 @@ export interface NavModel {
   more: { active: boolean; open: boolean; items: NavItem[]; hint: string } | null;
 }
 
-type Translate = (key: string) => string;
+type Translate = (key: string, values?: TextValues) => string;
 
 export function navigationModel(state: NavState, t: Translate): NavModel {
   const noProject = state.projectId === "";
@@ -57,8 +58,8 @@ export function navigationModel(state: NavState, t: Translate): NavModel {
 
   const approve = item("approve", "nav.approve", true);
   if (state.pending > 0) {
-    approve.label = `${approve.label} (${state.pending})`;
-    if (!noProject) approve.title = `${state.pending} suggestion(s) waiting`;
+    approve.label = t("nav.approveCount", { label: approve.label, count: state.pending });
+    if (!noProject) approve.title = t("nav.pendingTitle", { count: state.pending });
   }
   const approveInBar = state.hasPeople || state.pending > 0;
 

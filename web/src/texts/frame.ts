@@ -1,9 +1,12 @@
-// Texts of the frame: navigation, header.
+// Texts of the frame: navigation, header, the project picker, the frame's own lines, and the
+// rules it holds for every screen (the project-id rule, the wording of a refused tree import).
 export const frameTexts: Record<string, string> = {
   "nav.home": "Home",
   "nav.inbox": "Documents",
   "nav.research": "Find",
   "nav.approve": "Approve",
+  "nav.approveCount": "{label} ({count})",
+  "nav.pendingTitle": "{count} suggestion(s) waiting",
   "nav.tree": "Tree",
   "nav.share": "Share",
   "nav.secrets": "Secrets",
@@ -14,5 +17,29 @@ export const frameTexts: Record<string, string> = {
   "nav.mainAria": "Main",
   "nav.selectProjectFirst": "Create or select a project first",
   "nav.selectedProject": "Selected project",
+  "frame.selectProjectOnHome": "Select a project on Home first.",
+  "frame.screenFailed": "This screen stopped working. The rest of Ovix still works; restart Ovix to bring it back.",
+  "frame.notBuilt": "This screen is not built yet.",
+  "picker.label": "Project",
+  "picker.choose": "Choose a project…",
+  "picker.typeInstead": "Type a name instead",
+  "picker.loading": "Loading projects…",
+  "picker.typeName": "Type the project name",
+  "picker.use": "Use",
+  "brand.name": "Ovix",
   "brand.tagline": "you browse · we organize",
+  "project.idProblem": "Project id must match ^[a-z0-9][a-z0-9_-]{0,63}$",
+  "gedcom.noDetail":
+    "Could not import that tree file. Try exporting a fresh .ged from Ancestry, Gramps, or FamilySearch, then import again.",
+  "gedcom.damaged":
+    "This tree file looks damaged or cut off. Re-export a fresh .ged — Ovix won’t guess repairs into your tree.",
+  "gedcom.emptyFile": "That file is empty. Export a full GEDCOM (.ged) from your other app, then choose the new file.",
+  "gedcom.notATree":
+    "That file doesn’t look like a family tree (.ged). Export GEDCOM again from Ancestry/Gramps/FamilySearch.",
+  "gedcom.cannotOpen":
+    "Ovix couldn’t open that file. Pick the .ged again from a folder you can read (Downloads is fine).",
+  "gedcom.permission":
+    "Ovix couldn’t write the tree (permission denied). Check folder access or try a different project — Ovix never silently repairs a bad .ged.",
+  "gedcom.engineText":
+    "Could not import that GEDCOM. Re-export a fresh .ged from your other app and try again — Ovix won’t invent tree repairs.\n\n{detail}",
 };

@@ -1,2 +1,4 @@
 // Texts of the Home screen.
-export const homeTexts: Record<string, string> = {};
+export const homeTexts: Record<string, string> = {
+  "home.title": "Home",
+};

@@ -1,6 +1,8 @@
 // The page's text table. Every area keeps its texts in a file of its own; this index joins them
 // into the one English table that the frame's locale serves. English is the only language.
 import { approveTexts } from "./approve";
+import { citizenshipTexts } from "./citizenship";
+import { engineTexts } from "./engine";
 import { frameTexts } from "./frame";
 import { homeTexts } from "./home";
 import { inboxTexts } from "./inbox";
@@ -19,10 +21,12 @@ export const textAreas: Readonly<Record<string, Readonly<Record<string, string>>
   approve: approveTexts,
   tree: treeTexts,
   research: researchTexts,
+  citizenship: citizenshipTexts,
   share: shareTexts,
   secrets: secretsTexts,
   kit: kitTexts,
   workflow: workflowTexts,
+  engine: engineTexts,
 };
 
 export const englishTexts: Readonly<Record<string, string>> = Object.assign({}, ...Object.values(textAreas));

@@ -1,13 +1,13 @@
-// A screen whose content is not built yet: its heading and an honest note.
+// A screen whose content is not built yet: its blocks and an honest note under them.
 import type { ReactNode } from "react";
+import { text } from "../texts";
 
-export function ScreenPlaceholder({ screen, title, children }: { screen: string; title: string; children?: ReactNode }) {
+export function ScreenPlaceholder({ screen, children }: { screen: string; children?: ReactNode }) {
   return (
     <section className="ovix-panel flex flex-col gap-3" data-ovix-screen-body={screen}>
-      <h2 className="ovix-heading text-xl">{title}</h2>
       {children}
       <p className="text-sm opacity-70" data-ovix-placeholder>
-        This screen is not built yet.
+        {text("frame.notBuilt")}
       </p>
     </section>
   );

@@ -1,11 +1,54 @@
-import { ProjectPicker } from "../../frame/ProjectPicker";
-import { ScreenPlaceholder } from "../../ui/ScreenPlaceholder";
-import type { ApproveScreenProps } from "../types";
+// The Approve screen (composition only: state in useApprove, what is shown in model.ts).
+import { useLocale } from "../../frame/locale";
+import { ErrorLine, StatusLine } from "../../ui/Banner";
+import { ActionButton } from "../../ui/Controls";
+import { ProjectPicker } from "../../ui/ProjectPicker";
+import { evidenceView } from "./model";
+import { EvidencePanel } from "./panels/EvidencePanel";
+import { HeaderPanel } from "./panels/HeaderPanel";
+import { QueuePanel } from "./panels/QueuePanel";
+import { useApprove } from "./useApprove";
 
-export function ApproveScreen({ projectId, onProjectChange }: ApproveScreenProps) {
+export function ApproveScreen() {
+  const { t } = useLocale();
+  const screen = useApprove();
+  const hasProject = screen.projectId !== "";
   return (
-    <ScreenPlaceholder screen="approve" title="Approve">
-      <ProjectPicker projectId={projectId} onProjectChange={onProjectChange} idPrefix="approve" />
-    </ScreenPlaceholder>
+    <section className="flex flex-col gap-3" data-ovix-screen-body="approve">
+      <HeaderPanel />
+      <ProjectPicker projectId={screen.projectId} onProjectChange={screen.chooseProject} idPrefix="approve" disabled={screen.busy} />
+      <div className="flex flex-wrap items-center gap-2">
+        <ActionButton busy={screen.busy} busyLabel={t("approve.refreshing")} disabled={screen.busy || !hasProject} onClick={screen.refresh}>
+          {t("approve.refresh")}
+        </ActionButton>
+      </div>
+      <p className="text-sm text-(--ovix-muted) [overflow-wrap:anywhere]">{screen.folderHint}</p>
+      <QueuePanel
+        cards={screen.cards}
+        busy={screen.busy}
+        hasProject={hasProject}
+        onApprove={screen.approve}
+        onReject={screen.reject}
+        onViewEvidence={screen.viewEvidence}
+        onGoToFind={screen.goToFind}
+      />
+      {screen.evidence && (
+        <EvidencePanel
+          view={evidenceView(screen.evidence)}
+          busy={screen.busy}
+          onClose={screen.closeEvidence}
+          onRevealFolder={screen.revealFolder}
+        />
+      )}
+      <ErrorLine text={screen.error} />
+      <StatusLine text={screen.status} />
+      {screen.treeLink && (
+        <div className="flex flex-wrap items-center gap-2">
+          <ActionButton tone="primary" disabled={!hasProject} onClick={screen.goToTree}>
+            {t("approve.seeOnTree")}
+          </ActionButton>
+        </div>
+      )}
+    </section>
   );
 }

@@ -1,11 +1,15 @@
-import { ProjectPicker } from "../../frame/ProjectPicker";
+// The Home screen (composition only: state in useHome, what is shown in model.ts).
+import { ProjectPicker } from "../../ui/ProjectPicker";
 import { ScreenPlaceholder } from "../../ui/ScreenPlaceholder";
-import type { HomeScreenProps } from "../types";
+import { HeaderPanel } from "./panels/HeaderPanel";
+import { useHome } from "./useHome";
 
-export function HomeScreen({ projectId, onProjectChange }: HomeScreenProps) {
+export function HomeScreen() {
+  const { view, chooseProject } = useHome();
   return (
-    <ScreenPlaceholder screen="home" title="Home">
-      <ProjectPicker projectId={projectId} onProjectChange={onProjectChange} idPrefix="home" />
+    <ScreenPlaceholder screen="home">
+      <HeaderPanel heading={view.heading} />
+      <ProjectPicker projectId={view.picker.projectId} onProjectChange={chooseProject} idPrefix={view.picker.idPrefix} />
     </ScreenPlaceholder>
   );
 }

@@ -1,11 +1,19 @@
-import { ProjectPicker } from "../../frame/ProjectPicker";
-import { ScreenPlaceholder } from "../../ui/ScreenPlaceholder";
-import type { TreeScreenProps } from "../types";
+// The Tree screen (composition only: state in useTree, what is shown in model.ts).
+import { ErrorLine, StatusLine } from "../../ui/Banner";
+import { ChartPanel } from "./panels/ChartPanel";
+import { EmptyTreePanel } from "./panels/EmptyTreePanel";
+import { HeaderPanel } from "./panels/HeaderPanel";
+import { useTree } from "./useTree";
 
-export function TreeScreen({ projectId, onProjectChange }: TreeScreenProps) {
+export function TreeScreen() {
+  const tree = useTree();
   return (
-    <ScreenPlaceholder screen="tree" title="Tree">
-      <ProjectPicker projectId={projectId} onProjectChange={onProjectChange} idPrefix="tree" />
-    </ScreenPlaceholder>
+    <section className="flex min-w-0 flex-col gap-3" data-ovix-screen-body="tree">
+      <HeaderPanel tree={tree} />
+      {tree.view.showEmpty && <EmptyTreePanel />}
+      <ChartPanel tree={tree} />
+      <ErrorLine text={tree.error} alert={false} />
+      <StatusLine text={tree.status} />
+    </section>
   );
 }

@@ -1,0 +1,71 @@
+#pragma once
+// Shared pieces of the application tests: programs of the build folder run as children with
+// their output collected, the shell's test-hook result, and the fixture that gives each test a
+// private home folder. Each screen's tests live in their own tests/app/<screen>_test.cpp.
+#include <poll.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace ovix::app_test {
+
+struct ProgramRun {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// A program of the build folder, started with `env` added to this environment and `unset`
+// removed from it; its output is collected while it runs.
+class Child {
+ public:
+  Child(const std::string& name, const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+        const std::vector<std::string>& unset = {});
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  // Reads output until `text` has appeared on standard output, or the streams end, or time is up.
+  bool wait_for_output(std::string_view text, std::chrono::seconds limit);
+  // Reads the rest of the output and waits for the program's end (killing it after `limit`).
+  ProgramRun finish(std::chrono::seconds limit);
+
+ private:
+  // True when `done` held, or the streams ended; false when time ran out.
+  bool read_until(const std::function<bool()>& done, std::chrono::seconds limit);
+
+  pid_t pid_ = -1;
+  bool waited_ = false;
+  pollfd fds_[2] = {{-1, 0, 0}, {-1, 0, 0}};
+  ProgramRun run_;
+};
+
+// build/ovix-desktop run to its end (at most 45 seconds).
+ProgramRun run_desktop(const std::map<std::string, std::string>& env, const std::vector<std::string>& unset);
+
+// The JSON of the test hook's result line, or null.
+nlohmann::json hook_result(const std::string& out);
+
+// The path of a checks script of this folder, for OVIX_TEST_SCRIPT.
+std::string checks_script(const std::string& name);
+
+// Skips without a display; gives each test a private home folder.
+class Application : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // HOME and the XDG folders inside the private home.
+  std::map<std::string, std::string> private_home() const;
+  std::filesystem::path home_;
+};
+
+}  // namespace ovix::app_test

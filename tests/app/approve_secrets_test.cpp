@@ -1,0 +1,120 @@
+// The Approve and Secrets screens in the real window with the fake engine: a suggestion added to
+// the tree behind the real native question (answered Yes), and a secret added through the
+// passphrase dialog, whose passphrase and value reach the engine on its standard input only.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app_support.hpp"
+
+namespace {
+
+using namespace ovix::app_test;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+// The engine's answers by command; lists are taken one per run.
+constexpr const char* kAnswers = R"({
+  "project list": {"stdout": "[{\"project_id\": \"fam\"}]"},
+  "truth review": [
+    {"stdout": "[{\"proposal_id\": \"prop_1\", \"xref\": \"@I1@\", \"display_name\": \"Giuseppe Rossi\", \"creates_indi\": true, \"fact\": {\"tag\": \"BIRT\", \"date\": \"12 MAR 1923\", \"place\": \"Bari\"}}]"},
+    {"stdout": "[]"}
+  ],
+  "truth approve": {"stdout": "{\"approved\": \"prop_1\"}"},
+  "vault secret registry": [
+    {"stdout": "[]"},
+    {"stdout": "[{\"secret_id\": \"sec_0001\", \"person_xref\": \"@I1@\", \"kind\": \"ssn\", \"last4\": \"1120\"}]"}
+  ],
+  "vault secret add": {"stdout": "{\"secret_id\": \"sec_0001\"}"}
+})";
+
+const std::string kPassphrase = "app-passphrase-42";
+const std::string kValue = "078-05-1120";
+
+std::vector<json> records_in(const fs::path& folder) {
+  std::vector<json> records;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::ifstream in(entry.path());
+    const json record = json::parse(in, nullptr, false);
+    if (record.is_object() && record.contains("argv")) records.push_back(record);
+  }
+  std::sort(records.begin(), records.end(), [](const json& a, const json& b) {
+    return a["start_ns"].get<long long>() < b["start_ns"].get<long long>();
+  });
+  return records;
+}
+
+// The runs whose engine command line begins with these words.
+std::vector<json> runs_of(const std::vector<json>& records, const std::vector<std::string>& words) {
+  std::vector<json> found;
+  for (const auto& record : records) {
+    const auto& argv = record["argv"];
+    if (argv.size() < words.size()) continue;
+    if (std::equal(words.begin(), words.end(), argv.begin(),
+                   [](const std::string& w, const json& a) { return a == w; })) {
+      found.push_back(record);
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+TEST_F(Application, ApproveAndSecretsThroughTheRealWindow) {
+  const fs::path records = home_ / "records";
+  fs::create_directories(records);
+  fs::create_directories(home_ / "OvixVault");
+  std::ofstream(home_ / "answers.json") << kAnswers;
+  auto env = private_home();
+  env["OVIX_TEST_SCRIPT"] = checks_script("approve_secrets_checks.js");
+  env["OVIX_BIN"] = std::string(OVIX_BUILD_DIR) + "/ovix-fake-engine";
+  env["OVIX_FAKE_ANSWERS"] = (home_ / "answers.json").string();
+  env["OVIX_FAKE_RECORD_DIR"] = records.string();
+  env["OVIX_VAULT_ROOT"] = (home_ / "OvixVault").string();
+  env["OVIX_CONFIRM_NONCE_PATH"] = (home_ / "nonces.json").string();
+
+  Child desktop("ovix-desktop", {}, env);
+  ASSERT_TRUE(desktop.wait_for_output("ovix-test-title ovix-test-asking", std::chrono::seconds(45)))
+      << "the page never asked";
+  // The question bears the main window's title: answer the dialog, with its Yes button's mnemonic.
+  const ProgramRun yes = Child("ovix-x-input", {"dialog-key", "Ovix", "alt+y"}, {}).finish(std::chrono::seconds(30));
+  ASSERT_EQ(yes.exit_code, 0) << "the question box did not show: " << yes.err;
+  const ProgramRun run = desktop.finish(std::chrono::seconds(60));
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const json result = hook_result(run.out);
+  ASSERT_TRUE(result.is_object()) << run.out << run.err;
+  ASSERT_FALSE(result.contains("error")) << result.dump(2);
+
+  EXPECT_EQ(result["approved"], "Added Giuseppe Rossi to your family tree. Open Tree to see them.") << result.dump(2);
+  EXPECT_EQ(result["treeLink"], true);
+  EXPECT_EQ(result["queueAfter"], 0);
+  EXPECT_EQ(result["dialogTitle"], "Passphrase to encrypt secret");
+  EXPECT_EQ(result["dialogFocused"], true);
+  const std::string status = result.value("secretStatus", "");
+  EXPECT_TRUE(status.starts_with("registry ok (exit 0) argv=[vault secret registry list --project fam")) << status;
+  EXPECT_TRUE(status.ends_with("— 1 entry (last4 only)")) << status;
+  EXPECT_EQ(result["registry"], json({"@I1@", "ssn", "1120", "sec_0001…", "Reveal…"}));
+  EXPECT_EQ(result["secretLeft"], json::array()) << "a secret stayed in the page or its storage";
+
+  const auto all = records_in(records);
+  const auto approvals = runs_of(all, {"truth", "approve"});
+  ASSERT_EQ(approvals.size(), 1u);
+  EXPECT_EQ(approvals[0]["argv"], json({"truth", "approve", "--project", "fam", "prop_1", "--approved-by", "human"}));
+  EXPECT_EQ(approvals[0]["stdin"], "");
+  // The queue was read before and after the approval.
+  EXPECT_EQ(runs_of(all, {"truth", "review"}).size(), 2u);
+
+  const auto adds = runs_of(all, {"vault", "secret", "add"});
+  ASSERT_EQ(adds.size(), 1u);
+  EXPECT_EQ(adds[0]["argv"], json({"vault", "secret", "add", "--project", "fam", "--person", "@I1@", "--kind", "ssn"}));
+  EXPECT_EQ(adds[0]["stdin"], kPassphrase + "\n" + kValue + "\n");
+  EXPECT_EQ(adds[0]["env"].value("OVIX_PASSPHRASE_STDIN", ""), "1");
+  EXPECT_EQ(adds[0]["env"].value("OVIX_SECRET_VALUE_STDIN", ""), "1");
+  for (const auto& record : all) {
+    const std::string visible = record["argv"].dump() + record["env"].dump();
+    EXPECT_EQ(visible.find(kPassphrase), std::string::npos) << record["argv"].dump();
+    EXPECT_EQ(visible.find(kValue), std::string::npos) << record["argv"].dump();
+  }
+}

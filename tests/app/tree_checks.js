@@ -1,0 +1,42 @@
+// Runs inside the real page: chooses the project, opens the Tree screen and builds and opens the
+// private chart; then tells the test (through the document title) and waits until the test has
+// fetched the opened address and pressed Escape (or 30 s passed).
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const waitFor = async (find, tries = 400) => {
+  for (let i = 0; i < tries; i++) {
+    const found = find();
+    if (found) return found;
+    await sleep(50);
+  }
+  return null;
+};
+const pane = () => document.querySelector('[data-ovix-pane="tree"]');
+const buttonNamed = (name) => [...(pane()?.querySelectorAll("button") ?? [])].find((b) => b.textContent === name);
+
+const select = await waitFor(() => document.querySelector('[data-ovix-picker="list"] select'));
+if (!select) return {step: "picker"};
+select.value = "fam";
+select.dispatchEvent(new Event("change", {bubbles: true}));
+const nav = await waitFor(() => document.querySelector('nav[aria-label="Main"] > [data-ovix-nav="tree"]'));
+if (!nav) return {step: "navigation"};
+nav.click();
+const build = await waitFor(() => {
+  const b = buttonNamed("Build & open tree");
+  return b && !b.disabled ? b : null;
+});
+if (!build) return {step: "build button", pane: pane()?.innerText ?? null};
+build.click();
+await waitFor(() => pane().querySelector('[data-ovix-line="status"], [data-ovix-line="error"]'));
+const lineText = (line) => pane().querySelector(`[data-ovix-line="${line}"]`)?.textContent ?? null;
+const result = {
+  status: lineText("status"),
+  error: lineText("error"),
+  opened: pane().querySelector('[data-ovix-tree="opened"] code')?.textContent ?? null,
+  built: pane().querySelector('[data-ovix-tree="built"]')?.textContent ?? null,
+};
+const escaped = new Promise((resolve) => {
+  window.addEventListener("keydown", (e) => e.key === "Escape" && resolve(), {once: false});
+});
+document.title = "ovix-tree-opened";
+await Promise.race([escaped, sleep(30000)]);
+return result;

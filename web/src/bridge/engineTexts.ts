@@ -1,0 +1,52 @@
+// The texts every screen shows for engine answers: one display text from an engine error, the
+// hint for a project without a tree, any result as a short text, and how a person reference
+// reads. The words themselves are in the text table (texts/engine.ts).
+import { charCount, firstChars, indentedJson, trimText } from "../lib/text";
+import { text } from "../texts";
+import { isObj } from "./readers/fields";
+import { isUnattachedRef } from "./readers/proposals";
+import type { EngineResponseError, ProjectPerson } from "./types";
+
+export function engineErrorText(error: Partial<EngineResponseError> | null | undefined): string {
+  if (!error) return text("engine.unknownError");
+  const stderr = trimText(typeof error.stderr === "string" ? error.stderr : "");
+  const message = trimText(typeof error.message === "string" ? error.message : "");
+  if (stderr !== "" && message !== "" && stderr !== message) return text("engine.errorWithStderr", { message, stderr });
+  const code = typeof error.code === "string" ? error.code : "";
+  return stderr || message || code || text("engine.unknownError");
+}
+
+export function withMissingTreeHint(errorText: string): string {
+  const trimmed = trimText(errorText);
+  if (/truth\.ged/i.test(trimmed) && /not found|missing|no such file|filenotfound/i.test(trimmed)) {
+    return `${trimmed}\n\n${text("engine.missingTreeHint")}`;
+  }
+  return trimmed;
+}
+
+/** Any result as text, cut after `limit` characters with an ellipsis. */
+export function previewText(data: unknown, limit = 1200): string {
+  if (data === undefined || data === null) return "";
+  let shown: string;
+  if (typeof data === "string") shown = data;
+  else if (isObj(data) && typeof data.raw === "string") shown = data.raw;
+  else if (typeof data === "object") shown = indentedJson(data) ?? String(data);
+  else shown = String(data);
+  return charCount(shown) > limit ? `${firstChars(shown, limit)}…` : shown;
+}
+
+/** Why a proposal for this person cannot go into the tree, or null when it can. */
+export function unattachedReason(xref: string): string | null {
+  if (trimText(xref) === "") return text("engine.unattachedBlank");
+  if (isUnattachedRef(xref)) return text("engine.unattachedPlaceholder");
+  return null;
+}
+
+/** How a person reference reads: the display name, the tree's name for it, or the reference. */
+export function personLabel(xref: string, people: readonly ProjectPerson[] | null | undefined, displayName?: string | null): string {
+  if (displayName && trimText(displayName) !== "") return trimText(displayName);
+  if (trimText(xref) === "" || isUnattachedRef(xref)) return text("engine.notAttached");
+  const person = people?.find((p) => p.xref === xref);
+  if (person && typeof person.name === "string" && trimText(person.name) !== "") return trimText(person.name);
+  return xref;
+}

@@ -1,0 +1,131 @@
+// Proposals and evidence packets: "truth.review", "truth.packets", "truth.packet"; and the
+// engine's placeholders for a find that is not tied to a person yet.
+import { indentedJson, trimText } from "../../lib/text";
+import {
+  firstPresent,
+  isObj,
+  nonEmptyText,
+  objOrEmpty,
+  textList,
+  textOf,
+  textOrEmpty,
+  textOrNull,
+  textOrNullIfPresent,
+} from "./fields";
+import { readList, unwrapRaw } from "./shapes";
+
+export interface ProposalFact {
+  tag: string;
+  date?: string | null;
+  place?: string | null;
+}
+
+export interface Proposal {
+  proposal_id: string;
+  xref: string;
+  fact: ProposalFact;
+  evidence_packet_id?: string;
+  status: string;
+  approved_by?: string | null;
+  rejected_by?: string | null;
+  display_name?: string;
+  creates_indi?: boolean;
+}
+
+export function readProposals(data: unknown): Proposal[] {
+  const value = unwrapRaw(data);
+  const list = Array.isArray(value) ? value : isObj(value) ? readList(value) : [];
+  const out: Proposal[] = [];
+  for (const item of list) {
+    if (!isObj(item)) continue;
+    const id = nonEmptyText(item, "proposal_id", "proposalId");
+    if (id === undefined) continue;
+    const factObj = objOrEmpty(item.fact);
+    const fact: ProposalFact = { tag: textOrEmpty(factObj, "tag") };
+    const date = textOrNullIfPresent(factObj, "date");
+    if (date) fact.date = date.value;
+    const place = textOrNullIfPresent(factObj, "place");
+    if (place) fact.place = place.value;
+    const proposal: Proposal = {
+      proposal_id: id,
+      xref: textOrEmpty(item, "xref"),
+      fact,
+      status: textOf(item, "status") ?? "pending",
+    };
+    const packet = textOf(item, "evidence_packet_id", "evidencePacketId");
+    if (packet !== undefined) proposal.evidence_packet_id = packet;
+    const approved = textOrNullIfPresent(item, "approved_by");
+    if (approved) proposal.approved_by = approved.value;
+    const rejected = textOrNullIfPresent(item, "rejected_by");
+    if (rejected) proposal.rejected_by = rejected.value;
+    const name = textOf(item, "display_name", "displayName");
+    if (name !== undefined) proposal.display_name = name;
+    if (item.creates_indi === true || item.createsIndi === true) proposal.creates_indi = true;
+    else if (item.creates_indi === false || item.createsIndi === false) proposal.creates_indi = false;
+    out.push(proposal);
+  }
+  return out;
+}
+
+export interface PacketSummary {
+  packet_id: string;
+  portal?: string;
+  status?: string;
+  person_refs?: string[];
+}
+
+export function readPackets(data: unknown): PacketSummary[] {
+  const out: PacketSummary[] = [];
+  for (const item of readList(data)) {
+    if (!isObj(item)) continue;
+    const id = firstPresent(item, "packet_id", "packetId");
+    if (typeof id !== "string" || id === "") continue;
+    const packet: PacketSummary = { packet_id: id };
+    if (typeof item.portal === "string") packet.portal = item.portal;
+    if (typeof item.status === "string") packet.status = item.status;
+    const refs = firstPresent(item, "person_refs", "personRefs");
+    if (Array.isArray(refs)) packet.person_refs = textList(refs);
+    out.push(packet);
+  }
+  return out;
+}
+
+export interface PacketDetail {
+  packetId: string;
+  personRefs: string[];
+  claimFact: string;
+  claimDate: string | null;
+  claimPlace: string | null;
+  portal: string | null;
+  sourceRef: string | null;
+  path: string | null;
+  rawJson: string;
+}
+
+export function readPacket(data: unknown): PacketDetail | null {
+  const value = unwrapRaw(data);
+  if (!isObj(value)) return null;
+  const id = nonEmptyText(value, "packet_id", "packetId");
+  if (id === undefined) return null;
+  const claim = objOrEmpty(value.claim);
+  return {
+    packetId: id,
+    personRefs: textList(value.person_refs),
+    claimFact: textOrEmpty(claim, "fact"),
+    claimDate: textOrNull(claim, "date"),
+    claimPlace: textOrNull(claim, "place"),
+    portal: textOrNull(value, "portal"),
+    sourceRef: textOrNull(objOrEmpty(value.source), "ref"),
+    path: textOrNull(value, "path"),
+    rawJson: indentedJson(value) ?? "",
+  };
+}
+
+export function isUnattachedRef(ref: string): boolean {
+  const value = trimText(ref).toUpperCase();
+  return value === "@UNKNOWN@" || /^@HINT\d+@$/.test(value);
+}
+
+export function allRefsUnattached(refs: readonly string[] | null | undefined): boolean {
+  return !refs || refs.length === 0 || refs.every(isUnattachedRef);
+}

@@ -1,0 +1,74 @@
+// Projects, intake and the tree import: "project.list" (with a short-lived cache of the
+// listing), "project.new", "intake.add", "intake.list", "intake.read", "truth.import".
+import type { EngineResponse } from "../bridge/types";
+import { runEngineRequest } from "../bridge/shellClient";
+import { withVaultRoot } from "./pageSettings";
+import { send } from "./send";
+
+const LIST_VALIDITY_MS = 10_000;
+
+interface ListCacheEntry {
+  key: string;
+  expiresAt: number | "pending";
+  answer: Promise<EngineResponse>;
+}
+
+let listCache: ListCacheEntry | null = null;
+
+/**
+ * Lists the projects. Callers with the same vault folder share one pending call, and a
+ * successful listing is reused for ten seconds. A refused or failed listing is not kept, so the
+ * next listing asks the engine again.
+ */
+export function listProjects(): Promise<EngineResponse> {
+  const request = withVaultRoot({ cmd: "project.list", args: {} });
+  const key = request.vaultRoot ?? "";
+  const now = Date.now();
+  if (listCache && listCache.key === key && (listCache.expiresAt === "pending" || listCache.expiresAt > now)) {
+    return listCache.answer;
+  }
+  const entry: ListCacheEntry = { key, expiresAt: "pending", answer: runEngineRequest(request) };
+  listCache = entry;
+  entry.answer.then(
+    (response) => {
+      if (listCache !== entry) return;
+      if (response.ok) entry.expiresAt = Date.now() + LIST_VALIDITY_MS;
+      else listCache = null;
+    },
+    () => {
+      if (listCache === entry) listCache = null;
+    },
+  );
+  return entry.answer;
+}
+
+export async function createProject(projectId: string): Promise<EngineResponse> {
+  const response = await send("project.new", projectId);
+  if (response.ok) listCache = null;
+  return response;
+}
+
+export function intakeAdd(projectId: string, paths: readonly string[]) {
+  return send("intake.add", projectId, { paths: [...paths] });
+}
+
+export function intakeList(projectId: string) {
+  return send("intake.list", projectId);
+}
+
+export function intakeReadLatest(projectId: string) {
+  return send("intake.read", projectId, { latestText: true });
+}
+
+export function intakeReadSha(projectId: string, sha256: string) {
+  return send("intake.read", projectId, { sha256 });
+}
+
+export function truthImport(projectId: string, gedPath: string) {
+  return send("truth.import", projectId, { gedPath });
+}
+
+/** For tests: forget the cached project listing. */
+export function resetProjectListCache(): void {
+  listCache = null;
+}

@@ -1,0 +1,1 @@
+export { ApproveScreen } from "./ApproveScreen";

@@ -1,0 +1,95 @@
+// What the Approve screen shows and enables, from plain values: the cards of the pending
+// suggestions, the question before adding one, the evidence panel, the lines, and the person
+// remembered after an approval.
+import { personLabel, unattachedReason } from "../../bridge/engineTexts";
+import type { PacketDetail, Proposal } from "../../bridge/readers";
+import type { ProjectPerson } from "../../bridge/types";
+import { trimText } from "../../lib/text";
+import type { ActiveSubject } from "../../workflow/activeSubject";
+import { text } from "../../texts";
+
+/**
+ * The year remembered for a date: its first whole run of exactly four digits ("12 MAR 1923",
+ * "ABT 1923", "1923-03-12" give 1923); empty when the date is not a text or has no such run.
+ */
+export function yearOfDate(date: unknown): string {
+  if (typeof date !== "string") return "";
+  return /(?:^|\D)(\d{4})(?!\d)/.exec(date)?.[1] ?? "";
+}
+
+export interface ProposalCard {
+  id: string;
+  label: string;
+  /** "New person", or the fact's tag ("FACT" without one), then the date and place when given. */
+  fact: string;
+  /** Why it cannot be added; null when it can. */
+  blocked: string | null;
+  packetId: string | null;
+}
+
+function factLine(proposal: Proposal): string {
+  const parts = [proposal.creates_indi === true ? text("approve.newPerson") : proposal.fact.tag || text("approve.factFallback")];
+  if (proposal.fact.date) parts.push(proposal.fact.date);
+  if (proposal.fact.place) parts.push(proposal.fact.place);
+  return parts.join(text("approve.separator"));
+}
+
+export function proposalCards(proposals: readonly Proposal[], people: readonly ProjectPerson[]): ProposalCard[] {
+  return proposals.map((p) => ({
+    id: p.proposal_id,
+    label: personLabel(p.xref, people, p.display_name),
+    fact: factLine(p),
+    blocked: unattachedReason(p.xref),
+    packetId: p.evidence_packet_id ? p.evidence_packet_id : null,
+  }));
+}
+
+/** The yes/no question before adding a suggestion to the tree. */
+export function approveQuestion(proposal: Proposal | undefined, people: readonly ProjectPerson[]): string {
+  const label = proposal ? personLabel(proposal.xref, people, proposal.display_name) : text("approve.thisPerson");
+  return text(proposal?.creates_indi === true ? "approve.askCreates" : "approve.askAddRecord", { label });
+}
+
+/** The person remembered as the project's active subject once a suggestion is on the tree. */
+export function approvedSubject(proposal: Proposal, people: readonly ProjectPerson[]): Omit<ActiveSubject, "updatedAt"> {
+  const display = trimText(proposal.display_name ?? "");
+  return {
+    name: display !== "" ? display : personLabel(proposal.xref, people),
+    year: yearOfDate(proposal.fact.date),
+    place: typeof proposal.fact.place === "string" ? proposal.fact.place : "",
+    status: "on_tree",
+  };
+}
+
+export function queueStatus(count: number): string {
+  return count === 0 ? text("approve.nothingWaiting") : text("approve.waiting", { count });
+}
+
+export function folderHint(vaultRoot: string, device: string): string {
+  return text("approve.filesSavedIn", { folder: vaultRoot !== "" ? vaultRoot : text("approve.defaultVault", { device }) });
+}
+
+export interface EvidenceView {
+  heading: string;
+  people: string;
+  claim: string;
+  portal: string | null;
+  sourceRef: string | null;
+  path: string | null;
+  json: string;
+}
+
+export function evidenceView(packet: PacketDetail): EvidenceView {
+  const claim = [packet.claimFact || text("approve.none")];
+  if (packet.claimDate) claim.push(packet.claimDate);
+  if (packet.claimPlace) claim.push(packet.claimPlace);
+  return {
+    heading: text("approve.evidenceHeading", { id: packet.packetId }),
+    people: packet.personRefs.length > 0 ? packet.personRefs.join(", ") : text("approve.none"),
+    claim: claim.join(text("approve.separator")),
+    portal: packet.portal ? text("approve.portal", { portal: packet.portal }) : null,
+    sourceRef: packet.sourceRef ? packet.sourceRef : null,
+    path: packet.path ? packet.path : null,
+    json: packet.rawJson,
+  };
+}

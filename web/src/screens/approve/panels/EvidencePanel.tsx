@@ -1,0 +1,41 @@
+// The evidence behind one suggestion: who and what it claims, where it came from, its folder
+// and the packet's whole JSON.
+import { useLocale } from "../../../frame/locale";
+import { ActionButton, Panel } from "../../../ui/Controls";
+import type { EvidenceView } from "../model";
+
+export function EvidencePanel({
+  view,
+  busy,
+  onClose,
+  onRevealFolder,
+}: {
+  view: EvidenceView;
+  busy: boolean;
+  onClose: () => void;
+  onRevealFolder: () => void;
+}) {
+  const { t } = useLocale();
+  return (
+    <Panel data-ovix-evidence="">
+      <div className="flex flex-wrap items-center justify-between gap-2">
+        <h3 className="ovix-heading text-lg font-semibold [overflow-wrap:anywhere]">{view.heading}</h3>
+        <ActionButton onClick={onClose}>{t("approve.close")}</ActionButton>
+      </div>
+      <p className="[overflow-wrap:anywhere]">
+        <strong>{t("approve.person")}</strong> {view.people}
+      </p>
+      <p className="[overflow-wrap:anywhere]">
+        <strong>{t("approve.claim")}</strong> {view.claim}
+      </p>
+      {view.portal !== null && <p className="text-sm text-(--ovix-muted)">{view.portal}</p>}
+      {view.sourceRef !== null && <p className="font-mono text-sm text-(--ovix-muted) [overflow-wrap:anywhere]">{view.sourceRef}</p>}
+      <div>
+        <ActionButton disabled={view.path === null || busy} onClick={onRevealFolder}>
+          {t("approve.revealFolder")}
+        </ActionButton>
+      </div>
+      <pre className="max-h-72 overflow-auto rounded-md bg-base-200 p-2 text-xs">{view.json}</pre>
+    </Panel>
+  );
+}

@@ -1,0 +1,245 @@
+// State, engine calls and late-answer guards of the Approve screen. Every action that uses the
+// busy flag takes a new run number; an answer is used only while its run is the latest and the
+// project is still the one it was asked for.
+import { useCallback, useEffect, useRef, useState } from "react";
+import { unattachedReason } from "../../bridge/engineTexts";
+import { readPacket, readProposals, type PacketDetail, type Proposal } from "../../bridge/readers";
+import { failureText, getProjectStatus, issueConfirmToken, revealPath } from "../../bridge/shellClient";
+import type { ProjectPerson } from "../../bridge/types";
+import { confirmThen } from "../../frame/confirm";
+import { useFrame } from "../../frame/frameContext";
+import { deviceWord, fileManagerWord } from "../../lib/device";
+import { truthApprove, truthPacket, truthReject, truthReview } from "../../requests";
+import { readSettings } from "../../requests/pageSettings";
+import { text } from "../../texts";
+import { rememberSubject } from "../../workflow/activeSubject";
+import { approveQuestion, approvedSubject, folderHint, proposalCards, queueStatus } from "./model";
+
+interface Run {
+  live: () => boolean;
+  end: () => void;
+}
+
+export function useApprove() {
+  const { projectId, setProject, openScreen } = useFrame();
+  const [proposals, setProposals] = useState<Proposal[]>([]);
+  const [people, setPeople] = useState<ProjectPerson[]>([]);
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const [status, setStatus] = useState<string | null>(null);
+  const [evidence, setEvidence] = useState<PacketDetail | null>(null);
+  const [treeLink, setTreeLink] = useState(false);
+  const run = useRef(0);
+  const currentProject = useRef(projectId);
+
+  /** Takes a new run number; answers the check that the run's answers still count, and its end. */
+  const start = useCallback((project: string): Run => {
+    const id = ++run.current;
+    return {
+      live: () => id === run.current && project === currentProject.current,
+      end: () => {
+        if (id === run.current) setBusy(false);
+      },
+    };
+  }, []);
+
+  /** Starts an action that holds the busy flag: both lines are cleared. */
+  const begin = (project: string): Run => {
+    setBusy(true);
+    setError(null);
+    setStatus(null);
+    return start(project);
+  };
+
+  /**
+   * Reads the people and the pending suggestions; answers the people read (for the labels). A
+   * failed status read only loses the people's names.
+   */
+  const readQueue = useCallback(
+    (project: string, live: () => boolean): Promise<ProjectPerson[]> =>
+      getProjectStatus(project, readSettings().vaultRoot)
+        .then(
+          (answer) => (Array.isArray(answer?.people) ? answer.people : []),
+          (): ProjectPerson[] => [],
+        )
+        .then(async (read) => {
+          if (!live()) return read;
+          setPeople(read);
+          const response = await truthReview(project);
+          if (!live()) return read;
+          if (!response.ok) {
+            setError(response.error?.message || text("approve.reviewFailed"));
+            setProposals([]);
+            return read;
+          }
+          const list = readProposals(response.data);
+          setProposals(list);
+          setStatus(queueStatus(list.length));
+          return read;
+        }),
+    [],
+  );
+
+  const readQueueRun = useCallback(
+    (project: string, { live, end }: Run) =>
+      readQueue(project, live)
+        .catch((err: unknown) => {
+          if (live()) setError(failureText(err));
+        })
+        .finally(end),
+    [readQueue],
+  );
+
+  // A new project (and the first opening) reads its queue; without a project the lists empty and
+  // the lines stay as they are.
+  const [queueFor, setQueueFor] = useState<string | null>(null);
+  if (queueFor !== projectId) {
+    setQueueFor(projectId);
+    if (projectId === "") {
+      setBusy(false);
+      setProposals([]);
+      setPeople([]);
+    } else {
+      setBusy(true);
+      setError(null);
+      setStatus(null);
+    }
+  }
+  useEffect(() => {
+    currentProject.current = projectId;
+    const queueRun = start(projectId);
+    if (projectId !== "") void readQueueRun(projectId, queueRun);
+  }, [projectId, start, readQueueRun]);
+
+  const refresh = () => {
+    if (projectId !== "") void readQueueRun(projectId, begin(projectId));
+  };
+
+  const approve = async (proposalId: string) => {
+    const project = projectId;
+    if (project === "") return;
+    const proposal = proposals.find((p) => p.proposal_id === proposalId);
+    const blocked = proposal ? unattachedReason(proposal.xref) : null;
+    if (blocked) {
+      setError(blocked);
+      return;
+    }
+    try {
+      await confirmThen(approveQuestion(proposal, people), async () => {
+        // The project changed while the question was open: the answer was for another project.
+        if (project !== currentProject.current) return;
+        const { live, end } = begin(project);
+        try {
+          const token = await issueConfirmToken();
+          const response = await truthApprove(project, proposalId, "human", token);
+          if (!live()) return;
+          if (!response.ok) {
+            setError(response.error?.message || text("approve.approveFailed"));
+            return;
+          }
+          setEvidence(null);
+          const known = await readQueue(project, live);
+          if (!live()) return;
+          setTreeLink(true);
+          let name = text("approve.thisPerson");
+          if (proposal) {
+            const subject = approvedSubject(proposal, known);
+            rememberSubject(project, subject);
+            name = subject.name;
+          }
+          setStatus(text("approve.added", { name }));
+        } catch (err) {
+          if (live()) setError(failureText(err));
+        } finally {
+          end();
+        }
+      });
+    } catch (err) {
+      // The question itself could not be asked: nothing was sent.
+      if (project === currentProject.current) setError(failureText(err));
+    }
+  };
+
+  const reject = async (proposalId: string) => {
+    const project = projectId;
+    if (project === "") return;
+    const { live, end } = begin(project);
+    try {
+      const response = await truthReject(project, proposalId);
+      if (!live()) return;
+      if (!response.ok) {
+        setError(response.error?.message || text("approve.rejectFailed"));
+        return;
+      }
+      setEvidence(null);
+      await readQueue(project, live);
+      if (live()) setStatus(text("approve.rejected", { id: proposalId }));
+    } catch (err) {
+      if (live()) setError(failureText(err));
+    } finally {
+      end();
+    }
+  };
+
+  const viewEvidence = async (packetId: string) => {
+    const project = projectId;
+    if (project === "") return;
+    const { live, end } = begin(project);
+    try {
+      const response = await truthPacket(project, packetId);
+      if (!live()) return;
+      if (!response.ok) {
+        setError(response.error?.message || text("approve.evidenceFailed"));
+        setEvidence(null);
+        return;
+      }
+      const packet = readPacket(response.data);
+      if (!packet) {
+        setError(text("approve.evidenceEmpty"));
+        return;
+      }
+      setEvidence(packet);
+      setStatus(text("approve.evidenceStatus", { id: packetId }));
+    } catch (err) {
+      if (live()) setError(failureText(err));
+    } finally {
+      end();
+    }
+  };
+
+  // Shows the packet's folder in the file manager; it keeps both lines and the busy flag as they are.
+  const revealFolder = async () => {
+    const path = evidence?.path;
+    if (!path) {
+      setError(text("approve.noFolder"));
+      return;
+    }
+    const project = projectId;
+    try {
+      await revealPath(path);
+      if (project === currentProject.current) setStatus(text("approve.folderShown", { fileManager: fileManagerWord() }));
+    } catch (err) {
+      if (project === currentProject.current) setError(failureText(err));
+    }
+  };
+
+  return {
+    projectId,
+    busy,
+    error,
+    status,
+    cards: proposalCards(proposals, people),
+    evidence,
+    treeLink,
+    folderHint: folderHint(readSettings().vaultRoot, deviceWord()),
+    chooseProject: setProject,
+    refresh,
+    approve: (id: string) => void approve(id),
+    reject: (id: string) => void reject(id),
+    viewEvidence: (id: string) => void viewEvidence(id),
+    closeEvidence: () => setEvidence(null),
+    revealFolder: () => void revealFolder(),
+    goToFind: () => openScreen("research", projectId),
+    goToTree: () => openScreen("tree", projectId),
+  };
+}

@@ -1,0 +1,4 @@
+// The heading of the Documents screen.
+export function HeaderPanel({ heading }: { heading: string }) {
+  return <h2 className="ovix-heading text-xl">{heading}</h2>;
+}

@@ -1,0 +1,302 @@
+// What the Find screen shows and enables, from plain values: the screen's state and how a
+// project change resets it, the link groups of the chosen subject, the subject labels, and the
+// status texts of its actions.
+import {
+  isSearchableSubject,
+  type Annotation,
+  type FindChecklistRow,
+  type FindOpenUrl,
+  type FindPlan,
+  type FindSubject,
+  type PlaybookPlan,
+} from "../../bridge/readers";
+import type { ProjectPerson } from "../../bridge/types";
+import { trimText } from "../../lib/text";
+import { text } from "../../texts";
+import type { ActiveSubject, AlreadyMessage } from "../../workflow/activeSubject";
+import { isSameSubject } from "../../workflow/activeSubject";
+import type { AutoProposeResult } from "../../workflow/autoPropose";
+import type { CacheLoad } from "./findPlanCache";
+
+export const PORTALS = ["antenati", "ancestry", "fs"] as const;
+export type Portal = (typeof PORTALS)[number];
+
+export function portalLabel(portal: Portal): string {
+  return text(`research.portal.${portal}`);
+}
+
+export interface FindState {
+  /** Increases at every project change; answers of an older run are dropped. */
+  runNumber: number;
+  /** The actions running now, by key (one busy flag: busy while any runs). */
+  running: string[];
+  error: string;
+  status: string;
+  preview: string;
+  subjects: FindSubject[];
+  index: number;
+  playbookDir: string | null;
+  duplicate: AlreadyMessage | null;
+  showApprove: boolean;
+  showDocuments: boolean;
+  portal: Portal;
+  taskPath: string;
+  imagePath: string;
+  htrPerson: string;
+  limitText: string;
+  hintsText: string;
+  withMatch: boolean;
+  sha: string;
+  candidateId: string;
+  checklistRows: FindChecklistRow[] | null;
+  checklistError: string | null;
+}
+
+export const initialFindState: FindState = {
+  runNumber: 0,
+  running: [],
+  error: "",
+  status: "",
+  preview: "",
+  subjects: [],
+  index: 0,
+  playbookDir: null,
+  duplicate: null,
+  showApprove: false,
+  showDocuments: false,
+  portal: "antenati",
+  taskPath: "",
+  imagePath: "",
+  htrPerson: "",
+  limitText: "",
+  hintsText: text("research.hintsSample"),
+  withMatch: true,
+  sha: "",
+  candidateId: "",
+  checklistRows: null,
+  checklistError: null,
+};
+
+/**
+ * The state after a change of project (and at mount): the next run, the project's cached links
+ * when they are fresh (else none), and everything that belonged to the old project cleared. The
+ * choices that are not about a project stay: the portal, the "Limit to" and hints texts, the
+ * match box, the sample-line checklist. The duplicate notice is about a person of the old
+ * project's tree, so it goes too. Actions still running keep the screen busy until they end.
+ */
+export function stateForProject(prev: FindState, load: CacheLoad): FindState {
+  const restored = load.fresh
+    ? {
+        subjects: load.cache.subjects,
+        index: load.cache.selectedIndex,
+        playbookDir: load.cache.playbookDir,
+        status: text("research.linksStillHere"),
+      }
+    : { subjects: [], index: 0, playbookDir: null, status: "" };
+  return {
+    ...prev,
+    ...restored,
+    runNumber: prev.runNumber + 1,
+    error: "",
+    preview: "",
+    duplicate: null,
+    showApprove: false,
+    showDocuments: false,
+    taskPath: "",
+    imagePath: "",
+    htrPerson: "",
+    sha: "",
+    candidateId: "",
+  };
+}
+
+// Subjects and their links.
+
+export function firstWord(name: string): string {
+  return trimText(name).split(/\s+/)[0] ?? "";
+}
+
+/** "{name} · {place} · {birth year}", the parts it lacks left out. */
+export function subjectLabel(subject: Pick<FindSubject, "name" | "place" | "birthYear">): string {
+  const parts = [trimText(subject.name), trimText(subject.place), subject.birthYear === null ? "" : String(subject.birthYear)];
+  return parts.filter((p) => p !== "").join(text("research.partSeparator"));
+}
+
+export interface LinkGroups {
+  /** Links the next action names (by label). */
+  next: FindOpenUrl[];
+  /** Births about two generations back. */
+  climb: FindOpenUrl[];
+  /** Year-filtered archive links. */
+  year: FindOpenUrl[];
+  /** Every link in none of the groups above: the main list. */
+  other: FindOpenUrl[];
+}
+
+export function linkGroups(subject: Pick<FindSubject, "openUrls" | "nextAction">): LinkGroups {
+  const labels = new Set(subject.nextAction?.openLinkLabels ?? []);
+  const isNext = (l: FindOpenUrl) => labels.has(l.label);
+  const isClimb = (l: FindOpenUrl) => l.ladder === "stato_civile_climb";
+  const isYear = (l: FindOpenUrl) => l.ladder === "stato_civile_year";
+  return {
+    next: subject.openUrls.filter(isNext),
+    climb: subject.openUrls.filter(isClimb),
+    year: subject.openUrls.filter(isYear),
+    other: subject.openUrls.filter((l) => !isNext(l) && !isClimb(l) && !isYear(l)),
+  };
+}
+
+/** Whether any of the links needs the user logged in at FamilySearch or Ancestry. */
+export function needsSiteLogin(links: readonly FindOpenUrl[]): boolean {
+  return links.some((l) => /familysearch|ancestry/i.test(l.label));
+}
+
+export type PlanOutcome =
+  | { kind: "ready"; subjects: FindSubject[]; index: number; playbookDir: string | null; status: string }
+  | { kind: "nobody"; playbookDir: string | null; error: string };
+
+/** What a good "find.plan" answer makes of the screen: the real subjects, the last one chosen. */
+export function planOutcome(plan: FindPlan): PlanOutcome {
+  const subjects = plan.subjects.filter(isSearchableSubject);
+  if (subjects.length === 0) {
+    const error = text(plan.subjects.length > 0 ? "research.unclear" : "research.noPeople");
+    return { kind: "nobody", playbookDir: plan.playbookDir, error };
+  }
+  const index = subjects.length - 1;
+  const chosen = subjects[index] as FindSubject;
+  const status =
+    subjects.length > 1
+      ? text("research.readyMany", { count: subjects.length, name: trimText(chosen.name) })
+      : text("research.readyOne", { first: firstWord(chosen.name) });
+  return { kind: "ready", subjects, index, playbookDir: plan.playbookDir, status };
+}
+
+// Status texts of the actions.
+
+/** A find's headline followed by what the automatic proposal did. */
+export function findStatus(headline: string, result: AutoProposeResult): string {
+  const parts = [headline];
+  if (result.proposed > 0) parts.push(text("research.sentToApprove", { count: result.proposed }));
+  if (result.needsPerson > 0) parts.push(text("research.needsPerson", { count: result.needsPerson }));
+  parts.push(result.pending > 0 ? text("research.pendingReady", { count: result.pending }) : text("research.noPending"));
+  return parts.join(text("research.partSeparator"));
+}
+
+/** The automatic proposal's first three errors, one per line ("" when none). */
+export function findErrors(result: AutoProposeResult): string {
+  return result.errors.slice(0, 3).join("\n");
+}
+
+/** The task file that "Make checklist" suggests for a FamilySearch search, or null. */
+export function suggestedTaskPath(plan: PlaybookPlan, currentTask: string): string | null {
+  if (plan.tasksDir === null || trimText(currentTask) !== "") return null;
+  const task = plan.tasks.find((t) => t.portal === "fs");
+  if (!task) return null;
+  const dir = plan.tasksDir.endsWith("/") ? plan.tasksDir.slice(0, -1) : plan.tasksDir;
+  return `${dir}/${task.task_id}.json`;
+}
+
+export function checklistStatus(plan: PlaybookPlan): string {
+  const head = text("research.checklistReady", { count: plan.tasks.length });
+  return plan.tasksDir === null ? head : head + text("research.savedUnder", { folder: plan.tasksDir });
+}
+
+export function portalHeadline(live: boolean, portal: Portal, packetId: string | null): string {
+  const head = text(live ? "research.realSearch" : "research.practiceSearch", { portal: portalLabel(portal) });
+  return packetId ? head + text("research.findPacket", { packet: packetId }) : head;
+}
+
+export function pipelineHeadline(answer: Record<string, unknown> | undefined, withMatch: boolean): string {
+  const status = typeof answer?.status === "string" ? answer.status : text("research.pipelineDefaultStatus");
+  let line = text("research.pipelineDone", { status });
+  if (typeof answer?.job_id === "string") line += text("research.pipelineJob", { job: answer.job_id });
+  if (withMatch) line += text("research.pipelineMatchOn");
+  return line + text("research.pipelineTail");
+}
+
+export function annotationStatus(annotation: Annotation): string {
+  const mode = annotation.mode || text("research.hintsDefaultMode");
+  const head =
+    annotation.entityCount > 0
+      ? text("research.hintsTags", { mode, count: annotation.entityCount })
+      : text("research.hintsNone", { mode });
+  return head + text("research.hintsTail");
+}
+
+/** The sha256 input as sent: trimmed and lower-cased. */
+export function normalizeSha(input: string): string {
+  return trimText(input).toLowerCase();
+}
+
+export function shaReady(input: string): boolean {
+  return normalizeSha(input).length === 64;
+}
+
+export function personOptionLabel(person: ProjectPerson): string {
+  return trimText(person.name) === "" ? person.xref : text("research.personOption", { name: person.name, xref: person.xref });
+}
+
+// What is enabled.
+
+export type AddControl =
+  | { kind: "queued" }
+  | { kind: "onTree" }
+  | { kind: "add"; label: string; enabled: boolean };
+
+export interface ViewInputs {
+  projectId: string;
+  busy: boolean;
+  state: Pick<FindState, "subjects" | "index" | "duplicate" | "portal" | "htrPerson" | "hintsText" | "sha" | "candidateId">;
+  /** The project's remembered subject (the person last sent to Approve or added to the tree). */
+  active: ActiveSubject | null;
+  people: readonly ProjectPerson[];
+}
+
+export interface ResearchView {
+  chosen: FindSubject | null;
+  groups: LinkGroups | null;
+  /** "Open & check" needs a project; "Open" only that nothing runs. */
+  openCheckEnabled: boolean;
+  openEnabled: boolean;
+  addControl: AddControl | null;
+  matchEnabled: boolean;
+  proposeEnabled: boolean;
+  liveEnabled: boolean;
+  liveTitle: string;
+  peopleEnabled: boolean;
+  draftEnabled: boolean;
+  suggestEnabled: boolean;
+}
+
+export function researchView({ projectId, busy, state, active, people }: ViewInputs): ResearchView {
+  const chosen = state.subjects[state.index] ?? null;
+  const hasProject = projectId !== "";
+  let addControl: AddControl | null = null;
+  if (chosen) {
+    const same = isSameSubject(active, chosen.name, chosen.birthYear === null ? "" : String(chosen.birthYear), chosen.place);
+    if (same && active?.status === "pending_approve") addControl = { kind: "queued" };
+    else if (same && active?.status === "on_tree") addControl = { kind: "onTree" };
+    else {
+      const first = firstWord(chosen.name) || text("research.addThem");
+      addControl = {
+        kind: "add",
+        label: text("research.addToTree", { first }),
+        enabled: !busy && hasProject && state.duplicate === null,
+      };
+    }
+  }
+  return {
+    chosen,
+    groups: chosen ? linkGroups(chosen) : null,
+    openCheckEnabled: !busy && hasProject,
+    openEnabled: !busy,
+    addControl,
+    matchEnabled: !busy && shaReady(state.sha),
+    proposeEnabled: !busy && shaReady(state.sha) && trimText(state.candidateId) !== "",
+    liveEnabled: !busy && state.portal !== "ancestry",
+    liveTitle: text(state.portal === "ancestry" ? "research.liveAncestryTitle" : "research.liveTitle"),
+    peopleEnabled: !busy && people.length > 0,
+    draftEnabled: !busy && hasProject && state.htrPerson !== "",
+    suggestEnabled: !busy && trimText(state.hintsText) !== "",
+  };
+}

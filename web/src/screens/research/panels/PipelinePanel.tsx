@@ -1,0 +1,69 @@
+// The document pipeline over photos: extract, structure, index and, optionally, match names
+// against the tree; a candidate can then be proposed for Approve.
+import { text } from "../../../texts";
+import { ActionButton, Panel } from "../../../ui/Controls";
+import type { ResearchModel } from "../useResearch";
+import { Rich } from "./Rich";
+
+export function PipelinePanel({ m }: { m: ResearchModel }) {
+  const { state, actions, busy, isRunning } = m;
+  return (
+    <Panel heading={text("research.pipelineTitle")} data-ovix-panel="pipeline">
+      <p className="text-sm">
+        <Rich k="research.pipelineHint" />
+      </p>
+      <label className="flex items-center gap-2 text-sm">
+        <input
+          type="checkbox"
+          className="checkbox checkbox-sm"
+          checked={state.withMatch}
+          disabled={busy}
+          onChange={(e) => actions.set.withMatch(e.target.checked)}
+        />
+        {text("research.withMatch")}
+      </label>
+      <div className="flex flex-wrap gap-2">
+        <ActionButton busy={isRunning("photos")} disabled={busy} onClick={() => void actions.runOnPhotos()}>
+          {text("research.runOnPhotos")}
+        </ActionButton>
+        <ActionButton busy={isRunning("pipelineStatus")} disabled={busy} onClick={() => void actions.pipelineStatus()}>
+          {text("research.pipelineStatusButton")}
+        </ActionButton>
+        <ActionButton busy={isRunning("audit")} disabled={busy} onClick={() => void actions.auditExhibits()}>
+          {text("research.auditExhibits")}
+        </ActionButton>
+      </div>
+      <div className="flex flex-wrap items-center gap-2">
+        <input
+          className="input input-sm min-w-0 flex-1 basis-64 font-mono"
+          value={state.sha}
+          placeholder={text("research.shaPlaceholder")}
+          aria-label={text("research.shaAria")}
+          spellCheck={false}
+          autoComplete="off"
+          disabled={busy}
+          onChange={(e) => actions.set.sha(e.target.value)}
+        />
+        <ActionButton busy={isRunning("match")} disabled={!m.view.matchEnabled} onClick={() => void actions.matchOnly()}>
+          {text("research.matchOnly")}
+        </ActionButton>
+      </div>
+      <div className="flex flex-wrap items-center gap-2">
+        <input
+          className="input input-sm min-w-0 flex-1 basis-48 font-mono"
+          value={state.candidateId}
+          placeholder={text("research.candidatePlaceholder")}
+          aria-label={text("research.candidateAria")}
+          spellCheck={false}
+          autoComplete="off"
+          disabled={busy}
+          onChange={(e) => actions.set.candidateId(e.target.value)}
+        />
+        <ActionButton busy={isRunning("candidate")} disabled={!m.view.proposeEnabled} onClick={() => void actions.proposeCandidate()}>
+          {text("research.proposeCandidate")}
+        </ActionButton>
+        {state.showApprove && <ActionButton onClick={actions.openApprove}>{text("research.openApprove")}</ActionButton>}
+      </div>
+    </Panel>
+  );
+}

@@ -1,0 +1,1 @@
+export { SecretsScreen } from "./SecretsScreen";

@@ -1,0 +1,69 @@
+// What the Secrets screen shows, from plain values: the status line of an engine answer (with
+// identity-number-shaped digits masked and the redacted arguments dropped), the mask of a
+// revealed value, the registry count, the reveal question and the project list.
+import type { SecretEntry } from "../../bridge/readers";
+import type { EngineResponse } from "../../bridge/types";
+import { charCount, firstChars, trimText } from "../../lib/text";
+import { text } from "../../texts";
+
+/** How long a revealed value stays in the screen. */
+export const REVEAL_MS = 60_000;
+
+const SSN_SHAPED = /\d{3}-\d{2}-\d{4}/g;
+const REDACTED = "<redacted>";
+const MASK = "••••";
+
+/** The status line of an engine answer to `action`: "… ok (exit 0) argv=[…]" or "… failed: …". */
+export function secretsStatusText(action: string, response: Pick<EngineResponse, "ok" | "error" | "meta">): string {
+  if (!response.ok) {
+    const message = response.error?.message ? response.error.message : text("secrets.unknownError");
+    return text("secrets.failed", { action, message: message.replace(SSN_SHAPED, "XXX-XX-XXXX") });
+  }
+  const argv = Array.isArray(response.meta?.argv) ? response.meta.argv : [];
+  let line = text("secrets.ok", { action, exit: response.meta?.exitCode ?? 0 });
+  if (argv.length > 0) {
+    line += text("secrets.okArgv", { argv: argv.filter((a) => a !== REDACTED).slice(0, 8).join(" ") });
+  }
+  return line;
+}
+
+/** A revealed value while hidden: the registry's last four when it has four, else the value's. */
+export function maskSecretValue(value: string, last4: string): string {
+  if (charCount(last4) === 4) return MASK + last4;
+  const length = charCount(value);
+  if (length <= 4) return MASK;
+  return MASK + [...value].slice(length - 4).join("");
+}
+
+/** An id as the screen shows it: its first eight characters and an ellipsis. */
+export function shortId(id: string): string {
+  return text("secrets.shortId", { id: firstChars(id, 8) });
+}
+
+export function registryStatus(response: EngineResponse, count: number): string {
+  return (
+    secretsStatusText("registry", response) +
+    text(count === 1 ? "secrets.oneEntry" : "secrets.manyEntries", { count }) +
+    text("secrets.last4Only")
+  );
+}
+
+export function revealQuestion(entry: Pick<SecretEntry, "secret_id" | "kind" | "last4">): string {
+  return text("secrets.askReveal", { id: firstChars(entry.secret_id, 8), kind: entry.kind, last4: entry.last4 });
+}
+
+/** The ids the project list offers: the listed ones, the selected one first when it is not listed. */
+export function projectOptions(listed: readonly string[], selected: string): string[] {
+  return selected !== "" && !listed.includes(selected) ? [selected, ...listed] : [...listed];
+}
+
+export interface AddForm {
+  person: string;
+  kind: string;
+  value: string;
+}
+
+/** Whether the add form may go on to the passphrase: a project and every field given. */
+export function addFormComplete(project: string, form: AddForm): boolean {
+  return [project, form.person, form.kind, form.value].every((field) => trimText(field) !== "");
+}

@@ -1,0 +1,35 @@
+// A revealed value: masked until "Show once", copied only on "Copy (explicit)".
+import { useLocale } from "../../../frame/locale";
+import { ActionButton, Panel } from "../../../ui/Controls";
+import { maskSecretValue, shortId } from "../model";
+import type { Revealed } from "../useSecrets";
+
+export function RevealedPanel({
+  revealed,
+  onToggle,
+  onCopy,
+  onClear,
+}: {
+  revealed: Revealed;
+  onToggle: () => void;
+  onCopy: () => void;
+  onClear: () => void;
+}) {
+  const { t } = useLocale();
+  return (
+    <Panel heading={t("secrets.revealedHeading")} data-ovix-secrets-revealed="">
+      <p className="[overflow-wrap:anywhere]">
+        <code>{shortId(revealed.secretId)}</code>
+        {t("secrets.revealedSeparator")}
+        <span className="font-mono" data-ovix-revealed-value="">
+          {revealed.visible ? revealed.value : maskSecretValue(revealed.value, revealed.last4)}
+        </span>
+      </p>
+      <div className="flex flex-wrap items-center gap-2">
+        <ActionButton onClick={onToggle}>{t(revealed.visible ? "secrets.hide" : "secrets.showOnce")}</ActionButton>
+        <ActionButton onClick={onCopy}>{t("secrets.copy")}</ActionButton>
+        <ActionButton onClick={onClear}>{t("secrets.clear")}</ActionButton>
+      </div>
+    </Panel>
+  );
+}

@@ -1,0 +1,245 @@
+// State, engine calls and late-answer guards of the Secrets screen. It keeps its own selected
+// project (the frame's project is only taken as a new selection, never set from here) and its own
+// four requests. The busy flag counts the actions in flight, so one that ends never clears it
+// while another runs; each load has a number, and an answer for a project the user has left, or
+// from a load a newer one replaced, is dropped. A revealed value lives only in this hook's state.
+import { useCallback, useEffect, useRef, useState } from "react";
+import { readProjects, readResultId, readRevealedValue, readSecretRegistry, type SecretEntry } from "../../bridge/readers";
+import { failureText, issueConfirmToken } from "../../bridge/shellClient";
+import type { EngineResponse } from "../../bridge/types";
+import { confirmThen } from "../../frame/confirm";
+import { useFrame } from "../../frame/frameContext";
+import { firstChars, trimText } from "../../lib/text";
+import { send } from "../../requests/send";
+import { text } from "../../texts";
+import {
+  REVEAL_MS,
+  addFormComplete,
+  registryStatus,
+  revealQuestion,
+  secretsStatusText,
+  type AddForm,
+} from "./model";
+
+// The screen's own requests, each with the custom vault folder. The project list is asked afresh
+// every time, never from the shared listing's cache.
+const listProjectsAfresh = () => send("project.list", undefined);
+const readRegistry = (projectId: string) => send("vault.secret.registry", projectId);
+const addSecret = (projectId: string, form: AddForm, passphrase: string) =>
+  send("vault.secret.add", projectId, { person: form.person, kind: form.kind, value: form.value, passphrase });
+const revealSecret = (projectId: string, secretId: string, passphrase: string, confirmToken: string) =>
+  send("vault.secret.reveal", projectId, { secretId, passphrase, confirmToken });
+
+export type PendingRequest =
+  | { kind: "add"; projectId: string; form: AddForm }
+  | { kind: "reveal"; projectId: string; secretId: string; last4: string };
+
+export interface Revealed {
+  secretId: string;
+  value: string;
+  last4: string;
+  visible: boolean;
+}
+
+export function useSecrets() {
+  const { projectId: frameProject } = useFrame();
+  const [projects, setProjects] = useState<string[]>([]);
+  const [selected, setSelected] = useState(frameProject);
+  const [registry, setRegistry] = useState<{ projectId: string; entries: SecretEntry[] }>({ projectId: "", entries: [] });
+  const [status, setStatus] = useState(() => text("secrets.initialStatus"));
+  const [inFlight, setInFlight] = useState(0);
+  const [form, setForm] = useState<AddForm>({ person: "", kind: "ssn", value: "" });
+  const [pending, setPending] = useState<PendingRequest | null>(null);
+  const [revealed, setRevealed] = useState<Revealed | null>(null);
+
+  const selectedRef = useRef(selected);
+  const projectLoads = useRef(0);
+  const registryLoads = useRef(0);
+
+  /** Runs one action with the busy count raised for its whole length. */
+  const busyWhile = useCallback(async (action: () => Promise<void>) => {
+    setInFlight((n) => n + 1);
+    try {
+      await action();
+    } finally {
+      setInFlight((n) => n - 1);
+    }
+  }, []);
+
+  const loadProjects = useCallback(
+    () =>
+      busyWhile(async () => {
+        const load = ++projectLoads.current;
+        try {
+          const response = await listProjectsAfresh();
+          if (load !== projectLoads.current) return;
+          if (!response.ok) {
+            setStatus(secretsStatusText("project.list", response));
+            return;
+          }
+          const ids = readProjects(response.data).map((p) => p.project_id);
+          setProjects(ids);
+          setStatus(ids.length === 0 ? text("secrets.noProjectsInVault") : text("secrets.loadedProjects", { count: ids.length }));
+          if (ids.length > 0) setSelected((current) => (current === "" ? (ids[0] ?? "") : current));
+        } catch (err) {
+          if (load !== projectLoads.current) return;
+          const message = failureText(err);
+          setStatus(text("secrets.projectsUnavailable", { message: message !== "" ? message : text("secrets.notInApp") }));
+        }
+      }),
+    [busyWhile],
+  );
+
+  const loadRegistry = useCallback(
+    (project: string) =>
+      busyWhile(async () => {
+        const load = ++registryLoads.current;
+        const current = () => load === registryLoads.current && project === selectedRef.current;
+        setRevealed(null);
+        try {
+          const response = await readRegistry(project);
+          if (!current()) return;
+          if (!response.ok) {
+            setRegistry({ projectId: project, entries: [] });
+            setStatus(secretsStatusText("registry", response));
+            return;
+          }
+          const entries = readSecretRegistry(response.data);
+          setRegistry({ projectId: project, entries });
+          setStatus(registryStatus(response, entries.length));
+        } catch (err) {
+          if (!current()) return;
+          const message = failureText(err);
+          setStatus(text("secrets.registryUnavailable", { message: message !== "" ? message : text("secrets.registryUnavailableFallback") }));
+        }
+      }),
+    [busyWhile],
+  );
+
+  useEffect(() => {
+    void loadProjects();
+  }, [loadProjects]);
+
+  // A new project of the frame becomes the selection.
+  const [frameSeen, setFrameSeen] = useState(frameProject);
+  if (frameSeen !== frameProject) {
+    setFrameSeen(frameProject);
+    if (frameProject !== "") setSelected(frameProject);
+  }
+
+  // Every new selection loads its registry.
+  useEffect(() => {
+    selectedRef.current = selected;
+    if (selected !== "") void loadRegistry(selected);
+  }, [selected, loadRegistry]);
+
+  // A revealed value is cleared after a while; showing or hiding it starts the time again.
+  useEffect(() => {
+    if (!revealed) return;
+    const timer = setTimeout(() => setRevealed(null), REVEAL_MS);
+    return () => clearTimeout(timer);
+  }, [revealed]);
+
+  const submitAdd = () => {
+    if (!addFormComplete(selected, form)) {
+      setStatus(text("secrets.required"));
+      return;
+    }
+    setPending({ kind: "add", projectId: selected, form: { ...form, person: trimText(form.person) } });
+  };
+
+  const askReveal = async (entry: SecretEntry) => {
+    const project = selected;
+    if (project === "") return;
+    try {
+      await confirmThen(revealQuestion(entry), async () => {
+        if (project === selectedRef.current) {
+          setPending({ kind: "reveal", projectId: project, secretId: entry.secret_id, last4: entry.last4 });
+        }
+      });
+    } catch (err) {
+      setStatus(text("secrets.ipcError", { message: failureText(err) || text("secrets.ipcUnknown") }));
+    }
+  };
+
+  const passphraseGiven = (passphrase: string) => {
+    const request = pending;
+    setPending(null);
+    if (!request || request.projectId === "" || request.projectId !== selectedRef.current) return;
+    const project = request.projectId;
+    const stillHere = () => project === selectedRef.current;
+    void busyWhile(async () => {
+      try {
+        if (request.kind === "add") {
+          let response: EngineResponse;
+          try {
+            response = await addSecret(project, request.form, passphrase);
+          } finally {
+            // The typed value goes, whatever the answer.
+            setForm((f) => ({ ...f, value: "" }));
+          }
+          if (!stillHere()) return;
+          if (!response.ok) {
+            setStatus(secretsStatusText("secret.add", response));
+            return;
+          }
+          const id = readResultId(response.data);
+          setStatus(secretsStatusText("secret.add", response) + (id ? text("secrets.addedId", { id: firstChars(id, 8) }) : ""));
+          await loadRegistry(project);
+          return;
+        }
+        const token = await issueConfirmToken();
+        const response = await revealSecret(project, request.secretId, passphrase, token);
+        if (!stillHere()) return;
+        if (!response.ok) {
+          setStatus(secretsStatusText("secret.reveal", response));
+          return;
+        }
+        const value = readRevealedValue(response.data);
+        if (value === null) {
+          setStatus(text("secrets.noValue"));
+          return;
+        }
+        setRevealed({ secretId: request.secretId, value, last4: request.last4, visible: false });
+        setStatus(secretsStatusText("secret.reveal", response) + text("secrets.revealedHeld"));
+      } catch (err) {
+        if (stillHere()) setStatus(text("secrets.ipcError", { message: failureText(err) || text("secrets.ipcUnknown") }));
+      }
+    });
+  };
+
+  const copyRevealed = async () => {
+    if (!revealed) return;
+    try {
+      await navigator.clipboard.writeText(revealed.value);
+      setStatus(text("secrets.copied"));
+    } catch {
+      setStatus(text("secrets.copyFailed"));
+    }
+  };
+
+  const entries = registry.projectId === selected ? registry.entries : [];
+  return {
+    busy: inFlight > 0,
+    projects,
+    selected,
+    entries,
+    status,
+    form,
+    pending,
+    revealed,
+    selectProject: (id: string) => setSelected(id),
+    refreshProjects: () => void loadProjects(),
+    refreshRegistry: () => {
+      if (selected !== "") void loadRegistry(selected);
+    },
+    editForm: (change: Partial<AddForm>) => setForm((f) => ({ ...f, ...change })),
+    submitAdd,
+    askReveal: (entry: SecretEntry) => void askReveal(entry),
+    passphraseGiven,
+    passphraseCancelled: () => setPending(null),
+    toggleRevealed: () => setRevealed((r) => (r ? { ...r, visible: !r.visible } : r)),
+    copyRevealed: () => void copyRevealed(),
+    clearRevealed: () => setRevealed(null),
+  };
+}

@@ -1,0 +1,155 @@
+// State, engine calls and late-answer guards of the Tree screen.
+//
+// The built folder and the opened address survive screen changes. A project change stops the
+// preview (the folder stays until the next build, so "Open again" serves it anew). Build and
+// reopen run one at a time; an answer that arrives after the project changed changes nothing,
+// and a preview it started is stopped again.
+import { useEffect, useRef, useState } from "react";
+import { engineErrorText, withMissingTreeHint } from "../../bridge/engineTexts";
+import { readResultPath } from "../../bridge/readers";
+import { failureText, previewAndOpen, previewStop, revealPath } from "../../bridge/shellClient";
+import { useFrame } from "../../frame/frameContext";
+import { fileManagerWord } from "../../lib/device";
+import { shareBuild } from "../../requests";
+import { text } from "../../texts";
+import { peopleCount, treeView, type TreeMode } from "./model";
+
+function stopQuietly(folder: string): void {
+  // The project it served is no longer on screen: nothing is left to tell.
+  previewStop(folder).catch(() => {});
+}
+
+export function useTree() {
+  const { projectId, setProject, status } = useFrame();
+  const [mode, setMode] = useState<TreeMode>("family");
+  const [builtFolder, setBuiltFolder] = useState<string | null>(null);
+  const [opened, setOpened] = useState<string | null>(null);
+  const [busy, setBusy] = useState(false);
+  const [statusLine, setStatusLine] = useState("");
+  const [error, setError] = useState("");
+  const [seenProject, setSeenProject] = useState(projectId);
+
+  // The preview is stopped on a project change (below): its address goes with it.
+  if (seenProject !== projectId) {
+    setSeenProject(projectId);
+    setOpened(null);
+  }
+
+  const latestFolder = useRef(builtFolder);
+  useEffect(() => {
+    latestFolder.current = builtFolder;
+  });
+
+  // Counts project changes; leaving a project stops the preview of the folder built for it.
+  const projectChanges = useRef(0);
+  useEffect(() => {
+    projectChanges.current += 1;
+    return () => {
+      const folder = latestFolder.current;
+      if (folder !== null) stopQuietly(folder);
+    };
+  }, [projectId]);
+
+  // Build and reopen: one at a time, also against a second click before the buttons redraw.
+  const previewRunning = useRef(false);
+
+  const run = async (body: (stale: () => boolean) => Promise<void>, previewing = false) => {
+    if (previewing) previewRunning.current = true;
+    const started = projectChanges.current;
+    const stale = () => projectChanges.current !== started;
+    setBusy(true);
+    try {
+      await body(stale);
+    } catch (err) {
+      if (!stale()) setError(failureText(err));
+    } finally {
+      setBusy(false);
+      if (previewing) previewRunning.current = false;
+    }
+  };
+
+  /** Serves the folder and opens it; null when the project changed meanwhile (the preview is then stopped). */
+  const open = async (folder: string, stale: () => boolean): Promise<string | null> => {
+    const address = await previewAndOpen(folder);
+    if (stale()) {
+      stopQuietly(folder);
+      return null;
+    }
+    setOpened(address);
+    return address;
+  };
+
+  const buildAndOpen = async () => {
+    if (previewRunning.current) return;
+    if (projectId === "") return setError(text("tree.noProject"));
+    const project = projectId;
+    const buildMode = mode;
+    await run(async (stale) => {
+      setError("");
+      setOpened(null);
+      const response = await shareBuild(project, buildMode);
+      if (stale()) return;
+      const folder = response.ok ? readResultPath(response.data) : null;
+      if (folder === null) {
+        setBuiltFolder(null);
+        return setError(response.ok ? text("tree.buildNoFolder") : withMissingTreeHint(engineErrorText(response.error)));
+      }
+      setBuiltFolder(folder);
+      const address = await open(folder, stale);
+      if (address !== null) setStatusLine(text("tree.treeOpened", { address }));
+    }, true);
+  };
+
+  const openAgain = async () => {
+    if (previewRunning.current) return;
+    if (builtFolder === null) return setError(text("tree.buildFirst"));
+    const folder = builtFolder;
+    await run(async (stale) => {
+      setError("");
+      setStatusLine("");
+      const address = await open(folder, stale);
+      if (address !== null) setStatusLine(text("tree.reopened", { address }));
+    }, true);
+  };
+
+  const stopPreview = async () => {
+    const folder = builtFolder;
+    await run(async (stale) => {
+      setError("");
+      setStatusLine("");
+      await previewStop(folder);
+      if (stale()) return;
+      setOpened(null);
+      setStatusLine(text("tree.previewStopped"));
+    });
+  };
+
+  const showFolder = async () => {
+    if (builtFolder === null) return setError(text("tree.buildFirst"));
+    const folder = builtFolder;
+    await run(async (stale) => {
+      setError("");
+      await revealPath(folder);
+      if (!stale()) setStatusLine(text("tree.folderShown", { fileManager: fileManagerWord(), folder }));
+    });
+  };
+
+  return {
+    projectId,
+    setProject,
+    mode,
+    setMode,
+    builtFolder,
+    opened,
+    busy,
+    status: statusLine,
+    error,
+    view: treeView({ projectId, busy, builtFolder, people: peopleCount(status, projectId) }),
+    buildAndOpen,
+    openAgain,
+    stopPreview,
+    showFolder,
+  };
+}
+
+export type TreeState = ReturnType<typeof useTree>;

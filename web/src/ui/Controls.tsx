@@ -1,0 +1,66 @@
+// Small pieces that every screen draws the same way: the busy spinner, an action button that
+// shows it, a panel with a heading, and a collapsed section.
+import type { ButtonHTMLAttributes, ReactNode } from "react";
+
+/** The busy indication: a small spinner, announced as busy to assistive technology. */
+export function Spinner({ label }: { label?: string }) {
+  return <span className="loading loading-spinner loading-xs" role="status" aria-label={label} data-ovix-spinner />;
+}
+
+type ActionButtonProps = ButtonHTMLAttributes<HTMLButtonElement> & {
+  /** While true the button shows the spinner and `busyLabel` (when given) in place of its label. */
+  busy?: boolean;
+  busyLabel?: string;
+  /** "primary" for the main action, "approve" and "danger" for the two outcomes, "link" for link-styled. */
+  tone?: "default" | "primary" | "approve" | "danger" | "link";
+};
+
+const toneClass: Record<NonNullable<ActionButtonProps["tone"]>, string> = {
+  default: "btn btn-sm",
+  primary: "btn btn-sm btn-primary",
+  approve: "btn btn-sm btn-success",
+  danger: "btn btn-sm btn-error btn-outline",
+  link: "btn btn-sm btn-link px-1",
+};
+
+/** A button of a screen's action row; type "button" unless told otherwise. */
+export function ActionButton({ busy = false, busyLabel, tone = "default", className, children, type, ...rest }: ActionButtonProps) {
+  return (
+    <button type={type ?? "button"} className={`${toneClass[tone]} ${className ?? ""}`} aria-busy={busy || undefined} {...rest}>
+      {busy && <Spinner />}
+      {busy && busyLabel !== undefined ? busyLabel : children}
+    </button>
+  );
+}
+
+/** A panel of a screen: a framed section with an optional heading. */
+export function Panel({ heading, children, className, ...data }: { heading?: ReactNode; children?: ReactNode; className?: string; [data: `data-${string}`]: string | undefined }) {
+  return (
+    <section className={`ovix-panel flex flex-col gap-2 ${className ?? ""}`} {...data}>
+      {heading !== undefined && <h3 className="ovix-heading text-lg font-semibold">{heading}</h3>}
+      {children}
+    </section>
+  );
+}
+
+/** A collapsed section: closed at first unless `open`; its summary is the heading. */
+export function Collapsible({ summary, children, open, onToggle, className, ...data }: {
+  summary: ReactNode;
+  children?: ReactNode;
+  open?: boolean;
+  onToggle?: (open: boolean) => void;
+  className?: string;
+  [data: `data-${string}`]: string | undefined;
+}) {
+  return (
+    <details
+      className={`ovix-panel ${className ?? ""}`}
+      open={open}
+      onToggle={onToggle ? (e) => onToggle((e.currentTarget as HTMLDetailsElement).open) : undefined}
+      {...data}
+    >
+      <summary className="cursor-pointer font-semibold">{summary}</summary>
+      <div className="mt-2 flex flex-col gap-2">{children}</div>
+    </details>
+  );
+}

@@ -1,0 +1,127 @@
+// The project control that the screens embed, each with its own id prefix. It lists the projects
+// once; an empty list, a refused listing or a failed call switches it to typing a name.
+import { useEffect, useState, type FormEvent } from "react";
+import { readProjects } from "../bridge/readers";
+import { trimText } from "../lib/text";
+import { listProjects } from "../requests";
+import { saveSelectedProject } from "../requests/pageSettings";
+import { text } from "../texts";
+
+export interface ProjectPickerProps {
+  projectId: string;
+  onProjectChange: (id: string) => void;
+  idPrefix: string;
+  disabled?: boolean;
+}
+
+type Listing = { state: "loading" } | { state: "listed"; ids: string[] } | { state: "typing" };
+
+export function ProjectPicker({ projectId, onProjectChange, idPrefix, disabled = false }: ProjectPickerProps) {
+  const [listing, setListing] = useState<Listing>({ state: "loading" });
+  const controlId = `${idPrefix}-project`;
+
+  useEffect(() => {
+    let mounted = true;
+    listProjects()
+      .then((response) => {
+        if (!mounted) return;
+        const ids = response.ok ? readProjects(response.data).map((p) => p.project_id) : [];
+        setListing(ids.length > 0 ? { state: "listed", ids } : { state: "typing" });
+      })
+      .catch(() => mounted && setListing({ state: "typing" }));
+    return () => {
+      mounted = false;
+    };
+  }, []);
+
+  const choose = (chosen: string) => {
+    const id = trimText(chosen);
+    if (id === "" || id === projectId) return;
+    saveSelectedProject(id);
+    onProjectChange(id);
+  };
+
+  if (listing.state === "listed") {
+    const ids = projectId !== "" && !listing.ids.includes(projectId) ? [projectId, ...listing.ids] : listing.ids;
+    return (
+      <div className="flex flex-wrap items-center gap-2" data-ovix-picker="list">
+        <label htmlFor={controlId} className="text-sm font-semibold">
+          {text("picker.label")}
+        </label>
+        <select
+          id={controlId}
+          className="select select-sm w-auto min-w-40 font-mono"
+          value={projectId}
+          disabled={disabled}
+          onChange={(e) => choose(e.target.value)}
+        >
+          {projectId === "" && <option value="">{text("picker.choose")}</option>}
+          {ids.map((id) => (
+            <option key={id} value={id}>
+              {id}
+            </option>
+          ))}
+        </select>
+        <button
+          type="button"
+          className="btn btn-link btn-sm px-0"
+          disabled={disabled}
+          onClick={() => setListing({ state: "typing" })}
+        >
+          {text("picker.typeInstead")}
+        </button>
+      </div>
+    );
+  }
+
+  // The typed text starts from the current project and starts again whenever it changes.
+  return (
+    <TypedProject
+      key={projectId}
+      controlId={controlId}
+      initial={projectId}
+      loading={listing.state === "loading"}
+      disabled={disabled}
+      onChoose={choose}
+    />
+  );
+}
+
+function TypedProject({
+  controlId,
+  initial,
+  loading,
+  disabled,
+  onChoose,
+}: {
+  controlId: string;
+  initial: string;
+  loading: boolean;
+  disabled: boolean;
+  onChoose: (typed: string) => void;
+}) {
+  const [typed, setTyped] = useState(initial);
+  const submit = (e: FormEvent) => {
+    e.preventDefault();
+    onChoose(typed);
+  };
+  return (
+    <form className="flex flex-wrap items-center gap-2" onSubmit={submit} data-ovix-picker="typing">
+      <label htmlFor={controlId} className="text-sm font-semibold">
+        {text("picker.label")}
+      </label>
+      <input
+        id={controlId}
+        className="input input-sm w-48 font-mono"
+        value={typed}
+        placeholder={text(loading ? "picker.loading" : "picker.typeName")}
+        spellCheck={false}
+        disabled={disabled}
+        onChange={(e) => setTyped(e.target.value)}
+      />
+      <button type="submit" className="btn btn-sm" disabled={disabled}>
+        {text("picker.use")}
+      </button>
+    </form>
+  );
+}

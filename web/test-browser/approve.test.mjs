@@ -1,0 +1,267 @@
+// The Approve screen with a scripted desktop program: the queue, adding a suggestion behind the
+// yes/no question and a fresh token, rejecting one, the evidence and its folder.
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import { ScriptedShell, engineFail, engineOk, lineOf, openScreen, paneOf, startHarness } from "./harness.mjs";
+
+let harness;
+before(async () => {
+  harness = await startHarness();
+});
+after(async () => {
+  await harness?.close();
+});
+
+const NEW_PERSON = {
+  proposal_id: "prop_new",
+  xref: "@I9@",
+  display_name: "Giuseppe Rossi",
+  creates_indi: true,
+  fact: { tag: "BIRT", date: "12 MAR 1923", place: "Bari" },
+  evidence_packet_id: "ep_1",
+};
+const RECORD = { proposal_id: "prop_rec", xref: "@I1@", fact: { tag: "DEAT", date: "1980" } };
+const UNATTACHED = { proposal_id: "prop_hint", xref: "@HINT3@", fact: { tag: "BIRT" } };
+const PEOPLE = [{ name: "Maria Bianchi", xref: "@I1@" }];
+
+/** A shell whose queue loses what is approved or rejected; `answer` answers the yes/no question. */
+function shellWithQueue(answer = "Yes") {
+  const shell = new ScriptedShell();
+  let queue = [NEW_PERSON, RECORD, UNATTACHED];
+  shell.questions = [];
+  shell.commands["plugin:dialog|message"] = (args) => {
+    shell.questions.push(args.message);
+    return answer;
+  };
+  let tokens = 0;
+  shell.commands.ovix_issue_confirm_token = () => `tok-${++tokens}`;
+  shell.commands.ovix_reveal_path = () => null;
+  shell.engine["truth.review"] = () => engineOk(queue);
+  shell.engine["truth.approve"] = (req) => {
+    queue = queue.filter((p) => p.proposal_id !== req.args.proposalId);
+    return engineOk({ approved: req.args.proposalId });
+  };
+  shell.engine["truth.reject"] = (req) => {
+    queue = queue.filter((p) => p.proposal_id !== req.args.proposalId);
+    return engineOk({ rejected: req.args.proposalId });
+  };
+  return shell;
+}
+
+async function openApprove(shell) {
+  const opened = await harness.open(shell, { project: "fam", status: { pendingProposals: 3, people: PEOPLE } });
+  await openScreen(opened.page, "approve");
+  await lineOf(opened.page, "approve", "status").waitFor();
+  return opened;
+}
+
+const card = (page, id) => paneOf(page, "approve").locator(`[data-ovix-proposal="${id}"]`);
+const callNames = (calls) => calls.map((c) => (c.cmd === "ovix_run" ? c.args.req.cmd : c.cmd)).filter((c) => !c.startsWith("plugin:event"));
+
+describe("approve", () => {
+  it("lists the queue with labels, facts and the reason a find cannot be added", async () => {
+    const shell = shellWithQueue();
+    const { page, problems } = await openApprove(shell);
+    const pane = paneOf(page, "approve");
+    assert.equal(await lineOf(page, "approve", "status").innerText(), "3 suggestion(s) waiting");
+    assert.equal(await pane.getByRole("heading", { name: "Pending suggestions (3)" }).count(), 1);
+    assert.deepEqual(shell.requestsOf("truth.review").map((r) => r.args), [{}]);
+    assert.deepEqual(shell.callsOf("ovix_project_status").at(-1).args, { projectId: "fam", vaultRoot: null });
+
+    assert.match(await card(page, "prop_new").innerText(), /Giuseppe Rossi\s+New person · 12 MAR 1923 · Bari · prop_new/);
+    assert.match(await card(page, "prop_rec").innerText(), /Maria Bianchi\s+DEAT · 1980 · prop_rec/);
+    const blocked = card(page, "prop_hint");
+    assert.match(await blocked.innerText(), /This find is not attached to a person yet/);
+    const add = blocked.getByRole("button", { name: "Add to tree" });
+    assert.equal(await add.isDisabled(), true);
+    assert.match(await add.getAttribute("title"), /^This find is not attached to a person yet/);
+    assert.equal(await blocked.getByRole("button", { name: "Reject" }).isDisabled(), false);
+    assert.equal(await card(page, "prop_rec").getByRole("button", { name: "View evidence" }).count(), 0);
+    assert.equal(await pane.getByText("Files saved in: (default family vault on this computer)").count(), 1);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  for (const [name, id, question] of [
+    [
+      "a new person",
+      "prop_new",
+      "Add Giuseppe Rossi to your family tree?\n\nThis creates one person. You only need to do this once for them.",
+    ],
+    [
+      "a record",
+      "prop_rec",
+      "Add this record to Maria Bianchi in your family tree?\n\nYou can always look at it again later, and rejecting it changes nothing.",
+    ],
+  ]) {
+    it(`adding ${name} answered No sends nothing and fetches no token`, async () => {
+      const shell = shellWithQueue("No");
+      const { page } = await openApprove(shell);
+      const before = shell.calls.length;
+      await card(page, id).getByRole("button", { name: "Add to tree" }).click();
+      await page.waitForTimeout(200);
+      assert.deepEqual(shell.questions, [question]);
+      assert.deepEqual(
+        shell.calls.slice(before).map((c) => c.cmd),
+        ["plugin:dialog|message"],
+      );
+      assert.equal(await lineOf(page, "approve", "status").innerText(), "3 suggestion(s) waiting");
+      assert.equal(await lineOf(page, "approve", "error").count(), 0);
+      await page.close();
+    });
+  }
+
+  it("adding answered Yes fetches one token right before the request, re-reads the queue, then offers the tree", async () => {
+    const shell = shellWithQueue("Yes");
+    const { page } = await openApprove(shell);
+    const before = shell.calls.length;
+    await card(page, "prop_new").getByRole("button", { name: "Add to tree" }).click();
+    const status = lineOf(page, "approve", "status");
+    await page.waitForFunction(() => document.querySelector('[data-ovix-pane="approve"] [data-ovix-line="status"]')?.textContent?.startsWith("Added"));
+    assert.equal(await status.innerText(), "Added Giuseppe Rossi to your family tree. Open Tree to see them.");
+    assert.deepEqual(callNames(shell.calls.slice(before)), [
+      "plugin:dialog|message",
+      "ovix_issue_confirm_token",
+      "truth.approve",
+      "ovix_project_status",
+      "truth.review",
+    ]);
+    assert.deepEqual(shell.requestsOf("truth.approve").map((r) => ({ projectId: r.projectId, args: r.args })), [
+      { projectId: "fam", args: { proposalId: "prop_new", approvedBy: "human", confirmToken: "tok-1" } },
+    ]);
+    assert.equal(await card(page, "prop_new").count(), 0);
+    const remembered = await page.evaluate(() => JSON.parse(sessionStorage.getItem("ovix.activeSubject.v1")).fam);
+    assert.deepEqual(
+      { name: remembered.name, year: remembered.year, place: remembered.place, status: remembered.status },
+      { name: "Giuseppe Rossi", year: "1923", place: "Bari", status: "on_tree" },
+    );
+
+    // A second approval takes a token of its own.
+    await card(page, "prop_rec").getByRole("button", { name: "Add to tree" }).click();
+    await page.waitForFunction(() => document.querySelector('[data-ovix-pane="approve"] [data-ovix-line="status"]')?.textContent?.includes("Maria Bianchi"));
+    assert.deepEqual(shell.requestsOf("truth.approve").map((r) => r.args.confirmToken), ["tok-1", "tok-2"]);
+    assert.equal(shell.callsOf("ovix_issue_confirm_token").length, 2);
+
+    await paneOf(page, "approve").getByRole("button", { name: "See it on your tree →" }).click();
+    await paneOf(page, "tree").waitFor({ state: "visible" });
+    await page.close();
+  });
+
+  it("a refused approval shows the engine's message and keeps the queue", async () => {
+    const shell = shellWithQueue("Yes");
+    shell.engine["truth.approve"] = () => engineFail("proposal already approved");
+    const { page } = await openApprove(shell);
+    await card(page, "prop_rec").getByRole("button", { name: "Add to tree" }).click();
+    await lineOf(page, "approve", "error").waitFor();
+    assert.equal(await lineOf(page, "approve", "error").innerText(), "proposal already approved");
+    assert.equal(await lineOf(page, "approve", "status").count(), 0);
+    assert.equal(await card(page, "prop_rec").count(), 1);
+    assert.equal(await paneOf(page, "approve").getByRole("button", { name: "See it on your tree →" }).count(), 0);
+    await page.close();
+  });
+
+  it("rejecting re-reads the queue without asking", async () => {
+    const shell = shellWithQueue("Yes");
+    const { page } = await openApprove(shell);
+    await card(page, "prop_hint").getByRole("button", { name: "Reject" }).click();
+    await page.waitForFunction(() => document.querySelector('[data-ovix-pane="approve"] [data-ovix-line="status"]')?.textContent === "Rejected prop_hint");
+    assert.deepEqual(shell.requestsOf("truth.reject").map((r) => r.args), [{ proposalId: "prop_hint" }]);
+    assert.equal(shell.requestsOf("truth.review").length, 2);
+    assert.equal(await card(page, "prop_hint").count(), 0);
+    assert.deepEqual(shell.questions, []);
+    assert.equal(shell.callsOf("ovix_issue_confirm_token").length, 0);
+    await page.close();
+  });
+
+  it("shows the evidence and its folder in the file manager", async () => {
+    const shell = shellWithQueue();
+    shell.engine["truth.packet"] = () =>
+      engineOk({
+        packet_id: "ep_1",
+        person_refs: ["@I9@"],
+        claim: { fact: "BIRT", date: "1923", place: "Bari" },
+        portal: "antenati",
+        source: { ref: "ark:/12148/x1" },
+        path: "/home/me/OvixVault/fam/packets/ep_1",
+      });
+    const { page, problems } = await openApprove(shell);
+    await card(page, "prop_new").getByRole("button", { name: "View evidence" }).click();
+    const panel = paneOf(page, "approve").locator("[data-ovix-evidence]");
+    await panel.waitFor();
+    assert.deepEqual(shell.requestsOf("truth.packet").map((r) => r.args), [{ packetId: "ep_1" }]);
+    assert.equal(await lineOf(page, "approve", "status").innerText(), "Evidence ep_1");
+    const shown = await panel.innerText();
+    for (const part of ["Evidence · ep_1", "Person: @I9@", "Claim: BIRT · 1923 · Bari", "Source portal: antenati", "ark:/12148/x1", '"packet_id": "ep_1"']) {
+      assert.ok(shown.includes(part), `${part} in ${shown}`);
+    }
+    await panel.getByRole("button", { name: "Reveal folder" }).click();
+    await page.waitForFunction(() => document.querySelector('[data-ovix-pane="approve"] [data-ovix-line="status"]')?.textContent?.startsWith("Evidence file"));
+    assert.equal(await lineOf(page, "approve", "status").innerText(), "Evidence file shown in file manager");
+    assert.deepEqual(shell.callsOf("ovix_reveal_path").map((c) => c.args), [{ path: "/home/me/OvixVault/fam/packets/ep_1" }]);
+    await panel.getByRole("button", { name: "Close" }).click();
+    assert.equal(await panel.count(), 0);
+
+    // A packet the reader cannot read, and a refused one.
+    shell.engine["truth.packet"] = () => engineOk({ raw: "nothing here" });
+    await card(page, "prop_new").getByRole("button", { name: "View evidence" }).click();
+    await lineOf(page, "approve", "error").waitFor();
+    assert.equal(await lineOf(page, "approve", "error").innerText(), "Evidence packet JSON looked empty");
+    shell.engine["truth.packet"] = () => engineFail("");
+    await card(page, "prop_new").getByRole("button", { name: "View evidence" }).click();
+    await page.waitForFunction(() => document.querySelector('[data-ovix-pane="approve"] [data-ovix-line="error"]')?.textContent === "Could not load evidence");
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  it("a refused review empties the queue; without suggestions it points to Find", async () => {
+    const shell = shellWithQueue();
+    shell.engine["truth.review"] = () => engineFail("");
+    const { page } = await harness.open(shell, { project: "fam", status: { pendingProposals: 1 } });
+    await openScreen(page, "approve");
+    await lineOf(page, "approve", "error").waitFor();
+    assert.equal(await lineOf(page, "approve", "error").innerText(), "truth.review failed");
+    const pane = paneOf(page, "approve");
+    assert.equal(await pane.getByRole("heading", { name: "Pending suggestions (0)" }).count(), 1);
+    assert.match(await pane.locator("[data-ovix-queue]").innerText(), /use Send to Approve once \(Find or Documents\)/);
+
+    shell.engine["truth.review"] = () => engineOk([]);
+    await pane.getByRole("button", { name: "Refresh queue" }).click();
+    await page.waitForFunction(() => document.querySelector('[data-ovix-pane="approve"] [data-ovix-line="status"]')?.textContent === "Nothing waiting");
+    assert.equal(await lineOf(page, "approve", "error").count(), 0);
+    await pane.getByRole("button", { name: "Go to Find →" }).click();
+    await paneOf(page, "research").waitFor({ state: "visible" });
+    await page.close();
+  });
+
+  it("drops the queue of a project the user has left", async () => {
+    const shell = shellWithQueue();
+    let releaseOld;
+    const oldQueue = new Promise((resolve) => {
+      releaseOld = resolve;
+    });
+    shell.engine["project.list"] = () => engineOk([{ project_id: "fam" }, { project_id: "other" }]);
+    shell.engine["truth.review"] = async (req) => {
+      if (req.projectId === "fam") {
+        await oldQueue;
+        return engineOk([NEW_PERSON]);
+      }
+      return engineOk([RECORD]);
+    };
+    const { page } = await harness.open(shell, { project: "fam", status: { pendingProposals: 1 } });
+    await openScreen(page, "approve");
+    await page.waitForFunction(() => document.querySelector("#approve-project") !== null);
+    await page.waitForFunction(() => document.querySelector('[data-ovix-pane="approve"] [aria-busy="true"]') !== null);
+    // The picker is off while the queue is read; the project changes elsewhere.
+    await openScreen(page, "home");
+    await page.locator("#home-project").selectOption("other");
+    await openScreen(page, "approve");
+    await card(page, "prop_rec").waitFor();
+    releaseOld();
+    await page.waitForTimeout(300);
+    assert.equal(await card(page, "prop_new").count(), 0);
+    assert.equal(await card(page, "prop_rec").count(), 1);
+    assert.equal(await lineOf(page, "approve", "status").innerText(), "1 suggestion(s) waiting");
+    assert.equal(await paneOf(page, "approve").locator('[aria-busy="true"]').count(), 0);
+    await page.close();
+  });
+});

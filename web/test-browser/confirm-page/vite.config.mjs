@@ -1,4 +1,0 @@
-export default {
-  logLevel: "warn",
-  build: { outDir: "../../dist-confirm", emptyOutDir: true, modulePreload: { polyfill: false } },
-};

@@ -1,0 +1,417 @@
+// The Find screen in the built page with a scripted bridge: search links built and opened
+// through the research opener, "Open & check" leading to Documents, the live source search
+// behind its question and token, a find followed by the automatic proposal, the automatic build
+// when Home asks for one, and answers for a project the user has left.
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import {
+  PAGES_DIST,
+  ScriptedShell,
+  engineFail,
+  engineOk,
+  lineOf,
+  openScreen,
+  paneOf,
+  projectsListed,
+  startHarness,
+} from "./harness.mjs";
+
+let harness;
+let pages;
+before(async () => {
+  harness = await startHarness();
+  pages = await startHarness(PAGES_DIST);
+});
+after(async () => {
+  await harness?.close();
+  await pages?.close();
+});
+
+const BROWSE = "https://antenati.cultura.gov.it/search-registry/?localita=Bisacquino";
+const FS = "https://www.familysearch.org/search/record/results?q.givenName=Giuseppe&q.surname=Bianchi";
+
+/** A find plan with two people; the second (chosen after a build) has a next action. */
+const plan = (who = "Giuseppe Bianchi") =>
+  engineOk({
+    subject_count: 2,
+    paths: { playbook_dir: "/v/alpha/playbook" },
+    subjects: [
+      {
+        person: { name: "Maria Rossi", surname: "Rossi", place: "Lucca", birth_year: 1901 },
+        open_urls: [{ label: "Antenati · browse Lucca", url: "https://antenati.cultura.gov.it/?localita=Lucca", ladder: "browse" }],
+      },
+      {
+        person: { name: who, surname: who.split(" ")[1], place: "Bisacquino", birth_year: 1890 },
+        open_urls: [
+          { label: "Antenati · browse Bisacquino", url: BROWSE, ladder: "browse" },
+          { label: "FamilySearch · Giuseppe Bianchi", url: FS },
+          { label: "Ellis Island passengers", url: "https://heritage.statueofliberty.org/passenger?name=Bianchi" },
+          { label: "Nati 1865 · Bisacquino", url: "https://antenati.cultura.gov.it/?anno=1865", ladder: "stato_civile_climb" },
+          { label: "Nati 1890 · Bisacquino", url: "https://antenati.cultura.gov.it/?anno=1890", ladder: "stato_civile_year" },
+          { label: "Not https", url: "http://example.org/" },
+        ],
+        next_action: {
+          id: "birth",
+          title: "Find the birth act (1888–1892)",
+          why: "Births in Bisacquino are online for these years.",
+          years_window: "1888–1892",
+          certificate_types: ["birth act"],
+          actions: ["Open the Antenati browse link", "Pick Nati 1890"],
+          open_link_labels: ["Antenati · browse Bisacquino", "FamilySearch · Giuseppe Bianchi"],
+          done_when: "You have the act number",
+        },
+      },
+    ],
+  });
+
+const research = (page) => paneOf(page, "research");
+const status = (page) => lineOf(page, "research", "status");
+const error = (page) => lineOf(page, "research", "error");
+const button = (page, name) => research(page).getByRole("button", { name, exact: true });
+
+/** A shell with a project "alpha" whose find plan has two people, and a recording opener. */
+function shellWithPlan() {
+  const shell = new ScriptedShell();
+  shell.engine["find.plan"] = () => plan();
+  shell.commands.ovix_open_research_url = () => null;
+  return shell;
+}
+
+async function openFindWithLinks(shell, options = {}) {
+  const opened = await harness.open(shell, { project: "alpha", ...options });
+  await openScreen(opened.page, "research");
+  await status(opened.page).getByText("Ready · 2 people").waitFor();
+  return opened;
+}
+
+/** Waits until no action of Find runs and a moment has passed for a late second build to start. */
+async function settled(page) {
+  await page.waitForTimeout(250);
+  await research(page).locator("[data-ovix-spinner]").waitFor({ state: "detached" });
+}
+
+const assistiveRecord = (page) => page.evaluate(() => sessionStorage.getItem("ovix.assistiveFind.pending.v1"));
+
+describe("search links", () => {
+  it("are built for two people on opening Find and open through the research opener", async () => {
+    const shell = shellWithPlan();
+    const { page, problems } = await openFindWithLinks(shell);
+    assert.equal(
+      await status(page).innerText(),
+      "Ready · 2 people — showing links for Giuseppe Bianchi. Pick someone else above if needed.",
+    );
+    assert.equal(shell.requestsOf("find.plan").length, 1);
+    // The choice names both; the last is chosen, with its next action and its groups of links.
+    const choice = research(page).getByLabel("Who are you searching for?");
+    assert.deepEqual(await choice.locator("option").allInnerTexts(), ["Maria Rossi · Lucca · 1901", "Giuseppe Bianchi · Bisacquino · 1890"]);
+    const next = research(page).locator('[data-ovix-panel="next-action"]');
+    await next.getByText("Find the birth act (1888–1892)").waitFor();
+    assert.ok((await next.innerText()).includes("FamilySearch & Ancestry: log in in your browser first"));
+    assert.equal(await next.getByRole("button", { name: "Open only" }).count(), 2);
+    assert.equal(await button(page, "Open Ellis Island passengers").count(), 1);
+    assert.equal(await button(page, "Open & check: Nati 1865 · Bisacquino").count(), 1);
+    assert.equal(await research(page).getByText("Not https").count(), 0);
+    assert.equal(await button(page, "Rebuild search links").count(), 1);
+
+    await next.getByRole("button", { name: "Open only" }).first().click();
+    await status(page).getByText("Opened in your browser").waitFor();
+    assert.deepEqual(shell.callsOf("ovix_open_research_url").map((c) => c.args), [{ url: BROWSE }]);
+    assert.equal(await assistiveRecord(page), null);
+
+    // Choosing the other person shows only that person's links.
+    await choice.selectOption({ label: "Maria Rossi · Lucca · 1901" });
+    await button(page, "Open Antenati · browse Lucca").click();
+    await research(page).locator('[data-ovix-subject]').getByText("Maria Rossi · Lucca · 1901").waitFor();
+    assert.equal(await button(page, "Open Ellis Island passengers").count(), 0);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  it("Open & check records the link for Documents and opens Documents", async () => {
+    const shell = shellWithPlan();
+    const { page } = await openFindWithLinks(shell);
+    const before = Date.now();
+    await button(page, "Open & check: FamilySearch · Giuseppe Bianchi").click();
+    await paneOf(page, "inbox").waitFor({ state: "visible" });
+    assert.deepEqual(shell.callsOf("ovix_open_research_url").map((c) => c.args), [{ url: FS }]);
+    const record = JSON.parse(await assistiveRecord(page));
+    assert.deepEqual({ ...record, at: undefined }, { url: FS, label: "FamilySearch · Giuseppe Bianchi", projectId: "alpha", at: undefined });
+    assert.ok(record.at >= before && record.at <= Date.now(), String(record.at));
+    assert.equal(await status(page).innerText(), "Opened FamilySearch · Giuseppe Bianchi. On Documents, paste or Read screenshot from that page.");
+
+    // Back on Find the links are still there: no second build.
+    await openScreen(page, "research");
+    await button(page, "Open & check: FamilySearch · Giuseppe Bianchi").waitFor();
+    assert.equal(shell.requestsOf("find.plan").length, 1);
+    await page.close();
+  });
+
+  it("an address the opener refuses shows the advice, writes no record and stays on Find", async () => {
+    const shell = shellWithPlan();
+    shell.commands.ovix_open_research_url = ({ url }) => {
+      throw `url not on the research allow-list: ${url}`;
+    };
+    const { page } = await openFindWithLinks(shell);
+    await button(page, "Open & check: FamilySearch · Giuseppe Bianchi").click();
+    await error(page).waitFor();
+    assert.equal(
+      await error(page).innerText(),
+      `url not on the research allow-list: ${FS}\n\nIf this keeps failing, Rebuild links and try the first “browse” Antenati link.`,
+    );
+    assert.equal(await assistiveRecord(page), null);
+    assert.equal(await page.locator("[data-ovix-frame]").getAttribute("data-ovix-current"), "research");
+    assert.equal(await button(page, "Open & check: FamilySearch · Giuseppe Bianchi").count(), 1);
+    await page.close();
+  });
+
+  it("a sample-line answer that is not a list goes to its own panel; the error line stays", async () => {
+    const shell = shellWithPlan();
+    shell.commands.ovix_open_research_url = () => {
+      throw "gio failed: no handler";
+    };
+    shell.engine["find.checklist"] = () => engineOk({ raw: "usage: ovix extract [-h] {sort,scan}" });
+    const { page } = await openFindWithLinks(shell);
+    await button(page, "Open Ellis Island passengers").click();
+    await error(page).getByText("gio failed: no handler").waitFor();
+    await button(page, "Check sample lines").click();
+    const panel = research(page).locator('[data-ovix-panel="find-checklist-error"]');
+    await panel.getByText("Expected array from find.checklist").waitFor();
+    assert.equal(await status(page).innerText(), "Find checklist parse error: Expected array from find.checklist");
+    assert.ok((await error(page).innerText()).startsWith("gio failed: no handler"));
+
+    shell.engine["find.checklist"] = () => engineOk([{ id: "r1", text: "Nati 1890 · n. 12", label: "birth_register", action: "transkribus_queue" }]);
+    await button(page, "Check sample lines").click();
+    await status(page).getByText("Find checklist — 1 candidate row(s).").waitFor();
+    assert.equal(await panel.count(), 0);
+    const row = research(page).locator('[data-ovix-checklist-row="r1"]');
+    assert.ok((await row.innerText()).includes("Type: birth_register"));
+    await page.close();
+  });
+
+  it("the pipeline tools: match sends the sha lower-cased; the audit headline claims nothing", async () => {
+    const shell = shellWithPlan();
+    shell.engine["pipeline.match"] = () => engineOk({ candidates: [] });
+    shell.engine["truth.audit-exhibits"] = () => engineOk({ claims: 3, uncovered: ["c2"] });
+    const { page } = await openFindWithLinks(shell);
+    await research(page).getByText("Advanced — citizenship checklist, document pipeline, handwriting practice").click();
+    const sha = research(page).getByLabel("Source sha256");
+    const match = button(page, "Match only");
+    await sha.fill(` ${"AB".repeat(31)}C `);
+    assert.equal(await match.isDisabled(), true);
+    await sha.fill(` ${"AB".repeat(32)} `);
+    await match.click();
+    await status(page).getByText("Match candidates (PROVISIONAL — review band only)").waitFor();
+    assert.deepEqual(shell.requestsOf("pipeline.match").map((r) => r.args), [{ sha: "ab".repeat(32) }]);
+
+    await button(page, "Audit exhibits").click();
+    await status(page).getByText("Exhibit audit").waitFor();
+    assert.equal(await status(page).innerText(), "Exhibit audit — see the result below");
+    assert.ok((await research(page).locator("[data-ovix-preview]").innerText()).includes('"uncovered"'));
+    await page.close();
+  });
+
+  it("a plan with nobody real says so and offers Documents", async () => {
+    const shell = new ScriptedShell();
+    shell.engine["find.plan"] = () => engineOk({ subjects: [{ person: { name: "Unknown" } }] });
+    const { page } = await harness.open(shell, { project: "alpha" });
+    await openScreen(page, "research");
+    await error(page).getByText("I couldn't tell who to search for.").waitFor();
+    await button(page, "Open Documents →").click();
+    await paneOf(page, "inbox").waitFor({ state: "visible" });
+    await page.close();
+  });
+});
+
+async function openPracticeTools(page) {
+  await research(page).getByText("Advanced — citizenship checklist, document pipeline, handwriting practice").click();
+  await research(page).getByText("Practice & advanced tools").click();
+  await button(page, "Practice this source (not real)").waitFor();
+}
+
+/** Answers for the automatic proposal after a find: two attached packets and one without a person. */
+function scriptAutoPropose(shell) {
+  shell.engine["truth.packets"] = () =>
+    engineOk([
+      { packet_id: "ep_1", person_refs: ["@I1@"] },
+      { packet_id: "ep_2", person_refs: ["@I2@"] },
+      { packet_id: "ep_3", person_refs: ["@HINT4@"] },
+    ]);
+  const proposed = [];
+  shell.engine["truth.propose"] = (req) => {
+    proposed.push(req.args.packetId);
+    return engineOk({ proposal_id: `prop_${req.args.packetId}` });
+  };
+  shell.engine["truth.review"] = (req) =>
+    engineOk(req.args.all ? [] : proposed.map((p) => ({ proposal_id: `prop_${p}`, evidence_packet_id: p })));
+}
+
+describe("finds", () => {
+  it("a live source search asks first: No sends nothing, Yes fetches one token right before the search", async () => {
+    const shell = shellWithPlan();
+    let answer = "No";
+    shell.commands["plugin:dialog|message"] = () => answer;
+    shell.commands.ovix_issue_confirm_token = () => "tok-live";
+    shell.engine["portal.run"] = () => engineOk({ packet_id: "ep_1", mode: "live" });
+    scriptAutoPropose(shell);
+    const { page } = await openFindWithLinks(shell);
+    await openPracticeTools(page);
+
+    const live = button(page, "Search Italian archives (Antenati) for real…");
+    const before = shell.calls.length;
+    await live.click();
+    await research(page).locator('[data-ovix-panel="one-source"]').waitFor();
+    await page.waitForTimeout(200);
+    assert.deepEqual(shell.calls.slice(before).map((c) => c.cmd), ["plugin:dialog|message"]);
+    assert.equal(
+      shell.calls[before].args.message,
+      "This will search Italian archives (Antenati) for real (not the practice sample).\n\nResults still need your Approve before they enter the tree.\n\nContinue?",
+    );
+
+    answer = "Yes";
+    const yesFrom = shell.calls.length;
+    await live.click();
+    await status(page).getByText("Real search · Italian archives (Antenati) · find ep_1").waitFor();
+    const cmds = shell.calls.slice(yesFrom).map((c) => (c.cmd === "ovix_run" ? c.args.req.cmd : c.cmd));
+    assert.deepEqual(cmds.slice(0, 3), ["plugin:dialog|message", "ovix_issue_confirm_token", "portal.run"]);
+    assert.equal(cmds.filter((c) => c === "ovix_issue_confirm_token").length, 1);
+    assert.deepEqual(shell.requestsOf("portal.run").map((r) => r.args), [{ portal: "antenati", mode: "live", confirmToken: "tok-live" }]);
+    await page.close();
+  });
+
+  it("FamilySearch without a task and Ancestry are refused before any question", async () => {
+    const shell = shellWithPlan();
+    shell.commands["plugin:dialog|message"] = () => "Yes";
+    const { page } = await openFindWithLinks(shell);
+    await openPracticeTools(page);
+    const source = research(page).getByLabel("Source", { exact: true });
+
+    await source.selectOption("fs");
+    await button(page, "Search FamilySearch for real…").click();
+    await error(page).getByText("FamilySearch needs a task file — click “Make checklist” first, or pick a task…").waitFor();
+    await button(page, "Practice this source (not real)").click();
+    await error(page).getByText("FamilySearch needs a task file").waitFor();
+    // With a task the practice search goes out, with the trimmed path.
+    shell.engine["portal.run"] = () => engineOk({ mode: "cassette" });
+    scriptAutoPropose(shell);
+    await research(page).getByLabel("FamilySearch task file").fill("  /v/alpha/tasks/f1.json ");
+    await button(page, "Practice this source (not real)").click();
+    await status(page).getByText("Practice search · FamilySearch").waitFor();
+    assert.deepEqual(shell.requestsOf("portal.run").map((r) => r.args), [{ portal: "fs", mode: "cassette", task: "/v/alpha/tasks/f1.json" }]);
+
+    await source.selectOption("ancestry");
+    const live = button(page, "Search Ancestry for real…");
+    assert.equal(await live.isDisabled(), true);
+    assert.equal(await live.getAttribute("title"), "Ancestry is practice-mode only");
+    assert.deepEqual(shell.callsOf("plugin:dialog|message"), []);
+    assert.deepEqual(shell.callsOf("ovix_issue_confirm_token"), []);
+    await page.close();
+  });
+
+  it("a practice run's finds become proposals at once, and the status counts them", async () => {
+    const shell = shellWithPlan();
+    shell.engine["playbook.run"] = () => engineOk({ raw: "cassette run: 3 evidence packets\nep_1 → antenati\nep_2 → fs\nep_3 → fs" });
+    scriptAutoPropose(shell);
+    const { page } = await openFindWithLinks(shell);
+    await openPracticeTools(page);
+    await research(page).getByLabel("Limit to (optional)").fill(" antenati ");
+    await button(page, "Run practice records (not real)").click();
+    await status(page).getByText("sent 2 new find(s)").waitFor();
+    assert.equal(
+      await status(page).innerText(),
+      "Practice run finished · 3 made-up find(s) saved. These are sample records shipped with Ovix, not real archive results, and they never change your tree" +
+        " · sent 2 new find(s) to Approve · 1 find(s) are waiting for you to say who they are about · 2 suggestion(s) ready on Approve",
+    );
+    assert.deepEqual(shell.requestsOf("playbook.run").map((r) => r.args), [{ portals: "cassette", only: "antenati" }]);
+    assert.deepEqual(shell.requestsOf("truth.propose").map((r) => r.args), [{ packetId: "ep_1" }, { packetId: "ep_2" }]);
+    assert.equal(await research(page).locator("[data-ovix-preview]").innerText(), "cassette run: 3 evidence packets\nep_1 → antenati\nep_2 → fs\nep_3 → fs");
+    await button(page, "Review finds on Approve →").click();
+    await paneOf(page, "approve").waitFor({ state: "visible" });
+    await page.close();
+  });
+});
+
+describe("project changes", () => {
+  it("a build answer for a project the user has left changes nothing", async () => {
+    const shell = shellWithPlan();
+    shell.engine["project.list"] = projectsListed("alpha", "beta");
+    let releaseAlpha;
+    shell.engine["find.plan"] = (req) =>
+      req.projectId === "alpha" ? new Promise((resolve) => (releaseAlpha = () => resolve(plan("Alfonso Alfa")))) : plan("Bruno Beta");
+    const { page, problems } = await harness.open(shell, { project: "alpha" });
+    await openScreen(page, "research");
+    await research(page).locator("[data-ovix-spinner]").first().waitFor();
+
+    await openScreen(page, "home");
+    await page.locator("#home-project").selectOption("beta");
+    await openScreen(page, "research");
+    await status(page).getByText("showing links for Bruno Beta").waitFor();
+    releaseAlpha();
+    await page.waitForTimeout(300);
+    assert.equal(await research(page).locator("[data-ovix-subject]").innerText(), "Bruno Beta · Bisacquino · 1890");
+    assert.equal(await research(page).getByText("Alfonso Alfa").count(), 0);
+    assert.ok((await status(page).innerText()).includes("Bruno Beta"));
+    // Nothing is left busy by the dropped answer.
+    assert.equal(await research(page).locator("[data-ovix-spinner]").count(), 0);
+    assert.equal(await button(page, "Rebuild search links").isDisabled(), false);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  it("the duplicate notice of one project is gone in the next", async () => {
+    const shell = shellWithPlan();
+    shell.engine["project.list"] = projectsListed("alpha", "beta");
+    shell.engine["truth.propose-person"] = () => engineFail("[ALREADY_PENDING] Giuseppe Bianchi is already waiting in Approve (prop_12).");
+    const { page } = await openFindWithLinks(shell);
+    await button(page, "Add Giuseppe to tree (Approve once)").click();
+    const notice = research(page).locator("[data-ovix-duplicate]");
+    await notice.getByText("Already waiting in Approve", { exact: true }).waitFor();
+    assert.deepEqual(shell.requestsOf("truth.propose-person").map((r) => r.args), [{ name: "Giuseppe Bianchi", place: "Bisacquino", birthYear: "1890" }]);
+    assert.equal(await button(page, "Add Giuseppe to tree (Approve once)").isDisabled(), true);
+
+    await openScreen(page, "home");
+    await page.locator("#home-project").selectOption("beta");
+    await openScreen(page, "research");
+    await status(page).getByText("Ready · 2 people").waitFor();
+    assert.equal(await notice.count(), 0);
+    assert.equal(await button(page, "Add Giuseppe to tree (Approve once)").isDisabled(), false);
+    await page.close();
+  });
+});
+
+describe("automatic builds", () => {
+  it("a request from Home builds once, whether Find is new, hidden, or for another project", async () => {
+    const shell = shellWithPlan();
+    shell.engine["project.list"] = projectsListed("alpha", "beta");
+    const { page, problems } = await pages.open(shell, { path: "/find/", project: "alpha" });
+    const builds = () => shell.requestsOf("find.plan").map((r) => r.projectId);
+
+    // Find not mounted yet: its first opening and the request are one build.
+    await page.locator('[data-probe="find-records"]').click();
+    await status(page).getByText("Ready · 2 people").waitFor();
+    await settled(page);
+    assert.deepEqual(builds(), ["alpha"]);
+
+    // Opened again from the bar with fresh links: no build.
+    await openScreen(page, "home");
+    await openScreen(page, "research");
+    await settled(page);
+    assert.deepEqual(builds(), ["alpha"]);
+
+    // Find mounted and hidden: the window event and the opening are one build.
+    await openScreen(page, "home");
+    await page.locator('[data-probe="find-records"]').click();
+    await paneOf(page, "research").waitFor({ state: "visible" });
+    await settled(page);
+    assert.deepEqual(builds(), ["alpha", "alpha"]);
+
+    // For another project: one build, for that project only.
+    await openScreen(page, "home");
+    await page.locator('[data-probe="find-beta"]').click();
+    await page.locator('[data-ovix-project="beta"]').waitFor();
+    await status(page).getByText("Ready · 2 people").waitFor();
+    await settled(page);
+    assert.deepEqual(builds(), ["alpha", "alpha", "beta"]);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+});

@@ -1,0 +1,280 @@
+// The Secrets screen with a scripted desktop program: its own project list, the registry, adding
+// a secret and revealing one behind the question, the passphrase and a token; what is left of
+// the secrets afterwards; late registry answers.
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import { ScriptedShell, engineFail, engineOk, openScreen, paneOf, startHarness } from "./harness.mjs";
+
+let harness;
+before(async () => {
+  harness = await startHarness();
+});
+after(async () => {
+  await harness?.close();
+});
+
+const PASSPHRASE = "horse battery staple";
+const VALUE = "555336789";
+const ENTRIES = [
+  { secret_id: "sec_0123456789abcdef", person_xref: "@I1@", kind: "ssn", last4: "6789" },
+  { secret_id: "sec_ffff", person: "@I2@", kind: "other", last4: "12" },
+];
+const okWith = (data, argv) => ({ ok: true, data, meta: { argv, exitCode: 0, durationMs: 1 } });
+
+function secretsShell({ answer = "Yes" } = {}) {
+  const shell = new ScriptedShell();
+  shell.questions = [];
+  shell.commands["plugin:dialog|message"] = (args) => {
+    shell.questions.push(args.message);
+    return answer;
+  };
+  shell.commands.ovix_issue_confirm_token = () => "tok-1";
+  shell.engine["project.list"] = () => engineOk([{ project_id: "fam" }, { project_id: "other" }]);
+  shell.engine["vault.secret.registry"] = (req) =>
+    okWith(req.projectId === "fam" ? ENTRIES : [], ["vault", "secret", "registry", "list", "--project", req.projectId]);
+  shell.engine["vault.secret.add"] = () =>
+    okWith({ secret_id: "sec_new000000001" }, ["vault", "secret", "add", "--project", "fam", "--person", "@I3@", "--kind", "ssn"]);
+  // The application hands the revealed value to the page as the text the engine printed.
+  shell.engine["vault.secret.reveal"] = () => okWith({ raw: VALUE }, ["vault", "secret", "reveal", "--project", "fam", "sec_0123456789abcdef"]);
+  return shell;
+}
+
+const pane = (page) => paneOf(page, "secrets");
+const status = (page) => pane(page).locator('[data-ovix-line="status"]');
+const statusIs = (page, expected) =>
+  page.waitForFunction((want) => document.querySelector('[data-ovix-pane="secrets"] [data-ovix-line="status"]')?.textContent === want, expected);
+const row = (page, id) => pane(page).locator(`[data-ovix-secret="${id}"]`);
+const dialog = (page) => page.locator("dialog[data-ovix-passphrase]");
+
+async function openSecrets(shell, project = "fam") {
+  const opened = await harness.open(shell, { project, status: { hasPeople: true } });
+  await openScreen(opened.page, "secrets");
+  await statusIs(opened.page, "registry ok (exit 0) argv=[vault secret registry list --project fam…] — 2 entries (last4 only)");
+  return opened;
+}
+
+/** Everything the page keeps or shows, for checking that no secret is left in it. */
+const leftovers = (page) =>
+  page.evaluate(() => {
+    const stored = (s) => Object.keys(s).map((k) => `${k}=${s.getItem(k)}`);
+    return [document.documentElement.outerHTML, ...stored(localStorage), ...stored(sessionStorage)].join("\n");
+  });
+
+describe("secrets", () => {
+  it("lists its own projects and the registry, last four only", async () => {
+    const shell = secretsShell();
+    const { page, problems } = await openSecrets(shell);
+    // Its listing never comes from the shared cache: its own request, even after the picker's.
+    const listings = shell.requestsOf("project.list");
+    assert.ok(listings.length >= 1);
+    assert.deepEqual(listings.at(-1), { cmd: "project.list", args: {} });
+    assert.deepEqual(
+      await pane(page).locator("[data-ovix-secrets-project] option").allTextContents(),
+      ["fam", "other"],
+    );
+    assert.deepEqual(shell.requestsOf("vault.secret.registry").map((r) => [r.projectId, r.args]), [["fam", {}]]);
+    assert.deepEqual(await row(page, "sec_0123456789abcdef").locator("td").allInnerTexts(), ["@I1@", "ssn", "6789", "sec_0123…", "Reveal…"]);
+    assert.equal(await row(page, "sec_0123456789abcdef").locator("td").nth(3).getAttribute("title"), "sec_0123456789abcdef");
+    assert.deepEqual(await row(page, "sec_ffff").locator("td").allInnerTexts(), ["@I2@", "other", "12", "sec_ffff…", "Reveal…"]);
+
+    // Another project of its own list; the frame's project stays.
+    await pane(page).locator("[data-ovix-secrets-project]").selectOption("other");
+    await statusIs(page, "registry ok (exit 0) argv=[vault secret registry list --project other…] — 0 entries (last4 only)");
+    assert.equal(await pane(page).getByText("No registry entries for this project.").count(), 1);
+    assert.equal(await page.locator('[data-ovix-project="fam"]').count(), 1);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  it("without projects: the empty list, no registry", async () => {
+    const shell = secretsShell();
+    shell.engine["project.list"] = () => engineOk([]);
+    const { page } = await harness.open(shell);
+    await openScreen(page, "secrets");
+    await statusIs(page, "No projects in vault — create one on Home first.");
+    const list = pane(page).locator("[data-ovix-secrets-project]");
+    assert.deepEqual(await list.locator("option").allTextContents(), ["— no projects —"]);
+    assert.equal(await list.isDisabled(), true);
+    assert.equal(await pane(page).getByRole("button", { name: "Refresh registry" }).isDisabled(), true);
+    assert.equal(await pane(page).getByRole("button", { name: "Add…" }).isDisabled(), true);
+    assert.equal(shell.requestsOf("vault.secret.registry").length, 0);
+
+    shell.engine["project.list"] = () => engineFail("vault folder 123-45-6789 missing");
+    await pane(page).getByRole("button", { name: "Refresh projects" }).click();
+    await statusIs(page, "project.list failed: vault folder XXX-XX-XXXX missing");
+    await page.close();
+  });
+
+  it("adds a secret through the passphrase dialog; the value and passphrase go only in the request", async () => {
+    const shell = secretsShell();
+    const { page } = await openSecrets(shell);
+    const form = pane(page).locator("[data-ovix-secrets-add]");
+    await form.getByLabel("Value").fill(VALUE);
+    await form.getByRole("button", { name: "Add…" }).click();
+    await statusIs(page, "Project, person, kind, and value are required to add a secret.");
+    assert.equal(await dialog(page).count(), 0);
+
+    await form.getByLabel("Person").fill("@I3@");
+    await form.getByRole("button", { name: "Add…" }).click();
+    await dialog(page).waitFor();
+    assert.equal(await dialog(page).getByRole("heading").innerText(), "Passphrase to encrypt secret");
+    const field = dialog(page).getByLabel("Passphrase");
+    assert.equal(await field.evaluate((el) => el === document.activeElement), true);
+    assert.equal(await dialog(page).getByRole("button", { name: "Add secret" }).isDisabled(), true);
+    await field.fill(PASSPHRASE);
+    await dialog(page).getByRole("button", { name: "Add secret" }).click();
+    await statusIs(page, "registry ok (exit 0) argv=[vault secret registry list --project fam…] — 2 entries (last4 only)");
+    assert.equal(await dialog(page).count(), 0);
+    assert.deepEqual(shell.requestsOf("vault.secret.add"), [
+      { cmd: "vault.secret.add", projectId: "fam", args: { person: "@I3@", kind: "ssn", value: VALUE, passphrase: PASSPHRASE } },
+    ]);
+    assert.equal(shell.requestsOf("vault.secret.registry").length, 2);
+    assert.equal(await form.getByLabel("Value").inputValue(), "");
+    const left = await leftovers(page);
+    assert.ok(!left.includes(VALUE) && !left.includes(PASSPHRASE), left);
+    await page.close();
+  });
+
+  it("reveal answered No asks for no passphrase; Cancel in the dialog sends nothing", async () => {
+    for (const answer of ["No", "Yes"]) {
+      const shell = secretsShell({ answer });
+      const { page } = await openSecrets(shell);
+      const before = shell.calls.length;
+      await row(page, "sec_0123456789abcdef").getByRole("button", { name: "Reveal…" }).click();
+      if (answer === "Yes") {
+        await dialog(page).waitFor();
+        assert.equal(await dialog(page).getByRole("heading").innerText(), "Passphrase to reveal secret");
+        await dialog(page).getByLabel("Passphrase").fill(PASSPHRASE);
+        await dialog(page).getByRole("button", { name: "Cancel" }).click();
+        await dialog(page).waitFor({ state: "detached" });
+      } else {
+        await page.waitForTimeout(300);
+        assert.equal(await dialog(page).count(), 0);
+      }
+      assert.deepEqual(shell.questions, [
+        "Reveal secret sec_0123… (ssn, last4 6789)?\n\nThis is audited. Passphrase required. Value is shown once in-app (not logged).",
+      ]);
+      assert.deepEqual(
+        shell.calls.slice(before).map((c) => c.cmd),
+        ["plugin:dialog|message"],
+        answer,
+      );
+      assert.equal(await pane(page).locator("[data-ovix-secrets-revealed]").count(), 0);
+      await page.close();
+    }
+  });
+
+  it("reveals behind the question, the passphrase and one token: masked, shown once, copied, cleared after 60 s", async () => {
+    const shell = secretsShell();
+    const { page } = await openSecrets(shell);
+    await page.clock.install();
+    await harness.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: harness.server.url });
+    const before = shell.calls.length;
+    await row(page, "sec_0123456789abcdef").getByRole("button", { name: "Reveal…" }).click();
+    await dialog(page).getByLabel("Passphrase").fill(PASSPHRASE);
+    await dialog(page).getByRole("button", { name: "Reveal" }).click();
+    const revealed = pane(page).locator("[data-ovix-secrets-revealed]");
+    await revealed.waitFor();
+    assert.equal(
+      await status(page).innerText(),
+      "secret.reveal ok (exit 0) argv=[vault secret reveal --project fam sec_0123456789abcdef…] — value held in UI only (masked; copy is explicit)",
+    );
+    assert.deepEqual(
+      shell.calls.slice(before).map((c) => c.cmd),
+      ["plugin:dialog|message", "ovix_issue_confirm_token", "ovix_run"],
+    );
+    assert.deepEqual(shell.requestsOf("vault.secret.reveal"), [
+      {
+        cmd: "vault.secret.reveal",
+        projectId: "fam",
+        args: { secretId: "sec_0123456789abcdef", passphrase: PASSPHRASE, confirmToken: "tok-1" },
+      },
+    ]);
+    const shown = revealed.locator("[data-ovix-revealed-value]");
+    assert.equal(await revealed.getByRole("heading").innerText(), "Revealed (session only · clears in 60s)");
+    assert.equal(await shown.innerText(), "••••6789");
+    assert.ok(!(await leftovers(page)).includes(VALUE));
+
+    await revealed.getByRole("button", { name: "Show once" }).click();
+    assert.equal(await shown.innerText(), VALUE);
+    await revealed.getByRole("button", { name: "Copy (explicit)" }).click();
+    await statusIs(page, "Copied once to clipboard (explicit user action).");
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), VALUE);
+    await revealed.getByRole("button", { name: "Hide" }).click();
+    assert.equal(await shown.innerText(), "••••6789");
+
+    // Showing it again at second 50 keeps it for another 60 seconds.
+    await page.clock.runFor(50_000);
+    await revealed.getByRole("button", { name: "Show once" }).click();
+    await page.clock.runFor(50_000);
+    assert.equal(await shown.innerText(), VALUE);
+    await page.clock.runFor(10_500);
+    await revealed.waitFor({ state: "detached" });
+    const left = await leftovers(page);
+    assert.ok(!left.includes(VALUE) && !left.includes(PASSPHRASE), left);
+    await page.evaluate(() => navigator.clipboard.writeText(""));
+    await page.close();
+  });
+
+  it("a reveal answer with no value reveals nothing; a refusal masks identity numbers", async () => {
+    const shell = secretsShell();
+    shell.engine["vault.secret.reveal"] = () => okWith({}, []);
+    const { page } = await openSecrets(shell);
+    const reveal = async () => {
+      await row(page, "sec_ffff").getByRole("button", { name: "Reveal…" }).click();
+      await dialog(page).getByLabel("Passphrase").fill(PASSPHRASE);
+      await dialog(page).getByLabel("Passphrase").press("Enter");
+    };
+    await reveal();
+    await statusIs(page, "secret.reveal ok but no value in response.");
+    assert.equal(await pane(page).locator("[data-ovix-secrets-revealed]").count(), 0);
+
+    shell.engine["vault.secret.reveal"] = () => engineFail("bad passphrase for 987-65-4321");
+    await reveal();
+    await statusIs(page, "secret.reveal failed: bad passphrase for XXX-XX-XXXX");
+
+    shell.commands.ovix_issue_confirm_token = () => {
+      throw "confirm store unavailable";
+    };
+    await reveal();
+    await statusIs(page, "IPC error (confirm store unavailable).");
+    assert.equal(shell.requestsOf("vault.secret.reveal").length, 2);
+    await page.close();
+  });
+
+  it("drops a registry answer for the project the user left, and stays busy until the last load ends", async () => {
+    const shell = secretsShell();
+    const gates = {};
+    const gate = (name) =>
+      new Promise((resolve) => {
+        gates[name] = resolve;
+      });
+    const famGate = gate("fam");
+    const otherGate = gate("other");
+    shell.engine["vault.secret.registry"] = async (req) => {
+      await (req.projectId === "fam" ? famGate : otherGate);
+      return okWith(req.projectId === "fam" ? ENTRIES : [ENTRIES[1]], ["vault", "secret", "registry", "list", "--project", req.projectId]);
+    };
+    const { page } = await harness.open(shell, { project: "fam", status: { hasPeople: true } });
+    await openScreen(page, "secrets");
+    await page.waitForFunction(() => document.querySelector('[data-ovix-pane="secrets"] [aria-busy="true"]') !== null);
+    // The frame's project changes on Home while the registry of "fam" is still being read.
+    await openScreen(page, "home");
+    await page.locator("#home-project").selectOption("other");
+    await openScreen(page, "secrets");
+    await page.waitForFunction(() => document.querySelector("[data-ovix-secrets-project]")?.value === "other");
+    gates.fam();
+    await page.waitForTimeout(300);
+    assert.equal(await row(page, "sec_0123456789abcdef").count(), 0);
+    assert.equal(await pane(page).locator('[aria-busy="true"]').count(), 1, "busy while the second load runs");
+    assert.equal(await pane(page).getByRole("button", { name: "Refresh projects" }).isDisabled(), true);
+
+    gates.other();
+    await statusIs(page, "registry ok (exit 0) argv=[vault secret registry list --project other…] — 1 entry (last4 only)");
+    assert.equal(await row(page, "sec_ffff").count(), 1);
+    assert.equal(await row(page, "sec_0123456789abcdef").count(), 0);
+    assert.equal(await pane(page).locator('[aria-busy="true"]').count(), 0);
+    assert.equal(await pane(page).getByRole("button", { name: "Refresh projects" }).isDisabled(), false);
+    await page.close();
+  });
+});
