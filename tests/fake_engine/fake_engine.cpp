@@ -14,8 +14,8 @@
 //                           before standard input is read
 //   OVIX_FAKE_SKIP_STDIN    "1": closes standard input without reading it
 //   OVIX_FAKE_BACKGROUND_MS leaves a process behind that holds standard output and standard
-//                           error open for this long, writes "late" on standard output 100 ms
-//                           after it started, and ends; its pid is the record's
+//                           error open for this long, writes "late" on standard output once
+//                           the engine has exited, and ends; its pid is the record's
 //                           "background_pid", and an empty file "background-<pid>" in
 //                           OVIX_FAKE_RECORD_DIR names it at once
 //   OVIX_FAKE_SIGNAL        ends by this signal instead of exiting
@@ -91,11 +91,13 @@ void write_file_to(int fd, const char* path) {
 
 // A process of the engine's group that outlives it, holding its output streams.
 pid_t leave_background_process(long long ms) {
+  const pid_t engine = ::getpid();
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (::getppid() == engine) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   write_text(STDOUT_FILENO, "late");
-  std::this_thread::sleep_for(std::chrono::milliseconds(std::max(0LL, ms - 100)));
+  std::this_thread::sleep_until(end);
   std::_Exit(0);
 }
 
