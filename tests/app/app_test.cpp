@@ -66,6 +66,7 @@ TEST_F(Application, PageChecksFromInsideTheEmbeddedPage) {
             {{"ok", false},
              {"error",
               "invalid args `path` for command `ovix_reveal_path`: invalid type: integer `5`, expected a string"}},
+            {{"ok", false}, {"error", "invalid IPC message: nested deeper than 256 levels"}},
             true}));
 
   // Platform commands outside the grant are refused before anything runs.
