@@ -352,6 +352,18 @@ std::vector<RouteCase> share_cases() {
        {{"cmd", "share.accessStatus"}, {"projectId", ""}, {"args", {{"pagesProject", "s"}}}},
        refused("invalid project_id length: ")},
       {"share.accessStatus missing", bare("share.accessStatus"), refused("pagesProject required")},
+      // A site name or an address that would read as an engine option.
+      {"share.deploy dashed site", req("share.deploy", {{"pagesProject", "--allow-ungated"}}),
+       refused("pagesProject must not begin with a dash")},
+      {"share.accessPlan dashed site", req("share.accessPlan", {{"pagesProject", "-x"}}),
+       refused("pagesProject must not begin with a dash")},
+      {"share.accessStatus dashed site", req("share.accessStatus", {{"pagesProject", "-x"}}),
+       refused("pagesProject must not begin with a dash")},
+      {"share.accessPlan dashed email", req("share.accessPlan", {{"pagesProject", "site"}, {"email", "--apply"}}),
+       refused("email must not begin with a dash")},
+      {"share.accessPlan dashed list email",
+       req("share.accessPlan", {{"pagesProject", "site"}, {"emails", {"a@x", "-b@x"}}}),
+       refused("email must not begin with a dash")},
       {"share.cfCheck", bare("share.cfCheck"), argv({"share", "cf-check", "--json"})},
 
       {"citizenship.checklist",
