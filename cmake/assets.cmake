@@ -2,7 +2,8 @@
 # `ovix_assets` (build_embedded_asset_table) by the host tool ovix-embed-assets.
 #
 # This file is also the build step itself when run as a script:
-#   cmake -DOVIX_WEB_DIR=... -DOVIX_WEB_DIST=... -DOVIX_WEB_STAMP=... -DOVIX_NPM=... -P assets.cmake
+#   cmake -DOVIX_WEB_DIR=... -DOVIX_WEB_DIST=... -DOVIX_WEB_STAMP=... -DOVIX_NPM=...
+#         -DOVIX_PRODUCT_WEB_ORIGIN=... -P assets.cmake
 
 if(CMAKE_SCRIPT_MODE_FILE)
   # Installs the page's packages when they are missing or older than the lock file
@@ -16,6 +17,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
       message(FATAL_ERROR "npm ci failed in ${OVIX_WEB_DIR}")
     endif()
   endif()
+  # The page names the same product web origin as the program's policy (vite.config.ts reads it).
+  set(ENV{OVIX_PRODUCT_WEB_ORIGIN} "${OVIX_PRODUCT_WEB_ORIGIN}")
   execute_process(COMMAND "${OVIX_NPM}" run build -- --outDir "${OVIX_WEB_DIST}" --emptyOutDir --logLevel warn
     WORKING_DIRECTORY "${OVIX_WEB_DIR}" RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
@@ -43,8 +46,9 @@ list(APPEND OVIX_WEB_SOURCES
 add_custom_command(
   OUTPUT ${OVIX_WEB_STAMP} ${OVIX_WEB_DIST}/index.html
   COMMAND ${CMAKE_COMMAND} -DOVIX_WEB_DIR=${OVIX_WEB_DIR} -DOVIX_WEB_DIST=${OVIX_WEB_DIST}
-          -DOVIX_WEB_STAMP=${OVIX_WEB_STAMP} -DOVIX_NPM=${OVIX_NPM} -P ${CMAKE_CURRENT_LIST_FILE}
-  DEPENDS ${OVIX_WEB_SOURCES} ${CMAKE_CURRENT_LIST_FILE}
+          -DOVIX_WEB_STAMP=${OVIX_WEB_STAMP} -DOVIX_NPM=${OVIX_NPM}
+          -DOVIX_PRODUCT_WEB_ORIGIN=${OVIX_PRODUCT_WEB_ORIGIN} -P ${CMAKE_CURRENT_LIST_FILE}
+  DEPENDS ${OVIX_WEB_SOURCES} ${CMAKE_CURRENT_LIST_FILE} ${OVIX_PRODUCT_WEB_ORIGIN_HEADER}
   COMMENT "Building the page (web/)"
   VERBATIM)
 

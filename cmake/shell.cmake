@@ -1,6 +1,8 @@
 # The window shell and the application configuration, and the program build/ovix-desktop.
 file(GLOB OVIX_CONFIG_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/config/*.cpp)
 ovix_library(ovix_config SOURCES ${OVIX_CONFIG_SOURCES} LINKS ovix_asset_table PkgConfig::GTK)
+# product_web_origin.hpp, written from the OVIX_PRODUCT_WEB_ORIGIN cache variable.
+target_include_directories(ovix_config PUBLIC ${CMAKE_BINARY_DIR}/generated/config)
 
 # Platform-neutral pieces (src/shell/*.cpp) and the GTK backend (src/shell/gtk/). The start
 # routine is left to the program, which also links the embedded page.

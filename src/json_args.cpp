@@ -2,7 +2,97 @@
 
 #include <fmt/format.h>
 
+#include <vector>
+
 namespace ovix {
+
+namespace {
+
+// Builds the value as the parser reads the text. The parser keeps no stack of its own calls, and
+// neither does this builder: it holds the open arrays and objects in a list. A container that
+// would open deeper than the limit becomes null, and everything inside it is passed over.
+class BoundedBuilder final : public Json::json_sax_t {
+ public:
+  explicit BoundedBuilder(ParsedJson& out) : out_(out) {}
+
+  bool null() override { return put(nullptr) != nullptr; }
+  bool boolean(bool value) override { return put(value) != nullptr; }
+  bool number_integer(number_integer_t value) override { return put(value) != nullptr; }
+  bool number_unsigned(number_unsigned_t value) override { return put(value) != nullptr; }
+  bool number_float(number_float_t value, const string_t&) override { return put(value) != nullptr; }
+  bool string(string_t& value) override { return put(std::move(value)) != nullptr; }
+  bool binary(binary_t& value) override { return put(Json::binary(std::move(value))) != nullptr; }
+  bool start_object(std::size_t) override { return open(Json::object()); }
+  bool start_array(std::size_t) override { return open(Json::array()); }
+  bool end_object() override { return close(); }
+  bool end_array() override { return close(); }
+  bool key(string_t& name) override {
+    if (skipped_ == 0) member_ = &open_.back()->get_ref<Json::object_t&>()[name];
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const Json::exception&) override { return false; }
+
+ private:
+  // Places a value where the text has it; nullptr while passing over a deep container.
+  Json* put(Json value) {
+    if (skipped_ > 0) return nullptr;
+    if (open_.empty()) {
+      out_.value = std::move(value);
+      return &out_.value;
+    }
+    if (Json& parent = *open_.back(); parent.is_array()) {
+      auto& elements = parent.get_ref<Json::array_t&>();
+      elements.push_back(std::move(value));
+      return &elements.back();
+    }
+    *member_ = std::move(value);
+    return member_;
+  }
+
+  bool open(Json container) {
+    if (skipped_ > 0) {
+      ++skipped_;
+    } else if (open_.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
+      out_.too_deep = true;
+      put(nullptr);
+      skipped_ = 1;
+    } else {
+      open_.push_back(put(std::move(container)));
+    }
+    return true;
+  }
+
+  bool close() {
+    if (skipped_ > 0) {
+      --skipped_;
+    } else {
+      open_.pop_back();
+    }
+    return true;
+  }
+
+  ParsedJson& out_;
+  std::vector<Json*> open_;  // an element's address stays put while it is the open one
+  Json* member_ = nullptr;
+  std::size_t skipped_ = 0;
+};
+
+}  // namespace
+
+ParsedJson parse_json_text(std::string_view text) {
+  ParsedJson parsed;
+  BoundedBuilder builder(parsed);
+  if (!Json::sax_parse(text, &builder)) parsed.value = Json(Json::value_t::discarded);
+  return parsed;
+}
+
+std::optional<Json> parse_json(std::string_view text) {
+  ParsedJson parsed = parse_json_text(text);
+  if (!parsed.ok()) return std::nullopt;
+  return std::move(parsed.value);
+}
+
+std::string too_deep_text() { return fmt::format("nested deeper than {} levels", kMaxJsonDepth); }
 
 std::string describe_json_value(const Json& value) {
   switch (value.type()) {

@@ -14,6 +14,28 @@ namespace ovix {
 
 using Json = nlohmann::json;
 
+// How deep arrays and objects may nest in any JSON text that the application reads (engine
+// output, vault files, the page's calls). Far above every real answer; it keeps every later
+// copy or write of a parsed value, which recurses once per level, within a small stack.
+inline constexpr int kMaxJsonDepth = 256;
+
+// NOLINTNEXTLINE(bugprone-exception-escape): the finding is about the implicit members of Json.
+struct ParsedJson {
+  Json value;             // discarded when the text is not JSON
+  bool too_deep = false;  // arrays or objects nested deeper than kMaxJsonDepth were left out
+  bool ok() const { return !too_deep && !value.is_discarded(); }
+};
+
+// Parses JSON text without recursion. Arrays and objects deeper than kMaxJsonDepth are never
+// built: they are left out of the value and reported by `too_deep`.
+ParsedJson parse_json_text(std::string_view text);
+
+// The value of JSON text that nests at most kMaxJsonDepth levels; nothing for other text.
+std::optional<Json> parse_json(std::string_view text);
+
+// "nested deeper than 256 levels"
+std::string too_deep_text();
+
 // The reader's description of a value found where another was expected:
 // null, boolean `true`, integer `5`, floating point `1.5`, string "x", sequence, map.
 std::string describe_json_value(const Json& value);

@@ -2,11 +2,16 @@ import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 
+// The product's web origin is a build setting: the CMake build passes its OVIX_PRODUCT_WEB_ORIGIN
+// cache variable in the environment, so the page and the program's policy always name one origin.
+const productWebOrigin = process.env.OVIX_PRODUCT_WEB_ORIGIN || "https://ovix.app";
+
 // The build output is compiled into the desktop program and served from ovix://localhost/, so
 // every address in it is absolute from the root. Nothing may end up inline in index.html: the
 // served policy admits scripts only by the hashes of the bundled files.
 export default defineConfig({
   plugins: [react(), tailwindcss()],
+  define: { __OVIX_PRODUCT_WEB_ORIGIN__: JSON.stringify(productWebOrigin) },
   base: "/",
   clearScreen: false,
   server: { port: 1420, strictPort: true, host: "127.0.0.1" },

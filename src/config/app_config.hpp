@@ -10,11 +10,14 @@
 
 #include "assets/asset_table.hpp"
 #include "config/grant.hpp"
+#include "product_web_origin.hpp"
 
 namespace ovix::config {
 
-// The product's own web site (update manifest, guides, support pages).
-inline constexpr std::string_view kProductWebOrigin = "https://ovix.app";
+// The product's own web site (update manifest, guides, support pages): the build's
+// OVIX_PRODUCT_WEB_ORIGIN setting, "https://ovix.app" unless the build says otherwise. The page is
+// built with the same origin.
+inline constexpr std::string_view kProductWebOrigin = OVIX_PRODUCT_WEB_ORIGIN;
 // The shell's IPC origin in its http form; it appears only in the policy's connect-src.
 inline constexpr std::string_view kIpcOrigin = "http://ipc.localhost";
 

@@ -4,16 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "checks/checks.hpp"
 #include "platform/fd_io.hpp"
-#include "platform/paths.hpp"
 #include "platform/random.hpp"
+#include "platform/regular_file.hpp"
 #include "text.hpp"
 
 namespace ovix::engine {
@@ -39,10 +38,13 @@ std::string nonce_file_text(const std::map<std::string, double>& map) {
   return Json{{"tokens", tokens}}.dump() + "\n";
 }
 
+// The nonce file holds the tokens of the last minutes, a few kilobytes; a larger one is not read.
+constexpr std::size_t kMaxNonceFileBytes = 1u << 20;
+
 // Writes the whole text into an open descriptor and closes it; false on any error.
-bool write_and_close(int fd, std::string_view text) {
-  const bool written = platform::write_all(fd, text);
-  return ::close(fd) == 0 && written;
+bool write_and_close(platform::UniqueFd file, std::string_view text) {
+  const bool written = platform::write_all(file.get(), text);
+  return file.close() && written;
 }
 
 // Creates the missing folders of `folder`, each readable by the user only.
@@ -54,25 +56,60 @@ void create_private_folders(const std::filesystem::path& folder) {
   ::mkdir(folder.c_str(), 0700);
 }
 
-// "confirm-nonces.json" -> "confirm-nonces.json.tmp"; a name without extension gets ".json.tmp".
+// The nonce file itself, opened without following a link: a regular file of this user, or an
+// error. A link or a file of someone else there is never read or written through.
+Result<platform::UniqueFd> open_nonce_file(const std::string& path, platform::Access access) {
+  auto file = platform::open_regular_file(path, platform::FinalLink::refuse, access);
+  if (!file) return file;
+  struct stat info {};
+  if (::fstat(file->get(), &info) != 0 || info.st_uid != ::geteuid()) return fail("not a file of this user");
+  return file;
+}
+
+std::map<std::string, double> read_nonces(int fd) {
+  std::map<std::string, double> map;
+  const auto content = platform::read_at_most(fd, kMaxNonceFileBytes);
+  if (!content || !is_valid_utf8(*content)) return map;
+  const auto parsed = parse_json(*content);
+  if (!parsed || !parsed->is_object()) return map;
+  const auto tokens = parsed->find("tokens");
+  if (tokens == parsed->end() || !tokens->is_object()) return map;
+  for (const auto& [token, issued] : tokens->items()) {
+    if (issued.is_number() && is_token_text(token)) map[token] = issued.get<double>();
+  }
+  return map;
+}
+
+// A sibling no one can have prepared: "confirm-nonces.json" -> "confirm-nonces.{random}.json.tmp"
+// (a name without extension gets ".{random}.json.tmp").
 std::filesystem::path temp_sibling(const std::filesystem::path& path) {
+  std::array<std::byte, 8> bytes{};
+  platform::fill_random(bytes);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string name;
+  for (const std::byte b : bytes) {
+    name += kHex[std::to_integer<unsigned>(b) >> 4];
+    name += kHex[std::to_integer<unsigned>(b) & 0x0F];
+  }
   std::filesystem::path temp = path;
-  temp.replace_extension("json.tmp");
+  temp.replace_extension(name + ".json.tmp");
   return temp;
 }
 
+// Writes a new file beside the path and renames it over the path; a link there is replaced,
+// never followed. A temporary file that could not take the path's place is removed.
 void write_nonce_file_replacing(const std::filesystem::path& path, const std::map<std::string, double>& map) {
   const std::filesystem::path temp = temp_sibling(path);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  ::fchmod(fd, 0600);  // a temporary file left behind earlier keeps its own mode otherwise
-  if (!write_and_close(fd, nonce_file_text(map))) return;
-  ::rename(temp.c_str(), path.c_str());
+  platform::UniqueFd file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!file) return;
+  if (!write_and_close(std::move(file), nonce_file_text(map)) || ::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+  }
 }
 
-void write_nonce_file_in_place(const std::filesystem::path& path, const std::map<std::string, double>& map) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd >= 0) write_and_close(fd, nonce_file_text(map));
+void rewrite_in_place(platform::UniqueFd file, const std::map<std::string, double>& map) {
+  if (::lseek(file.get(), 0, SEEK_SET) != 0 || ::ftruncate(file.get(), 0) != 0) return;
+  write_and_close(std::move(file), nonce_file_text(map));
 }
 
 bool is_lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
@@ -115,21 +152,9 @@ std::string confirm_nonce_path() {
 }
 
 std::map<std::string, double> read_confirm_nonces(const std::string& path) {
-  std::map<std::string, double> map;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return map;
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::string content = text.str();
-  if (!is_valid_utf8(content)) return map;
-  const Json parsed = Json::parse(content, nullptr, false);
-  if (!parsed.is_object()) return map;
-  const auto tokens = parsed.find("tokens");
-  if (tokens == parsed.end() || !tokens->is_object()) return map;
-  for (const auto& [token, issued] : tokens->items()) {
-    if (issued.is_number() && is_token_text(token)) map[token] = issued.get<double>();
-  }
-  return map;
+  auto file = open_nonce_file(path, platform::Access::read);
+  if (!file) return {};
+  return read_nonces(file->get());
 }
 
 std::string ovix_issue_confirm_token(ConfirmStore& store) {
@@ -154,12 +179,12 @@ bool consume_confirm_token(ConfirmStore& store, const Json& args) {
   const bool in_store = store.take(token);
 
   bool in_file = false;
-  const std::string path = confirm_nonce_path();
-  if (platform::is_regular_file(path)) {
-    auto map = read_confirm_nonces(path);
+  // Read and rewritten through one descriptor, so that what is written is the file that was read.
+  if (auto file = open_nonce_file(confirm_nonce_path(), platform::Access::read_write)) {
+    auto map = read_nonces(file->get());
     drop_stale(map, now_seconds());
     in_file = map.erase(token) > 0;
-    write_nonce_file_in_place(path, map);
+    rewrite_in_place(std::move(*file), map);
   }
   return in_store || in_file;
 }

@@ -18,6 +18,21 @@ constexpr const char* kTooOldHint =
     "This Ovix engine is too old for Documents Try reading (--sha). Rebuild the desktop sidecar or run from the "
     "repo with uv.";
 
+// Far above any real answer; past them the engine (with everything it started) is stopped and the
+// run answers an error that says so. Each stream is held in memory only up to its cap.
+constexpr std::size_t kMaxEngineStdout = 64u << 20;
+constexpr std::size_t kMaxEngineStderr = 16u << 20;
+// Once the engine has exited, how long a process it left behind may keep its output streams open.
+constexpr std::chrono::milliseconds kExitGrace{1500};
+
+// The text of output bytes, taken over when they are valid UTF-8 already.
+std::string take_text(std::string& bytes) {
+  if (is_valid_utf8(bytes)) return std::move(bytes);
+  std::string text = utf8_lossy(bytes);
+  bytes = {};
+  return text;
+}
+
 // What the engine's standard input carries: one line each, the passphrase first.
 std::string engine_input(const RoutedRequest& routed) {
   std::string input;
@@ -33,10 +48,10 @@ std::optional<std::string> routed_vault_root(const RoutedRequest& routed) {
   return std::nullopt;
 }
 
-EngineResponse failed_exit(const platform::ProcessExit& exit, std::string_view out, std::string_view err,
+EngineResponse failed_exit(const platform::ProcessExit& exit, std::string& out, std::string& err,
                            EngineResponseMeta meta) {
-  const std::string stdout_text = utf8_lossy(out);
-  const std::string stderr_text = utf8_lossy(err);
+  const std::string stdout_text = take_text(out);
+  const std::string stderr_text = take_text(err);
   const std::string e(trim_unicode(stderr_text));
   const std::string o(trim_unicode(stdout_text));
   const std::string& detail = e.empty() ? o : e;
@@ -132,13 +147,14 @@ EngineResponse run_engine(const OvixRequest& request, ConfirmStore& store) {
   }
   // The input is written while both outputs are drained, so an engine that prints before it
   // reads, or never reads, cannot stall the run.
-  auto output = child->communicate(engine_input(*routed));
+  const platform::CommunicateLimits limits{kMaxEngineStdout, kMaxEngineStderr, kExitGrace};
+  auto output = child->communicate(engine_input(*routed), limits);
   if (!output) return engine_error(EngineErrorCode::wait, fmt::format("wait failed: {}", output.error()), timed());
   EngineResponseMeta meta = timed();
 
   if (output->exit.signal || output->exit.code != 0) return failed_exit(output->exit, output->out, output->err, meta);
 
-  const std::string out = utf8_lossy(output->out);
+  const std::string out = take_text(output->out);
   Json data = command.output == EngineOutput::text ? wrap_engine_text(out) : parse_engine_stdout(out);
   if (command.after_run != nullptr) data = command.after_run(data, request, routed_vault_root(*routed));
   meta.exit_code = 0;

@@ -209,7 +209,10 @@ Fault map_share_build(RouteState& s) {
 
 Fault map_share_deploy(RouteState& s) {
   if (auto fault = s.project_command({"share", "deploy"})) return fault;
-  if (const std::string* pages = s.text("pagesProject")) s.add({"--pages-project", *pages});
+  if (const std::string* pages = s.text("pagesProject")) {
+    if (auto fault = check_positional(*pages, "pagesProject")) return fault;
+    s.add({"--pages-project", *pages});
+  }
   if (const std::string* mode = s.text("mode")) {
     if (auto fault = check_share_mode(*mode)) return fault;
     s.add({"--mode", *mode});
@@ -224,13 +227,20 @@ Fault map_share_deploy(RouteState& s) {
 Fault map_share_access_plan(RouteState& s) {
   const std::string* pages = s.text("pagesProject");
   if (pages == nullptr) return refuse("pagesProject required");
+  if (auto fault = check_positional(*pages, "pagesProject")) return fault;
   s.add({"share", "access-plan", "--pages-project", *pages});
   if (auto fault = add_optional_project(s)) return fault;
-  if (const std::string* email = s.text("email")) s.add({"--email", *email});
+  // A site name or address that begins with a dash would read as an option of the engine's.
+  if (const std::string* email = s.text("email")) {
+    if (auto fault = check_positional(*email, "email")) return fault;
+    s.add({"--email", *email});
+  }
   // Non-text elements, and a value that is no list, are passed over.
   if (const Json* emails = s.raw("emails"); emails != nullptr && emails->is_array()) {
     for (const Json& element : *emails) {
-      if (element.is_string()) s.add({"--email", element.get_ref<const std::string&>()});
+      if (!element.is_string()) continue;
+      if (auto fault = check_positional(element.get_ref<const std::string&>(), "email")) return fault;
+      s.add({"--email", element.get_ref<const std::string&>()});
     }
   }
   if (const std::string* file = s.text("emailsFile")) {
@@ -245,6 +255,7 @@ Fault map_share_access_plan(RouteState& s) {
 Fault map_share_access_status(RouteState& s) {
   const std::string* pages = s.text("pagesProject");
   if (pages == nullptr) return refuse("pagesProject required");
+  if (auto fault = check_positional(*pages, "pagesProject")) return fault;
   s.add({"share", "access-status", "--pages-project", *pages, "--json"});
   return add_optional_project(s);
 }

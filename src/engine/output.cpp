@@ -1,25 +1,19 @@
 #include "engine/output.hpp"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 #include <vector>
 
 #include "checks/checks.hpp"
-#include "platform/paths.hpp"
+#include "platform/regular_file.hpp"
 #include "text.hpp"
 
 namespace ovix::engine {
 namespace {
 
 constexpr std::size_t kExcerptChars = 500;
-
-std::optional<Json> parse_json(std::string_view text) {
-  Json value = Json::parse(text, nullptr, false);
-  if (value.is_discarded()) return std::nullopt;
-  return value;
-}
+// A structure file holds one image's transcription and the entities found in it: a few
+// kilobytes. A larger file is not read.
+constexpr std::size_t kMaxStructureFileBytes = 8u << 20;
 
 // The working object of a pipeline answer: an object that the engine printed behind log lines
 // is found in "raw".
@@ -28,9 +22,9 @@ Json working_object(const Json& data) {
   if (raw != data.end() && raw->is_string()) {
     const std::string_view r = trim_unicode(raw->get_ref<const std::string&>());
     if (!r.empty()) {
-      if (auto whole = parse_json(r); whole && whole->is_object()) return *whole;
+      if (auto whole = parse_json(r); whole && whole->is_object()) return std::move(*whole);
       if (const auto brace = r.find('{'); brace != std::string_view::npos) {
-        if (auto tail = parse_json(r.substr(brace)); tail && tail->is_object()) return *tail;
+        if (auto tail = parse_json(r.substr(brace)); tail && tail->is_object()) return std::move(*tail);
       }
     }
   }
@@ -72,15 +66,10 @@ std::vector<std::string> pipeline_shas(const Json& working, const Json& args) {
   return shas;
 }
 
-std::optional<Json> read_json_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  const std::string content = text.str();
-  if (!is_valid_utf8(content)) return std::nullopt;
-  return parse_json(content);
+std::optional<Json> read_json_file(int fd) {
+  const auto content = platform::read_at_most(fd, kMaxStructureFileBytes);
+  if (!content || !is_valid_utf8(*content)) return std::nullopt;
+  return parse_json(*content);
 }
 
 // The first `count` characters of a UTF-8 text.
@@ -112,8 +101,11 @@ Json read_item(const std::string& vault, const std::string& project, const std::
   // read out of the vault.
   if (is_sha256_hex(sha)) {
     const std::string path = (std::filesystem::path(vault) / project / "processed" / sha / "structure.json").string();
-    exists = platform::is_regular_file(path);
-    if (auto structure = read_json_file(path)) {
+    // Read under the engine-run lock: a named pipe, a device or a link put in its place is a
+    // missing file, never a wait.
+    const auto file = platform::open_regular_file(path, platform::FinalLink::refuse);
+    exists = file.has_value();
+    if (auto structure = exists ? read_json_file(file->get()) : std::nullopt) {
       readable = true;
       if (const Json* listed = array_member(*structure, "entities")) entities = *listed;
       if (structure->is_object()) {
@@ -151,7 +143,7 @@ bool is_sha256_hex(std::string_view text) {
 Json parse_engine_stdout(std::string_view out) {
   const std::string_view t = trim_unicode(out);
   if (t.empty()) return Json::object();
-  if (auto value = parse_json(t)) return *value;
+  if (auto value = parse_json(t)) return std::move(*value);
   const auto newline = t.find('\n');
   if (newline == std::string_view::npos && looks_like_path(t)) return Json{{"path", std::string(t)}};
   const std::string_view first = trim_unicode(first_line(t));

@@ -96,7 +96,17 @@ Checked<std::vector<std::string>> read_paths_arg(const RouteState& state) {
 
 namespace {
 
-bool is_one_line(std::string_view text) { return text.find_first_of(std::string_view("\n\r\0", 3)) == text.npos; }
+// A value that travels as one line of the engine's standard input holds nothing that a
+// line-splitting reader may take as a line end: line feed, carriage return, vertical tab, form
+// feed, the separators 0x1C to 0x1E, next line (U+0085), line and paragraph separator (U+2028,
+// U+2029); nor NUL.
+bool is_one_line(std::string_view text) {
+  if (text.find_first_of(std::string_view("\n\r\v\f\x1c\x1d\x1e\0", 8)) != std::string_view::npos) return false;
+  for (std::string_view end : {"\u0085", "\u2028", "\u2029"}) {
+    if (text.find(end) != std::string_view::npos) return false;
+  }
+  return true;
+}
 
 // Checks of the finished command line and of the values that go to the engine's standard input.
 Fault final_checks(const RoutedRequest& routed) {
@@ -111,13 +121,24 @@ Fault final_checks(const RoutedRequest& routed) {
   if (has([](const std::string& arg) { return arg.find('\0') != std::string::npos; })) {
     return refuse("NUL in engine argument");
   }
-  // No mapping writes these option words; an argument equal to one would have the engine look for
-  // a secret on its command line.
-  if (routed.passphrase && has([](const std::string& arg) { return arg == "--passphrase"; })) {
-    return refuse("internal error: --passphrase flag in argv");
+  // An argument equal to a secret would stand in the engine's command line, which every local
+  // user can read, and its redaction would point at it. No mapping writes the option words
+  // either; an argument equal to one would have the engine look for a secret on its command line.
+  if (routed.passphrase) {
+    if (has([&](const std::string& arg) { return arg == *routed.passphrase; })) {
+      return refuse("internal error: passphrase leaked into argv");
+    }
+    if (has([](const std::string& arg) { return arg == "--passphrase"; })) {
+      return refuse("internal error: --passphrase flag in argv");
+    }
   }
-  if (routed.secret_value && has([](const std::string& arg) { return arg == "--value"; })) {
-    return refuse("internal error: --value flag in argv");
+  if (routed.secret_value) {
+    if (has([&](const std::string& arg) { return arg == *routed.secret_value; })) {
+      return refuse("internal error: secret value leaked into argv");
+    }
+    if (has([](const std::string& arg) { return arg == "--value"; })) {
+      return refuse("internal error: --value flag in argv");
+    }
   }
   return {};
 }

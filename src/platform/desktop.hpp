@@ -11,9 +11,10 @@ namespace ovix::platform {
 // The error is "gio failed: {}" with the handler's own text.
 Result<void> open_address(const std::string& uri);
 
-// Shows a file or folder selected in the file manager (ShowItems on the session bus). Where no
-// file manager answers, opens the folder that holds the item instead. Never opens or runs the
-// item itself.
+// Shows an existing file or folder selected in the file manager (ShowItems on the session bus).
+// Where no file manager answers, opens the folder that holds the item instead, and only when it
+// is a folder. Never opens or runs the item itself. The errors: "path not found: {path}" for an
+// item that does not exist, "not a folder: {folder}".
 Result<void> reveal_in_file_manager(const std::string& path);
 
 // Test hook: when the environment variable OVIX_TEST_OPENER_LOG names a file, open_address

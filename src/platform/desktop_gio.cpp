@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gio/gio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,11 +65,20 @@ Result<void> open_address(const std::string& uri) {
 
 Result<void> reveal_in_file_manager(const std::string& path) {
   GObjectPtr<GFile> item(g_file_new_for_path(path.c_str()));
+  GCharPtr item_path(g_file_get_path(item.get()));
+  struct stat info {};
+  if (!item_path || ::lstat(item_path.get(), &info) != 0) return fail(fmt::format("path not found: {}", path));
   GCharPtr item_uri(g_file_get_uri(item.get()));
   if (show_items(item_uri.get())) return {};
-  // No file manager on the bus: open the folder that holds the item, never the item itself.
+  // No file manager on the bus: open the folder that holds the item (the root holds itself),
+  // and only a folder: the default handler runs whatever else it is given.
   GObjectPtr<GFile> parent(g_file_get_parent(item.get()));
-  GCharPtr folder_uri(g_file_get_uri(parent ? parent.get() : item.get()));
+  GFile* folder = parent ? parent.get() : item.get();
+  GCharPtr folder_path(g_file_get_path(folder));
+  if (!folder_path || ::stat(folder_path.get(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    return fail(fmt::format("not a folder: {}", folder_path ? folder_path.get() : path));
+  }
+  GCharPtr folder_uri(g_file_get_uri(folder));
   return open_address(folder_uri.get());
 }
 

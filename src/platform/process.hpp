@@ -2,9 +2,13 @@
 // Child processes of the platform (POSIX here; a Windows implementation of the same interface
 // can follow). A program is always started directly from its path and argument vector, never
 // through a shell, and inherits no descriptor of this process beyond the three standard streams
-// it is given.
+// it is given. Each child leads a process group of its own, so that what it starts can be ended
+// with it.
 #include <sys/types.h>
 
+#include <chrono>
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +41,18 @@ struct ProcessExit {
   std::optional<int> signal;  // it was ended by this signal
 };
 
+// Bounds of one exchange with a child.
+struct CommunicateLimits {
+  // Bytes of piped standard output and standard error that are taken; past either, the
+  // child's process group is killed and the exchange fails with a text that says so.
+  std::size_t max_out = std::numeric_limits<std::size_t>::max();
+  std::size_t max_err = std::numeric_limits<std::size_t>::max();
+  // How long the output pipes may stay open once the child has exited (a process that it left
+  // behind may hold them). Past it they are closed, and only what had arrived by the exit is
+  // kept; nothing is killed.
+  std::chrono::milliseconds exit_grace{1500};
+};
+
 struct ProcessOutput {
   ProcessExit exit;
   std::string out;  // everything it wrote to a piped standard output
@@ -59,15 +75,18 @@ class ChildProcess {
   // Writes `input` to a piped standard input and closes it, while reading piped standard output
   // and standard error to their ends, all at the same time, then waits for the child to exit.
   // A child that stops reading its input early is no failure: the rest of the input is dropped.
-  // On failure (the error is the operating system's text) the child has been killed and reaped,
-  // unless it had already been collected elsewhere.
+  // Once the child has exited, the outputs end at their ends or after the grace of `limits`.
+  // On failure (the error is the operating system's text, or the output limit passed) the
+  // child and its process group have been killed and the child reaped, unless it had already
+  // been collected elsewhere.
   // Call once.
-  Result<ProcessOutput> communicate(std::string_view input = {});
+  Result<ProcessOutput> communicate(std::string_view input = {}, const CommunicateLimits& limits = {});
 
   pid_t pid() const { return pid_; }
 
  private:
   ChildProcess() = default;
+  // Kills the child and its process group, then reaps the child.
   void kill_and_reap() noexcept;
   void close_pipes() noexcept;
 

@@ -2,6 +2,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,10 +11,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fmt/format.h>
 #include <mutex>
 #include <utility>
 
 #include "platform/process.hpp"
+#include "platform/unique_fd.hpp"
 
 extern char** environ;
 
@@ -146,7 +150,9 @@ Result<ChildProcess> ChildProcess::start(const ProcessSpec& spec) {
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&setup.attr, &all);
   posix_spawnattr_setsigmask(&setup.attr, &none);
-  posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  // A process group of its own, led by the child.
+  posix_spawnattr_setpgroup(&setup.attr, 0);
+  posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
   const std::string program = program_path(spec);
   std::vector<char*> argv;
@@ -198,93 +204,201 @@ void ChildProcess::close_pipes() noexcept {
 
 void ChildProcess::kill_and_reap() noexcept {
   if (pid_ <= 0) return;
+  // The group's number is the child's, which stays ours until the child is reaped.
+  ::kill(-pid_, SIGKILL);
   ::kill(pid_, SIGKILL);
   while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
   }
   pid_ = -1;
 }
 
-Result<ProcessOutput> ChildProcess::communicate(std::string_view input) {
+namespace {
+
+// A descriptor that becomes readable once the process has exited. Called directly: the C
+// library's declaration of it lacks C linkage in this version.
+int open_exit_watch(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+// "64 MiB" for whole mebibytes, else the bytes.
+std::string size_text(std::size_t bytes) {
+  if (bytes % (1u << 20) == 0) return fmt::format("{} MiB", bytes >> 20);
+  return fmt::format("{} bytes", bytes);
+}
+
+// One output pipe of the child and what it brought.
+struct OutputSink {
+  int* fd;
+  std::string* text;
+  std::size_t limit;
+  const char* name;
+};
+
+enum class ReadOutcome { open, ended, too_large, failed };
+
+// One read of at most `max_bytes`. The text grows only up to its limit, never to a multiple of it.
+ReadOutcome read_some(const OutputSink& sink, char* chunk, std::size_t max_bytes) {
+  for (;;) {
+    const ssize_t n = ::read(*sink.fd, chunk, max_bytes);
+    if (n > 0) {
+      std::string& text = *sink.text;
+      const auto got = static_cast<std::size_t>(n);
+      if (got > sink.limit - text.size()) return ReadOutcome::too_large;
+      if (text.size() + got > text.capacity()) {
+        text.reserve(std::min(sink.limit, std::max(text.capacity() * 2, text.size() + got)));
+      }
+      text.append(chunk, got);
+      return ReadOutcome::open;
+    }
+    if (n == 0) return ReadOutcome::ended;
+    if (errno == EINTR) continue;
+    return errno == EAGAIN ? ReadOutcome::open : ReadOutcome::failed;
+  }
+}
+
+// Reads what the pipe holds at this moment, and nothing that is written into it meanwhile.
+ReadOutcome read_held(const OutputSink& sink, char* chunk, std::size_t chunk_size) {
+  int held = 0;
+  if (::ioctl(*sink.fd, FIONREAD, &held) != 0) return ReadOutcome::failed;
+  for (auto left = static_cast<std::size_t>(std::max(held, 0)); left > 0;) {
+    const std::size_t before = sink.text->size();
+    const ReadOutcome outcome = read_some(sink, chunk, std::min(left, chunk_size));
+    if (outcome != ReadOutcome::open) return outcome;
+    const std::size_t got = sink.text->size() - before;
+    if (got == 0) break;
+    left -= std::min(left, got);
+  }
+  return ReadOutcome::open;
+}
+
+}  // namespace
+
+Result<ProcessOutput> ChildProcess::communicate(std::string_view input, const CommunicateLimits& limits) {
+  using Clock = std::chrono::steady_clock;
   ProcessOutput output;
-  const auto failed = [this](int error) -> Result<ProcessOutput> {
+  const auto failed = [this](std::string error) -> Result<ProcessOutput> {
     kill_and_reap();
     close_pipes();
-    return fail(os_error(error));
+    return fail(std::move(error));
   };
-  if (pid_ <= 0) return failed(ECHILD);
+  if (pid_ <= 0) return failed(os_error(ECHILD));
 
   std::size_t written = 0;
   if (in_fd_ >= 0 && input.empty()) close_fd(in_fd_);
   if (in_fd_ >= 0) {
     if (auto r = set_nonblocking(in_fd_); !r) close_fd(in_fd_);  // the input is dropped, as on EPIPE
   }
-
+  for (int* fd : {&out_fd_, &err_fd_}) {
+    if (*fd >= 0) {
+      if (auto r = set_nonblocking(*fd); !r) return failed(r.error());
+    }
+  }
+  const std::array<OutputSink, 2> sinks = {{{&out_fd_, &output.out, limits.max_out, "standard output"},
+                                            {&err_fd_, &output.err, limits.max_err, "standard error"}}};
+  // Readable once the child has exited. Without it (a system that has none), the child is
+  // looked at now and then instead; ESRCH: it is gone already, collected by the system.
+  const UniqueFd exit_watch(open_exit_watch(pid_));
+  const bool watch_missing = !exit_watch && errno != ESRCH;
+  bool exited = !exit_watch && !watch_missing;
+  int status = 0;
+  bool reaped = false;
+  std::optional<Clock::time_point> grace_end;
+  std::array<std::size_t, 2> at_exit{};
   char chunk[64 * 1024];
+  const auto take = [&](const OutputSink& sink, ReadOutcome outcome) -> std::optional<Result<ProcessOutput>> {
+    switch (outcome) {
+      case ReadOutcome::open: break;
+      case ReadOutcome::ended: close_fd(*sink.fd); break;
+      case ReadOutcome::too_large:
+        return failed(fmt::format("output too large: more than {} on {}", size_text(sink.limit), sink.name));
+      case ReadOutcome::failed: return failed(os_error(errno));
+    }
+    return std::nullopt;
+  };
+
   while (in_fd_ >= 0 || out_fd_ >= 0 || err_fd_ >= 0) {
-    std::array<pollfd, 3> polled{};
+    if (exited && !grace_end) {
+      // Everything the child wrote before it ended is in the pipes now.
+      for (std::size_t i = 0; i < sinks.size(); ++i) {
+        if (*sinks[i].fd < 0) continue;
+        if (auto failure = take(sinks[i], read_held(sinks[i], chunk, sizeof chunk))) return std::move(*failure);
+        at_exit[i] = sinks[i].text->size();
+      }
+      close_fd(in_fd_);
+      grace_end = Clock::now() + limits.exit_grace;
+      continue;
+    }
+    if (grace_end && Clock::now() >= *grace_end) {
+      // Something the child left behind holds the pipes: what arrived after the child's exit
+      // is not part of the output.
+      for (std::size_t i = 0; i < sinks.size(); ++i) {
+        if (*sinks[i].fd >= 0) sinks[i].text->resize(at_exit[i]);
+      }
+      close_pipes();
+      break;
+    }
+
+    std::array<pollfd, 4> polled{};
     nfds_t count = 0;
-    int* owners[3];
-    std::string* sinks[3];
-    if (in_fd_ >= 0) {
-      polled[count] = {in_fd_, POLLOUT, 0};
-      owners[count] = &in_fd_;
-      sinks[count++] = nullptr;
+    const auto watch = [&](int fd, short events) {
+      polled[count] = {fd, events, 0};
+      return static_cast<int>(count++);
+    };
+    const int in_slot = in_fd_ >= 0 ? watch(in_fd_, POLLOUT) : -1;
+    const std::array<int, 2> out_slots = {out_fd_ >= 0 ? watch(out_fd_, POLLIN) : -1,
+                                          err_fd_ >= 0 ? watch(err_fd_, POLLIN) : -1};
+    const int exit_slot = exit_watch && !exited ? watch(exit_watch.get(), POLLIN) : -1;
+    int timeout_ms = -1;
+    if (grace_end) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*grace_end - Clock::now()).count();
+      timeout_ms = static_cast<int>(std::max<decltype(left)>(left, 0));
+    } else if (watch_missing) {
+      timeout_ms = 100;
     }
-    if (out_fd_ >= 0) {
-      polled[count] = {out_fd_, POLLIN, 0};
-      owners[count] = &out_fd_;
-      sinks[count++] = &output.out;
-    }
-    if (err_fd_ >= 0) {
-      polled[count] = {err_fd_, POLLIN, 0};
-      owners[count] = &err_fd_;
-      sinks[count++] = &output.err;
-    }
-    if (::poll(polled.data(), count, -1) < 0) {
+    if (::poll(polled.data(), count, timeout_ms) < 0) {
       if (errno == EINTR) continue;
-      return failed(errno);
+      return failed(os_error(errno));
     }
-    for (nfds_t i = 0; i < count; ++i) {
-      const short events = polled[i].revents;
-      if (events == 0) continue;
-      int& fd = *owners[i];
-      if (sinks[i] == nullptr) {
-        // Standard input: the child may stop reading at any time; whatever is left is dropped.
-        if (events & (POLLERR | POLLHUP | POLLNVAL)) {
-          close_fd(fd);
-          continue;
-        }
-        const ssize_t n = ::write(fd, input.data() + written, input.size() - written);
+
+    if (in_slot >= 0 && polled[in_slot].revents != 0) {
+      // Standard input: the child may stop reading at any time; whatever is left is dropped.
+      if (polled[in_slot].revents & (POLLERR | POLLHUP | POLLNVAL)) {
+        close_fd(in_fd_);
+      } else {
+        const ssize_t n = ::write(in_fd_, input.data() + written, input.size() - written);
         if (n > 0) {
           written += static_cast<std::size_t>(n);
-          if (written == input.size()) close_fd(fd);
+          if (written == input.size()) close_fd(in_fd_);
         } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-          close_fd(fd);
+          close_fd(in_fd_);
         }
-        continue;
       }
-      const ssize_t n = ::read(fd, chunk, sizeof chunk);
-      if (n > 0) {
-        sinks[i]->append(chunk, static_cast<std::size_t>(n));
-      } else if (n == 0) {
-        close_fd(fd);
-      } else if (errno != EAGAIN && errno != EINTR) {
-        return failed(errno);
-      }
+    }
+    for (std::size_t i = 0; i < sinks.size(); ++i) {
+      if (out_slots[i] < 0 || polled[out_slots[i]].revents == 0) continue;
+      if (auto failure = take(sinks[i], read_some(sinks[i], chunk, sizeof chunk))) return std::move(*failure);
+    }
+
+    if (exit_slot >= 0) {
+      exited = polled[exit_slot].revents != 0;
+    } else if (watch_missing && !exited) {
+      const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+      reaped = done == pid_;
+      exited = reaped || (done < 0 && errno == ECHILD);
+      if (reaped) pid_ = -1;  // its number is no longer ours
     }
   }
 
-  int status = 0;
-  for (;;) {
-    if (::waitpid(pid_, &status, 0) >= 0) break;
-    if (errno == EINTR) continue;
-    const int error = errno;
-    // ECHILD: the child was collected elsewhere (or by the system, when SIGCHLD is ignored), so
-    // its number may already name another process, which must not be killed.
-    if (error == ECHILD) pid_ = -1;
-    return failed(error);
+  if (!reaped) {
+    for (;;) {
+      if (::waitpid(pid_, &status, 0) >= 0) break;
+      if (errno == EINTR) continue;
+      const int error = errno;
+      // ECHILD: the child was collected elsewhere (or by the system, when SIGCHLD is ignored), so
+      // its number may already name another process, which must not be killed.
+      if (error == ECHILD) pid_ = -1;
+      return failed(os_error(error));
+    }
+    pid_ = -1;
   }
-  pid_ = -1;
   if (WIFEXITED(status)) {
     output.exit.code = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {

@@ -157,16 +157,15 @@ std::string_view preview_site_content_type(std::string_view path) {
   return kDefaultContentType;
 }
 
-PreviewTarget resolve_preview_request(std::string_view head, const PreviewSite& site) {
-  const std::string text = utf8_lossy(head);
-  const auto lines = split_lines(text);
-  const std::string_view request_line = lines.empty() ? std::string_view() : lines[0];
+namespace {
 
+PreviewTarget resolve_target(const std::vector<std::string_view>& lines, const std::vector<std::string_view>& words,
+                             const PreviewSite& site) {
   if (!host_is_own(lines, site)) return answered(421, "misdirected request");
 
   // The request target is the second word of the request line; every method is answered alike.
   std::string_view target = "/";
-  if (const auto words = split_words(request_line); words.size() >= 2) target = words[1];
+  if (words.size() >= 2) target = words[1];
   const std::size_t query_start = target.find('?');
   const std::string_view query =
       query_start == std::string_view::npos ? std::string_view() : target.substr(query_start);
@@ -197,15 +196,29 @@ PreviewTarget resolve_preview_request(std::string_view head, const PreviewSite& 
   return resolved;
 }
 
+}  // namespace
+
+PreviewTarget resolve_preview_request(std::string_view head, const PreviewSite& site) {
+  const std::string text = utf8_lossy(head);
+  const auto lines = split_lines(text);
+  const auto words = split_words(lines.empty() ? std::string_view() : lines[0]);
+  PreviewTarget target = resolve_target(lines, words, site);
+  target.head_only = !words.empty() && words[0] == "HEAD";
+  if (target.answer) target.answer->head_only = target.head_only;
+  return target;
+}
+
 PreviewAnswer answer_preview_file(const PreviewTarget& target, PreviewFileKind kind) {
   if (target.answer) return *target.answer;
   if (kind == PreviewFileKind::directory && target.folder_redirect) {
     PreviewAnswer moved = text_answer(302, "moved");
     moved.location = *target.folder_redirect;
+    moved.head_only = target.head_only;
     return moved;
   }
   if (kind == PreviewFileKind::regular) {
-    return PreviewAnswer{200, std::string(preview_site_content_type(target.file)), {}, {}, target.file};
+    return PreviewAnswer{
+        200, std::string(preview_site_content_type(target.file)), {}, {}, target.file, target.head_only};
   }
   // A folder whose slash form was asked for (its index is a folder too), a named pipe, a
   // device: no answer, never a redirect to itself.
@@ -216,7 +229,8 @@ std::string preview_response_head(const PreviewAnswer& answer, std::size_t lengt
   const std::string location =
       answer.location.empty() ? std::string() : fmt::format("Location: {}\r\n", answer.location);
   return fmt::format(
-      "HTTP/1.1 {} {}\r\nContent-Type: {}\r\nContent-Length: {}\r\nConnection: close\r\nCache-Control: no-store\r\n{}\r\n",
+      "HTTP/1.1 {} {}\r\nContent-Type: {}\r\nContent-Length: {}\r\nConnection: close\r\nCache-Control: "
+      "no-store\r\nX-Content-Type-Options: nosniff\r\n{}\r\n",
       answer.status, reason_for(answer.status), answer.content_type, length, location);
 }
 

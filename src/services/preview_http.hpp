@@ -23,6 +23,7 @@ struct PreviewAnswer {
   std::string body;                 // for a text answer (errors, "moved")
   std::string location;             // for 302
   std::optional<std::string> file;  // for 200: the file whose bytes follow the head
+  bool head_only = false;           // a HEAD request: the head alone, the body's length in it
 };
 
 // Where a request leads: either an answer that needs no file, or a file to open first.
@@ -32,11 +33,13 @@ struct PreviewTarget {
   // A folder at that path is answered with a redirect to this address (the slash form of the
   // target, query kept); unset when the target already had that form.
   std::optional<std::string> folder_redirect;
+  bool head_only = false;  // a HEAD request
 };
 
 // Reads the request head (bytes as received, up to the blank line or the size limit): the Host
 // must be the server's own, the target is decoded, checked and resolved under the root. Every
-// method is answered alike. Resolves paths in the file system; opens nothing.
+// method is answered alike, HEAD without the body. Resolves paths in the file system; opens
+// nothing.
 PreviewTarget resolve_preview_request(std::string_view head, const PreviewSite& site);
 
 // What the opened target file turns into.

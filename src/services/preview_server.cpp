@@ -37,11 +37,17 @@
 namespace ovix::services {
 namespace {
 
-constexpr int kAcceptPollMs = 20;     // a stop takes effect within one turn
-constexpr int kReceiveTimeoutS = 10;  // a client that sends nothing is dropped after this
+constexpr int kAcceptPollMs = 20;  // a stop takes effect within one turn
+// The whole request head must have arrived by then, however it trickles in; a client that
+// sends nothing, or too slowly, is dropped.
+constexpr auto kHeadDeadline = std::chrono::seconds(5);
 constexpr int kSendTimeoutS = 30;
 constexpr std::size_t kRequestLimit = 4096;
 constexpr std::size_t kThreadStack = std::size_t{256} * 1024;
+// Connections of one server open at once (a browser opens six to a host); one more is closed
+// as soon as it is accepted, so that other local programs can hold neither the application's
+// descriptors nor its threads.
+constexpr std::size_t kMaxOpenConnections = 64;
 
 struct PreviewServer {
   std::string url;
@@ -64,13 +70,20 @@ std::string os_error() { return std::strerror(errno); }
 
 // ---- one connection ------------------------------------------------------------------------
 
-// Reads the request head: until its blank line, the size limit, the end of the stream or the
-// receive time-out.
+// Reads the request head: until its blank line, the size limit or the end of the stream. Empty
+// when the head is not complete by the deadline.
 std::string read_request(int fd) {
+  const auto deadline = std::chrono::steady_clock::now() + kHeadDeadline;
   std::string request;
   char buffer[kRequestLimit];
   while (request.size() < kRequestLimit && request.find("\r\n\r\n") == std::string::npos &&
          request.find("\n\n") == std::string::npos) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return {};
+    pollfd waiting{fd, POLLIN, 0};
+    const int ready = ::poll(&waiting, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return {};
     const ssize_t got = ::recv(fd, buffer, kRequestLimit - request.size(), 0);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
@@ -81,13 +94,15 @@ std::string read_request(int fd) {
 
 void write_text_answer(int fd, const PreviewAnswer& answer) {
   const std::string head = preview_response_head(answer, answer.body.size());
-  if (platform::send_all(fd, head, answer.body.empty() ? 0 : MSG_MORE)) platform::send_all(fd, answer.body, 0);
+  const bool body = !answer.head_only && !answer.body.empty();
+  if (platform::send_all(fd, head, body ? MSG_MORE : 0) && body) platform::send_all(fd, answer.body, 0);
 }
 
 // The head, then the file's bytes straight from the file. A failed write (the client went
 // away; SIGPIPE is blocked on the connection threads) ends the answer.
 void write_file_answer(int fd, const PreviewAnswer& answer, int file, std::size_t size) {
-  if (!platform::send_all(fd, preview_response_head(answer, size), size == 0 ? 0 : MSG_MORE)) return;
+  const bool body = !answer.head_only && size > 0;
+  if (!platform::send_all(fd, preview_response_head(answer, size), body ? MSG_MORE : 0) || !body) return;
   off_t offset = 0;
   while (static_cast<std::size_t>(offset) < size) {
     const ssize_t sent = ::sendfile(fd, file, &offset, size - static_cast<std::size_t>(offset));
@@ -124,7 +139,6 @@ void set_timeout(int fd, int option, int seconds) {
 
 void serve_connection(UniqueFd connection, const PreviewSite& site) {
   const int fd = connection.get();
-  set_timeout(fd, SO_RCVTIMEO, kReceiveTimeoutS);
   set_timeout(fd, SO_SNDTIMEO, kSendTimeoutS);
   serve_request(fd, site);
   // Let the client read the whole answer: end our side, drop what it sent beyond the head.
@@ -145,7 +159,21 @@ struct Server {
   std::condition_variable wake;
   std::deque<UniqueFd> handed;  // connections given to waiting threads
   std::size_t waiting = 0;
+  std::size_t open = 0;  // accepted connections not yet closed
 };
+
+// Takes a place for a newly accepted connection; false when all are taken.
+bool take_place(Server& server) {
+  std::lock_guard lock(server.mutex);
+  if (server.open >= kMaxOpenConnections) return false;
+  ++server.open;
+  return true;
+}
+
+void give_place_back(Server& server) {
+  std::lock_guard lock(server.mutex);
+  --server.open;
+}
 
 constexpr auto kThreadLinger = std::chrono::seconds(1);
 
@@ -173,6 +201,7 @@ void serve_connections(Server& server, UniqueFd connection) {
     serve_connection(std::move(connection), server.site);
     discard_pending_sigpipe();
     std::unique_lock lock(server.mutex);
+    --server.open;
     ++server.waiting;
     const bool handed = server.wake.wait_for(lock, kThreadLinger, [&] { return !server.handed.empty(); });
     --server.waiting;
@@ -196,7 +225,11 @@ void dispatch_connection(const std::shared_ptr<Server>& server, UniqueFd connect
   auto thread = platform::Thread::start(
       kThreadStack, "ovix-preview-rq",
       [server, connection = std::move(connection)]() mutable { serve_connections(*server, std::move(connection)); });
-  if (thread) thread->detach();
+  if (thread) {
+    thread->detach();
+  } else {
+    give_place_back(*server);  // the connection was closed with the thread's start data
+  }
 }
 
 // Errors of accept that concern one connection or a passing shortage, not the listener.
@@ -238,7 +271,7 @@ void accept_connections(const UniqueFd& listener, std::atomic<bool>& stop, const
         stop.store(true);
         break;
       }
-      dispatch_connection(server, std::move(connection));
+      if (take_place(*server)) dispatch_connection(server, std::move(connection));
     }
   }
 }

@@ -44,7 +44,9 @@ Result<std::uint32_t> read_listener_id(const Json& args, std::string_view comman
 }  // namespace
 
 Result<BridgeCall> read_bridge_message(std::string_view json_text) {
-  Json message = Json::parse(json_text, nullptr, false);
+  ParsedJson parsed = parse_json_text(json_text);
+  if (parsed.too_deep) return fail("invalid IPC message: " + too_deep_text());
+  Json& message = parsed.value;
   if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
     return fail("invalid IPC message: expected an object with a `cmd` text");
   }

@@ -66,6 +66,7 @@ TEST_F(Application, PageChecksFromInsideTheEmbeddedPage) {
             {{"ok", false},
              {"error",
               "invalid args `path` for command `ovix_reveal_path`: invalid type: integer `5`, expected a string"}},
+            {{"ok", false}, {"error", "invalid IPC message: nested deeper than 256 levels"}},
             true}));
 
   // Platform commands outside the grant are refused before anything runs.
@@ -137,7 +138,9 @@ TEST_F(Application, FrameListsTheEngineProjectsThroughTheRealBridge) {
   EXPECT_TRUE(result["frame"]);
   EXPECT_NE(std::find(result["navigation"].begin(), result["navigation"].end(), "home"), result["navigation"].end())
       << result.dump(2);
-  EXPECT_EQ(result["projects"], json({"", "rossi-family", "bianchi"})) << result.dump(2);
+  EXPECT_EQ(result["projects"], json({"rossi-family", "bianchi"})) << result.dump(2);
+  EXPECT_EQ(result["rows"], json::parse(R"([["rossi-family", "Find", "2026-01-02"], ["bianchi", "Find"]])"))
+      << result.dump(2);
   EXPECT_EQ(result["chosen"], "rossi-family") << result.dump(2);
 
   // The listing really went through the command table to the engine program.

@@ -30,9 +30,9 @@ const openScreen = async (id) => {
 };
 
 const result = {};
-const picker = await waitFor(() => document.querySelector('#home-project option[value="fam"]') && document.querySelector("#home-project"));
-if (!picker) return {error: "no project to choose", page: document.body.innerText};
-setValue(picker, "fam");
+const choose = await waitFor(() => document.querySelector('[data-ovix-open-project="fam"]'));
+if (!choose) return {error: "no project to choose", page: document.body.innerText};
+choose.click();
 await waitFor(() => document.querySelector('[data-ovix-project="fam"]'));
 
 await openScreen("approve");

@@ -1,5 +1,5 @@
-// Runs inside the real page: the application frame renders, lists the projects that the engine
-// answered through the real bridge, and switches screens.
+// Runs inside the real page: the application frame renders, Home lists the projects that the
+// engine answered through the real bridge, and one of them is chosen there.
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const waitFor = async (find) => {
   for (let i = 0; i < 200; i++) {
@@ -11,15 +11,17 @@ const waitFor = async (find) => {
 };
 
 const frame = await waitFor(() => document.querySelector('[data-ovix-frame="ready"]'));
-const select = await waitFor(() => document.querySelector('[data-ovix-picker="list"] select'));
+await waitFor(() => document.querySelector('[data-ovix-pane="home"] [data-ovix-open-project]'));
+const rows = [...document.querySelectorAll('[data-ovix-pane="home"] [data-ovix-project-row]')];
 const result = {
   frame: Boolean(frame),
   navigation: [...document.querySelectorAll("[data-ovix-nav]")].map((b) => b.getAttribute("data-ovix-nav")),
-  projects: select ? [...select.options].map((o) => o.value) : null,
+  projects: rows.map((row) => row.getAttribute("data-ovix-project-row")),
+  rows: rows.map((row) => row.innerText.split("\n").filter((part) => part.trim() !== "")),
 };
-if (select) {
-  select.value = "rossi-family";
-  select.dispatchEvent(new Event("change", {bubbles: true}));
+const rossi = document.querySelector('[data-ovix-open-project="rossi-family"]');
+if (rossi) {
+  rossi.click();
   await waitFor(() => document.querySelector('[data-ovix-project="rossi-family"]'));
 }
 result.chosen = document.querySelector("[data-ovix-project]")?.getAttribute("data-ovix-project") ?? null;

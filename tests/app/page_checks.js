@@ -30,6 +30,11 @@ for (const [name, path] of [["page", "/index.html"], ["bundle", bundle], ["style
 
 // Messages the page should never send are refused, and the bridge goes on answering.
 const post = (message) => window.webkit.messageHandlers.ovix.postMessage(message);
+const nested = (depth) => {
+  let value = [];
+  for (let i = 1; i < depth; i++) value = [value];
+  return value;
+};
 const malformed = [
   await post("ovix_issue_confirm_token"),
   await post(null),
@@ -39,6 +44,9 @@ const malformed = [
   await post({cmd: "ovix_reveal_path", args: "/"}),
   await post({cmd: "plugin:dialog|message", args: [1]}),
   await post({cmd: "ovix_reveal_path", args: {path: 5, padding: "x".repeat(8 * 1024 * 1024)}}),
+  // Far deeper than the application reads (a hundred thousand levels end WebKit's own page
+  // process before the message leaves it).
+  await post({cmd: "ovix_run", args: {req: {cmd: "truth.packets", projectId: "rossi", args: {deep: nested(1000)}}}}),
   (await post({cmd: "ovix_issue_confirm_token"})).ok,
 ];
 

@@ -13,10 +13,9 @@ const waitFor = async (find, tries = 400) => {
 const pane = () => document.querySelector('[data-ovix-pane="tree"]');
 const buttonNamed = (name) => [...(pane()?.querySelectorAll("button") ?? [])].find((b) => b.textContent === name);
 
-const select = await waitFor(() => document.querySelector('[data-ovix-picker="list"] select'));
-if (!select) return {step: "picker"};
-select.value = "fam";
-select.dispatchEvent(new Event("change", {bubbles: true}));
+const choose = await waitFor(() => document.querySelector('[data-ovix-open-project="fam"]'));
+if (!choose) return {step: "project list"};
+choose.click();
 const nav = await waitFor(() => document.querySelector('nav[aria-label="Main"] > [data-ovix-nav="tree"]'));
 if (!nav) return {step: "navigation"};
 nav.click();

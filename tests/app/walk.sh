@@ -7,7 +7,8 @@
 #
 # The script is the body of an async function run in the page (see src/shell/gtk/gtk_test_hook.cpp);
 # answers.json is the fake engine's answers by command (see tests/fake_engine/fake_engine.cpp).
-# Set OVIX_WALK_KEEP=1 to keep the home folder (its path is printed), OVIX_WALK_HOME to reuse one.
+# Set OVIX_WALK_KEEP=1 to keep the home folder (its path is printed), OVIX_WALK_HOME to reuse one,
+# OVIX_WALK_BIN to start another engine than the fake one (a missing path: no engine at all).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 script=$(realpath "$1")
@@ -17,7 +18,7 @@ size=${4:-1024x720}
 home=${OVIX_WALK_HOME:-$(mktemp -d)}
 mkdir -p "$home/OvixVault" "$home/records"
 env_args=(
-  HOME="$home" OVIX_VAULT_ROOT="$home/OvixVault" OVIX_BIN="$PWD/build/ovix-fake-engine"
+  HOME="$home" OVIX_VAULT_ROOT="$home/OvixVault" OVIX_BIN="${OVIX_WALK_BIN:-$PWD/build/ovix-fake-engine}"
   OVIX_FAKE_RECORD_DIR="$home/records" OVIX_CONFIRM_NONCE_PATH="$home/nonces.json"
   OVIX_TEST_OPENER_LOG="$home/opened.log" OVIX_TEST_SCRIPT="$script" OVIX_TEST_SCREENSHOT="$shot"
   OVIX_TEST_WINDOW_SIZE="$size"

@@ -14,6 +14,8 @@
 //     As key, for a dialog titled TITLE (a window transient for another), so that a message box
 //     that bears its main window's title is told apart from it. KEY may carry "alt+" ("alt+y"
 //     answers Yes through the button's mnemonic).
+//   ovix-x-input clipboard
+//     Prints the text that the clipboard (CLIPBOARD selection) holds; status 8 when it holds none.
 //
 // Ends with status 0 once done.
 #include <X11/Xlib.h>
@@ -93,7 +95,7 @@ int ignore_vanished_window(Display*, XErrorEvent* error) {
   char text[256];
   XGetErrorText(error->display, error->error_code, text, sizeof text);
   std::fprintf(stderr, "X error: %s\n", text);
-  std::_Exit(8);
+  std::_Exit(9);
 }
 
 // The viewable top-level window titled `title` (with `dialog`: only one transient for another
@@ -223,6 +225,16 @@ int drag_files(int argc, char** argv) {
   return 0;
 }
 
+int print_clipboard() {
+  gdk_set_allowed_backends("x11");
+  if (!gtk_init_check(nullptr, nullptr)) return 3;
+  gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  if (text == nullptr) return 8;
+  std::fputs(text, stdout);
+  g_free(text);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -240,7 +252,9 @@ int main(int argc, char** argv) {
     strokes.push_back({XK_Return, false});
     return press_keys(argv[2], strokes);
   }
+  if (argc == 2 && std::strcmp(argv[1], "clipboard") == 0) return print_clipboard();
   std::fprintf(stderr,
-               "usage: ovix-x-input drag X Y FILE... | key TITLE KEY | dialog-key TITLE KEY | type TITLE TEXT\n");
+               "usage: ovix-x-input drag X Y FILE... | key TITLE KEY | dialog-key TITLE KEY | type TITLE TEXT | "
+               "clipboard\n");
   return 2;
 }

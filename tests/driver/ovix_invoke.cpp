@@ -67,9 +67,12 @@ int main() {
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.empty()) continue;
-    Json call = Json::parse(line, nullptr, false);
-    if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
-      write_answer(call.is_object() && call.contains("id") ? call["id"] : Json(), ovix::fail("invalid call line"));
+    ovix::ParsedJson parsed = ovix::parse_json_text(line);
+    Json call = std::move(parsed.value);
+    if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string() || parsed.too_deep) {
+      const Json id = call.is_object() && call.contains("id") ? call["id"] : Json();
+      write_answer(id,
+                   ovix::fail(parsed.too_deep ? "invalid call line: " + ovix::too_deep_text() : "invalid call line"));
       continue;
     }
     Json id = call.value("id", Json());

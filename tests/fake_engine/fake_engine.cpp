@@ -7,11 +7,17 @@
 //                           "start_ns" and "end_ns" (CLOCK_MONOTONIC, comparable between runs)
 //   OVIX_FAKE_SLEEP_MS      sleeps this long first
 //   OVIX_FAKE_STDOUT        text written to standard output
+//   OVIX_FAKE_STDOUT_FILE   then the bytes of this file (for output too large for a variable)
 //   OVIX_FAKE_STDERR        text written to standard error
 //   OVIX_FAKE_STDOUT_BYTES  then this many bytes "o" on standard output ...
 //   OVIX_FAKE_STDERR_BYTES  ... and "e" on standard error, in alternating 64 KiB pieces, all
 //                           before standard input is read
 //   OVIX_FAKE_SKIP_STDIN    "1": closes standard input without reading it
+//   OVIX_FAKE_BACKGROUND_MS leaves a process behind that holds standard output and standard
+//                           error open for this long, writes "late" on standard output once
+//                           the engine has exited, and ends; its pid is the record's
+//                           "background_pid", and an empty file "background-<pid>" in
+//                           OVIX_FAKE_RECORD_DIR names it at once
 //   OVIX_FAKE_SIGNAL        ends by this signal instead of exiting
 //   OVIX_FAKE_EXIT          exit code (default 0)
 //   OVIX_FAKE_ANSWERS       a JSON file of answers by command, for walking the page through a
@@ -74,6 +80,25 @@ void write_all(int fd, const char* data, std::size_t size) {
 
 void write_text(int fd, const char* text) {
   if (text != nullptr) write_all(fd, text, std::strlen(text));
+}
+
+void write_file_to(int fd, const char* path) {
+  if (path == nullptr || path[0] == '\0') return;
+  std::ifstream in(path, std::ios::binary);
+  char chunk[65536];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) write_all(fd, chunk, static_cast<std::size_t>(in.gcount()));
+}
+
+// A process of the engine's group that outlives it, holding its output streams.
+pid_t leave_background_process(long long ms) {
+  const pid_t engine = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (::getppid() == engine) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  write_text(STDOUT_FILENO, "late");
+  std::this_thread::sleep_until(end);
+  std::_Exit(0);
 }
 
 void write_bulk(long long out_bytes, long long err_bytes) {
@@ -202,11 +227,19 @@ int main(int argc, char** argv) {
     record["env"][text.substr(0, eq)] = eq == std::string::npos ? "" : text.substr(eq + 1);
   }
 
+  if (const long long ms = env_number("OVIX_FAKE_BACKGROUND_MS"); ms > 0) {
+    const pid_t background = leave_background_process(ms);
+    record["background_pid"] = background;
+    if (const char* folder = env("OVIX_FAKE_RECORD_DIR"); folder != nullptr && folder[0] != '\0') {
+      std::ofstream(std::string(folder) + "/background-" + std::to_string(background));
+    }
+  }
   const std::optional<json> answer = scripted_answer(command_line(argc, argv));
   if (const long long ms = answer_number(answer, "sleep_ms", "OVIX_FAKE_SLEEP_MS"); ms > 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }
   write_text(STDOUT_FILENO, answer_text(answer, "stdout", env("OVIX_FAKE_STDOUT")).c_str());
+  write_file_to(STDOUT_FILENO, env("OVIX_FAKE_STDOUT_FILE"));
   write_text(STDERR_FILENO, answer_text(answer, "stderr", env("OVIX_FAKE_STDERR")).c_str());
   write_bulk(env_number("OVIX_FAKE_STDOUT_BYTES"), env_number("OVIX_FAKE_STDERR_BYTES"));
 

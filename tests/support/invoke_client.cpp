@@ -66,6 +66,15 @@ InvokeClient::~InvokeClient() {
   if (!err_path_.empty()) ::unlink(err_path_.c_str());
 }
 
+std::size_t InvokeClient::peak_memory_bytes() const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmHWM:")) return std::stoull(line.substr(6)) * 1024;  // "VmHWM:  1234 kB"
+  }
+  return 0;
+}
+
 void InvokeClient::send_line(const std::string& line) {
   std::string text = line + "\n";
   std::size_t done = 0;

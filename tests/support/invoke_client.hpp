@@ -42,6 +42,9 @@ class InvokeClient {
   const std::vector<int>& arrival_order() const { return order_; }
   // Everything the driver wrote to standard error so far (complete once finish() returned).
   std::string stderr_text();
+  // The driver's process, and the most memory it has held so far (its peak resident size).
+  pid_t pid() const { return pid_; }
+  std::size_t peak_memory_bytes() const;
 
  private:
   bool read_line(std::string& line);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <set>
 
 #include "engine/confirm.hpp"
@@ -178,16 +180,59 @@ TEST_F(NonceFile, FileFailuresNeverCostTheToken) {
   EXPECT_TRUE(consume_confirm_token(store_, with_token(token)));
 }
 
-TEST_F(NonceFile, AFailedRenameLeavesTheTemporaryFile) {
-  // The path is a folder, so the rename over it fails; the temporary sibling of a name without
-  // extension gets ".json.tmp".
+TEST_F(NonceFile, AFailedRenameLeavesNoTemporaryFile) {
+  // The path is a folder, so the rename over it fails; the temporary sibling, which no one could
+  // have prepared under its random name, goes again.
   const std::string target = dir_ / "noext";
   std::filesystem::create_directories(target + "/inside");
   EnvOverride env("OVIX_CONFIRM_NONCE_PATH", "  " + target + "\t");
   const std::string token = ovix_issue_confirm_token(store_);
-  const json temp = json::parse(read_file(target + ".json.tmp"));
-  EXPECT_TRUE(temp["tokens"].contains(token));
-  EXPECT_EQ(mode_of(target + ".json.tmp"), 0600u);
+  EXPECT_TRUE(consume_confirm_token(store_, with_token(token)));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"noext"});
+}
+
+TEST_F(NonceFile, ALinkOrAForeignFileIsNeverReadOrWrittenThrough) {
+  // A link at the file's place, a link at the name a fixed temporary sibling would have, and
+  // entries that would hold a wait: the target is never written, a token there never passes,
+  // and the token command still answers at once.
+  const std::string victim = dir_ / "victim.json";
+  const std::string planted = platform::uuid_v4();
+  const std::string victim_text = json{{"tokens", {{planted, now_seconds()}}}}.dump();
+  std::filesystem::create_directories(dir_ / "state/deeper");
+  struct Case {
+    std::string label;
+    std::function<void()> plant;
+  };
+  std::vector<Case> cases = {
+      {"link at the file", [&] { std::filesystem::create_symlink(victim, path_); }},
+      {"link at the fixed temporary name",
+       [&] { std::filesystem::create_symlink(victim, dir_ / "state/deeper/confirm-nonces.json.tmp"); }},
+      {"named pipe at the file", [&] { ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0); }},
+      {"link to a device at the file", [&] { std::filesystem::create_symlink("/dev/zero", path_); }},
+  };
+  if (::geteuid() == 0) {  // only a superuser can give a file away
+    cases.push_back({"file of another user", [&] {
+                       write_file(path_, victim_text);
+                       ASSERT_EQ(::chown(path_.c_str(), 65534, 65534), 0);
+                     }});
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    write_file(victim, victim_text);
+    c.plant();
+    // A check first: a link in place of the file is an error for the check, which then knows
+    // only the store.
+    EXPECT_FALSE(consume_confirm_token(store_, with_token(planted)));
+    const std::string token = ovix_issue_confirm_token(store_);
+    EXPECT_TRUE(consume_confirm_token(store_, with_token(token)));
+    EXPECT_EQ(read_file(victim), victim_text);
+    EXPECT_FALSE(consume_confirm_token(store_, with_token(planted)));
+    EXPECT_FALSE(read_file(path_).contains(planted));
+    std::filesystem::remove_all(dir_ / "state/deeper");
+    std::filesystem::create_directories(dir_ / "state/deeper");
+  }
 }
 
 TEST(NoncePath, Defaults) {

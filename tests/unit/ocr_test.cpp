@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <sstream>
 #include <tuple>
@@ -86,9 +87,11 @@ std::string le32(std::int32_t value) {
   return le16(v & 0xFFFF) + le16(v >> 16);
 }
 
-// A PNG that holds only its signature and header: a picture of any size for a few bytes.
-std::string png_header(std::uint32_t width, std::uint32_t height) {
-  const std::string ihdr = "IHDR" + be32(width) + be32(height) + std::string("\x08\x02\x00\x00\x00", 5);
+// A PNG that holds only its signature and header: a picture of any size for a few bytes. The
+// colour type is 2 for RGB, 6 for RGBA, 0 for grey.
+std::string png_header(std::uint32_t width, std::uint32_t height, char bit_depth = 8, char colour_type = 2) {
+  const std::string ihdr =
+      "IHDR" + be32(width) + be32(height) + std::string{bit_depth, colour_type} + std::string("\x00\x00\x00", 3);
   const std::string iend = "IEND";
   return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(crc32(ihdr)) + be32(0) + iend + be32(crc32(iend));
 }
@@ -280,33 +283,38 @@ TEST(OcrIntake, SniffedExtensions) {
   for (const auto& [bytes, extension] : cases) EXPECT_EQ(sniff_image_extension(bytes), extension) << bytes;
 }
 
-TEST(OcrImageSize, PixelLimitFromHeaders) {
+TEST(OcrImageSize, PixelsAndDecodedBytesFromHeaders) {
   const fs::path dir = fs::temp_directory_path() / ("ovix-ocr-size-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   struct Case {
     std::string name;
     std::string bytes;
     std::uint64_t pixels;
+    std::uint64_t decoded_bytes;
   };
   const std::vector<Case> cases = {
-      {"a4-300dpi.png", png_header(2480, 3508), 2480ull * 3508},
-      {"legal-300dpi.png", png_header(2550, 4200), 2550ull * 4200},
-      {"8k.png", png_header(7680, 4320), 7680ull * 4320},
-      {"huge.png", png_header(10000, 5000), 50'000'000},
-      {"frames.gif", gif_frames(5000, 5000, 2), 50'000'000},  // every frame is decoded
-      {"one-frame.gif", gif_frames(2000, 1000, 1), 2'000'000},
-      {"top-down.bmp", bmp_header(8000, -6000), 48'000'000},
-      {"bottom-up.bmp", bmp_header(1920, 1080), 1920ull * 1080},
+      {"a4-300dpi.png", png_header(2480, 3508), 2480ull * 3508, 2480ull * 3508 * 3},
+      {"legal-300dpi.png", png_header(2550, 4200), 2550ull * 4200, 2550ull * 4200 * 3},
+      {"8k-rgba.png", png_header(7680, 4320, 8, 6), 7680ull * 4320, 7680ull * 4320 * 4},
+      {"grey-16bit.png", png_header(4000, 3000, 16, 0), 12'000'000, 24'000'000},
+      {"rgba-16bit.png", png_header(6000, 6000, 16, 6), 36'000'000, 288'000'000},
+      {"huge.png", png_header(10000, 5000), 50'000'000, 150'000'000},
+      {"frames.gif", gif_frames(5000, 5000, 2), 50'000'000, 50'000'000},  // every frame is decoded
+      {"one-frame.gif", gif_frames(2000, 1000, 1), 2'000'000, 2'000'000},
+      {"top-down.bmp", bmp_header(8000, -6000), 48'000'000, 144'000'000},
+      {"bottom-up.bmp", bmp_header(1920, 1080), 1920ull * 1080, 1920ull * 1080 * 3},
   };
   for (const auto& c : cases) {
     write_file(dir / c.name, c.bytes);
     const auto size = read_image_size((dir / c.name).string());
     ASSERT_TRUE(size) << c.name << ": " << size.error();
     EXPECT_EQ(size->pixels, c.pixels) << c.name;
+    EXPECT_EQ(size->decoded_bytes, c.decoded_bytes) << c.name;
   }
-  // Full-page scans at 300 dpi and an 8K screenshot are within the limit; the rest is not.
+  // Full-page scans at 300 dpi and an 8K screenshot are within the limits; the rest is not.
   EXPECT_LE(2550ull * 4200, kMaxOcrImagePixels);
   EXPECT_LE(7680ull * 4320, kMaxOcrImagePixels);
+  EXPECT_LE(7680ull * 4320 * 4, kMaxOcrDecodedBytes);
   EXPECT_GT(48'000'000ull, kMaxOcrImagePixels);
   fs::remove_all(dir);
 }
@@ -397,6 +405,11 @@ TEST_F(Ocr, UnavailableAnswers) {
        {"image too large for on-device OCR: 50000000 pixels, more than 40000000 (try a smaller crop)"}},
       {{{"imageBase64", base64(gif_frames(5000, 5000, 2))}},
        {"image too large for on-device OCR: 50000000 pixels, more than 40000000 (try a smaller crop)"}},
+      // Within the pixel limit, but its 16-bit samples would take 288 MB once decoded.
+      {{{"imageBase64", base64(png_header(6000, 6000, 16, 6))}},
+       {"image too large for on-device OCR: 288000000 bytes decoded, more than 160000000 (try a smaller crop)"}},
+      // An 8K screenshot passes every limit; this one has no pixels to decode.
+      {{{"imageBase64", base64(png_header(7680, 4320, 8, 6))}}, failure_notes_with("cannot decode image")},
       // Within the pixel limit, but taller than the engine reads.
       {{{"imageBase64", base64(png_header(1000, 40000))}},
        {"image too large for on-device OCR: 1000 x 40000 pixels, more than 32767 on a side (try a smaller crop)"}},
@@ -438,6 +451,16 @@ TEST_F(Ocr, ConcurrentCallsUseTheirOwnFiles) {
   EXPECT_EQ(first.value["text"], kClearLine);
   EXPECT_EQ(second.value["text"], "Giuseppe Rossi\nPalermo 1878");
   EXPECT_TRUE(fs::is_empty(shot_folder()));
+}
+
+TEST_F(Ocr, OneImageIsRecognisedAtATime) {
+  // While a recognition holds its turn, another call waits for it, then reads as usual.
+  std::unique_lock turn(ocr_recognition_lock());
+  auto waiting = std::async(std::launch::async, [] { return run_platform_ocr({path("line.png"), {}}); });
+  EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+  turn.unlock();
+  const PlatformOcrResult read = waiting.get();
+  EXPECT_EQ(read.text, kClearLine);
 }
 
 TEST_F(Ocr, FallsBackToTheUsersLanguage) {

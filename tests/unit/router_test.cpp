@@ -352,6 +352,18 @@ std::vector<RouteCase> share_cases() {
        {{"cmd", "share.accessStatus"}, {"projectId", ""}, {"args", {{"pagesProject", "s"}}}},
        refused("invalid project_id length: ")},
       {"share.accessStatus missing", bare("share.accessStatus"), refused("pagesProject required")},
+      // A site name or an address that would read as an engine option.
+      {"share.deploy dashed site", req("share.deploy", {{"pagesProject", "--allow-ungated"}}),
+       refused("pagesProject must not begin with a dash")},
+      {"share.accessPlan dashed site", req("share.accessPlan", {{"pagesProject", "-x"}}),
+       refused("pagesProject must not begin with a dash")},
+      {"share.accessStatus dashed site", req("share.accessStatus", {{"pagesProject", "-x"}}),
+       refused("pagesProject must not begin with a dash")},
+      {"share.accessPlan dashed email", req("share.accessPlan", {{"pagesProject", "site"}, {"email", "--apply"}}),
+       refused("email must not begin with a dash")},
+      {"share.accessPlan dashed list email",
+       req("share.accessPlan", {{"pagesProject", "site"}, {"emails", {"a@x", "-b@x"}}}),
+       refused("email must not begin with a dash")},
       {"share.cfCheck", bare("share.cfCheck"), argv({"share", "cf-check", "--json"})},
 
       {"citizenship.checklist",
@@ -482,19 +494,12 @@ std::vector<SecretCase> secret_cases() {
        "pw",
        "RSSGPP90A01F839X",
        {"<passphrase>", "RSSGPP90A01F839X"}},
-      // A passphrase may equal an argument; it is still never written for itself.
-      {"passphrase equal to the project",
-       req("share.build", {{"passphrase", "rossi"}}),
+      {"empty passphrase",
+       req("share.build", {{"passphrase", ""}}),
        {"share", "build", "--project", "rossi", "--mode", "family"},
-       "rossi",
+       "",
        std::nullopt,
        {"<passphrase>"}},
-      {"empty passphrase and empty person",
-       req("vault.secret.add", {{"person", ""}, {"kind", "k"}, {"value", "v"}, {"passphrase", ""}}),
-       {"vault", "secret", "add", "--project", "rossi", "--person", "", "--kind", "k"},
-       "",
-       "v",
-       {"<passphrase>", "v"}},
   };
 }
 
@@ -574,18 +579,31 @@ TEST(Router, PassphraseAndSecretValueStayOffTheCommandLine) {
     EXPECT_EQ(routed->redaction_extras, c.redaction_extras);
   }
 
-  // Each value goes to the engine as one line; the option words that would read one from the
-  // command line never pass.
-  const std::vector<RouteCase> refusals = {
-      {"passphrase line feed", req("truth.packets", {{"passphrase", "a\nb"}}),
-       refused("passphrase must not contain a line break or NUL")},
-      {"passphrase carriage return", req("truth.packets", {{"passphrase", "ab\r"}}),
-       refused("passphrase must not contain a line break or NUL")},
+  // Each value goes to the engine as one line: nothing that a line-splitting reader takes for a
+  // line end passes. A value equal to an argument would stand in the engine's command line,
+  // and the option words that would read one from the command line never pass.
+  std::vector<RouteCase> refusals = {
       {"passphrase NUL", req("truth.packets", {{"passphrase", std::string("a\0", 2)}}),
        refused("passphrase must not contain a line break or NUL")},
       {"secret line feed",
        req("vault.secret.add", {{"person", "I1"}, {"kind", "k"}, {"value", "v\n"}, {"passphrase", "p"}}),
        refused("secret value must not contain a line break or NUL")},
+      {"secret next line",
+       req("vault.secret.add", {{"person", "I1"}, {"kind", "k"}, {"value", "v\u0085w"}, {"passphrase", "p"}}),
+       refused("secret value must not contain a line break or NUL")},
+      {"passphrase equal to the project", req("share.build", {{"passphrase", "rossi"}}),
+       refused("internal error: passphrase leaked into argv")},
+      {"passphrase equal to the share mode written by default", req("share.build", {{"passphrase", "family"}}),
+       refused("internal error: passphrase leaked into argv")},
+      {"empty passphrase and an empty argument",
+       req("vault.secret.add", {{"person", ""}, {"kind", "k"}, {"value", "v"}, {"passphrase", ""}}),
+       refused("internal error: passphrase leaked into argv")},
+      {"secret value equal to the person",
+       req("vault.secret.add", {{"person", "I1"}, {"kind", "k"}, {"value", "I1"}, {"passphrase", "p"}}),
+       refused("internal error: secret value leaked into argv")},
+      {"secret value equal to the command word",
+       req("vault.secret.add", {{"person", "I1"}, {"kind", "k"}, {"value", "secret"}, {"passphrase", "p"}}),
+       refused("internal error: secret value leaked into argv")},
       {"passphrase option word",
        req("truth.propose-person", {{"name", "a"}, {"notes", "--passphrase"}, {"passphrase", "p"}}),
        refused("internal error: --passphrase flag in argv")},
@@ -593,6 +611,16 @@ TEST(Router, PassphraseAndSecretValueStayOffTheCommandLine) {
        req("vault.secret.add", {{"person", "--value"}, {"kind", "k"}, {"value", "v"}, {"passphrase", "p"}}),
        refused("internal error: --value flag in argv")},
   };
+  const std::vector<std::pair<std::string, std::string>> line_ends = {
+      {"line feed", "\n"},          {"carriage return", "\r"},
+      {"vertical tab", "\v"},       {"form feed", "\f"},
+      {"file separator", "\x1c"},   {"group separator", "\x1d"},
+      {"record separator", "\x1e"}, {"next line", "\u0085"},
+      {"line separator", "\u2028"}, {"paragraph separator", "\u2029"}};
+  for (const auto& [name, end] : line_ends) {
+    refusals.push_back({"passphrase " + name, req("truth.packets", {{"passphrase", "a" + end + "b"}}),
+                        refused("passphrase must not contain a line break or NUL")});
+  }
   run_cases(refusals);
 }
 

@@ -145,14 +145,37 @@ TEST(Openers, RevealWithoutFileManagerOpensTheContainingFolderOnly) {
   const auto log = scratch.path() / "opened.txt";
   const auto script = scratch.write("my docs/run me.sh", "#!/bin/sh\ntouch ran\n");
   std::filesystem::create_directories(scratch.path() / "folder");
+  std::filesystem::create_symlink(scratch.path() / "gone", scratch.path() / "my docs/dangling");
+  const std::string base = "file://" + scratch.str();
+  struct Case {
+    std::string path;
+    std::string opened;  // empty: refused with `error`, nothing opened
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {script.string(), base + "/my%20docs", ""},
+      {scratch / "folder", base, ""},
+      {scratch / "my docs/dangling", base + "/my%20docs", ""},  // the link itself is there
+      {"/", "file:///", ""},
+      {scratch / "missing.pdf", "", "path not found: " + (scratch / "missing.pdf")},
+      {script.string() + "/inside", "", "path not found: " + script.string() + "/inside"},
+      {scratch / "missing/x", "", "path not found: " + (scratch / "missing/x")},
+  };
   // No session bus at all: nobody can answer ShowItems.
   InvokeClient driver({"OVIX_TEST_OPENER_LOG=" + log.string(), "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"});
-  for (const auto& path : {script, scratch.path() / "folder"}) {
-    const auto answer = driver.call("ovix_reveal_path", {{"path", path.string()}});
-    EXPECT_TRUE(answer.ok) << answer.error;
+  std::vector<std::string> expected_opened;
+  for (const auto& c : cases) {
+    const auto answer = driver.call("ovix_reveal_path", {{"path", c.path}});
+    if (c.opened.empty()) {
+      EXPECT_FALSE(answer.ok) << c.path;
+      EXPECT_EQ(answer.error, c.error);
+    } else {
+      EXPECT_TRUE(answer.ok) << c.path << ": " << answer.error;
+      expected_opened.push_back(c.opened);
+    }
   }
-  const std::string base = "file://" + scratch.str();
-  EXPECT_EQ(lines_of(ovix::test::read_file(log)), (std::vector<std::string>{base + "/my%20docs", base}));
+  EXPECT_EQ(lines_of(ovix::test::read_file(log)), expected_opened);
+  EXPECT_FALSE(std::filesystem::exists(scratch.path() / "my docs/ran"));
 }
 
 namespace {

@@ -4,15 +4,19 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
 #include <thread>
 
+#include "engine_fixture.hpp"
 #include "invoke_client.hpp"
 #include "scratch_dir.hpp"
 #include "services/preview.hpp"
@@ -246,9 +250,11 @@ TEST(PreviewDecisions, RequestForms) {
     std::string location;  // expected Location, when any
   };
   const std::vector<Case> cases = {
-      // Every method is answered like GET, body included.
+      // Every method is answered like GET; HEAD is marked for an answer without its body.
       {"POST /index.html HTTP/1.1\r\nHost: {host}\r\nContent-Length: 3\r\n\r\nabc", 200, "<h1>Famiglia Rossi</h1>", ""},
       {"HEAD / HTTP/1.1\r\nHost: {host}\r\n\r\n", 200, "<h1>Famiglia Rossi</h1>", ""},
+      {"HEAD /sub HTTP/1.1\r\nHost: {host}\r\n\r\n", 302, "", "/sub/"},
+      {"HEAD / HTTP/1.1\r\nHost: evil.example\r\n\r\n", 421, "misdirected request", ""},
       {"GET\r\nHost: {host}\r\n\r\n", 200, "<h1>Famiglia Rossi</h1>", ""},
       {"GET /app.js HTTP/1.1\nHost: {host}\n\n", 200, "export {}", ""},
       {"GET / HTTP/1.1\r\nhOsT:   LOCALHOST:" + own + "  \r\n\r\n", 200, "<h1>Famiglia Rossi</h1>", ""},
@@ -280,6 +286,7 @@ TEST(PreviewDecisions, RequestForms) {
       EXPECT_EQ(answer_body(answer), c.body) << c.request;
     }
     EXPECT_EQ(answer.location, c.location) << c.request;
+    EXPECT_EQ(answer.head_only, c.request.starts_with("HEAD ")) << c.request;
     // Nothing of the request reaches the answer's head but the escaped redirect target.
     const std::string head = ovix::services::preview_response_head(answer, answer_body(answer).size());
     EXPECT_EQ(head.find("Injected"), std::string::npos) << c.request;
@@ -290,11 +297,11 @@ TEST(PreviewDecisions, AnswerHeads) {
   PreviewAnswer page{200, "text/html; charset=utf-8", "", "", "/site/index.html"};
   EXPECT_EQ(ovix::services::preview_response_head(page, 23),
             "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: 23\r\n"
-            "Connection: close\r\nCache-Control: no-store\r\n\r\n");
+            "Connection: close\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n\r\n");
   PreviewAnswer moved{302, "text/plain", "moved", "/tree/?x=1", std::nullopt};
   EXPECT_EQ(ovix::services::preview_response_head(moved, 5),
             "HTTP/1.1 302 Found\r\nContent-Type: text/plain\r\nContent-Length: 5\r\nConnection: close\r\n"
-            "Cache-Control: no-store\r\nLocation: /tree/?x=1\r\n\r\n");
+            "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\nLocation: /tree/?x=1\r\n\r\n");
   struct Reason {
     int status;
     std::string line;
@@ -341,6 +348,7 @@ TEST(PreviewServer, AnswersTheFolderFileByFile) {
     EXPECT_EQ(answer.header("content-length"), std::to_string(answer.body.size())) << c.target;
     EXPECT_EQ(answer.header("cache-control"), "no-store") << c.target;
     EXPECT_EQ(answer.header("connection"), "close") << c.target;
+    EXPECT_EQ(answer.header("x-content-type-options"), "nosniff") << c.target;
     EXPECT_EQ(answer.headers.count("access-control-allow-origin"), 0u) << c.target;
   }
 }
@@ -357,8 +365,13 @@ TEST(PreviewServer, RequestForms) {
     int status;
     std::string body;
     std::string location;  // expected Location header, when any
+    std::string length;    // expected Content-Length, when it is not the body's
   };
   const std::vector<Case> cases = {
+      // HEAD: the head alone, with the length of the body it leaves out.
+      {"HEAD / HTTP/1.1\r\nHost: {host}\r\n\r\n", 200, "", "", "23"},
+      {"HEAD /missing.html HTTP/1.1\r\nHost: {host}\r\n\r\n", 404, "", "", "9"},
+      {"HEAD /tree HTTP/1.1\r\nHost: {host}\r\n\r\n", 302, "", "/tree/", "5"},
       // A request with a body, and one whose lines end in a line feed alone.
       {"POST /index.html HTTP/1.1\r\nHost: {host}\r\nContent-Length: 3\r\n\r\nabc", 200, "<h1>Famiglia Rossi</h1>", ""},
       {"GET /app.js HTTP/1.1\nHost: {host}\n\n", 200, "export {}", ""},
@@ -373,6 +386,10 @@ TEST(PreviewServer, RequestForms) {
     EXPECT_EQ(answer.body, c.body) << c.request;
     EXPECT_EQ(answer.header("location"), c.location) << c.request;
     EXPECT_EQ(answer.headers.count("injected"), 0u) << c.request;
+    if (answer.status != 0) {
+      EXPECT_EQ(answer.header("content-length"), c.length.empty() ? std::to_string(c.body.size()) : c.length);
+      EXPECT_EQ(answer.header("x-content-type-options"), "nosniff") << c.request;
+    }
   }
 }
 
@@ -490,9 +507,10 @@ TEST(PreviewServer, ManyConcurrentClients) {
   const int port = port_of(started.value.get<std::string>().substr(0, started.value.get<std::string>().size() - 1));
   std::atomic<int> good{0}, bad{0};
   std::vector<std::thread> clients;
-  for (int t = 0; t < 64; ++t) {
+  // Half the server's connection cap at once (a browser opens six).
+  for (int t = 0; t < 32; ++t) {
     clients.emplace_back([&] {
-      for (int i = 0; i < 10; ++i) {
+      for (int i = 0; i < 20; ++i) {
         const auto answer = http_get(port, "/big.js");
         (answer.status == 200 && answer.body == big ? good : bad)++;
       }
@@ -512,11 +530,24 @@ TEST(PreviewServer, ClientsThatMisbehaveEndOnlyTheirOwnConnection) {
   ASSERT_TRUE(started.ok) << started.error;
   const int port = port_of(started.value.get<std::string>().substr(0, started.value.get<std::string>().size() - 1));
 
-  // A client that connects and sends nothing: the others are served meanwhile, and it is
-  // dropped without an answer after the receive time-out.
+  // A client that connects and sends nothing, and one that sends its head a byte at a time:
+  // the others are served meanwhile, and both are dropped without an answer once the deadline
+  // for the whole head has passed.
   const auto silent_since = std::chrono::steady_clock::now();
   const int silent = connect_to(port);
   ASSERT_GE(silent, 0);
+  const int trickling = connect_to(port);
+  ASSERT_GE(trickling, 0);
+  const std::string slow_head =
+      "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nX-Pad: " + std::string(200, 'x') + "\r\n\r\n";
+  std::atomic<std::size_t> trickled{0};
+  std::thread trickle([&] {
+    for (char c : slow_head) {
+      if (::send(trickling, &c, 1, MSG_NOSIGNAL) != 1) break;
+      ++trickled;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
 
   // Clients that go away in the middle of a large answer: some close before anything
   // arrived (the server then writes into a closed connection), some reset after a little.
@@ -538,12 +569,94 @@ TEST(PreviewServer, ClientsThatMisbehaveEndOnlyTheirOwnConnection) {
   const ssize_t got = ::recv(silent, &byte, 1, 0);  // our side waits at most 15 s
   const auto waited = std::chrono::steady_clock::now() - silent_since;
   EXPECT_EQ(got, 0) << "closed without an answer";
-  EXPECT_GE(waited, std::chrono::seconds(9));
+  EXPECT_GE(waited, std::chrono::seconds(4));
   ::close(silent);
+  // The trickling client is dropped at the same deadline, long before its head would be whole.
+  EXPECT_EQ(::recv(trickling, &byte, 1, 0), 0) << "closed without an answer";
+  trickle.join();
+  EXPECT_LT(trickled.load(), slow_head.size() / 2);
+  ::close(trickling);
 
   // The application is still there and still serving.
   EXPECT_EQ(http_get(port, "/").status, 200);
   EXPECT_TRUE(driver.call("ovix_preview_stop", json::object()).ok);
+}
+
+namespace {
+
+std::size_t status_number(pid_t pid, const std::string& field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field + ":")) return std::stoull(line.substr(field.size() + 1));
+  }
+  return 0;
+}
+
+std::size_t open_descriptors(pid_t pid) {
+  const auto folder = "/proc/" + std::to_string(pid) + "/fd";
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+}  // namespace
+
+TEST(PreviewServer, HalfSentRequestsOfAnotherProgramCostTheApplicationNothing) {
+  // Another local program opens 700 connections and sends each only the start of a head. The
+  // application, limited here to 256 descriptors, goes on staging notes, running the engine and
+  // serving the preview.
+  constexpr int kConnections = 700;
+  rlimit own{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
+  if (own.rlim_max < kConnections + 100) GTEST_SKIP() << "this test needs more descriptors than the system allows";
+  ScratchDir scratch;
+  scratch.write("dist/index.html", "<p>x</p>");
+  InvokeClient driver(ovix::test::fake_engine_env(scratch, {"TMPDIR=" + scratch.str(), "OVIX_FAKE_STDOUT=[1]"}));
+  rlimit app{};
+  ASSERT_EQ(::prlimit(driver.pid(), RLIMIT_NOFILE, nullptr, &app), 0);
+  app.rlim_cur = 256;
+  ASSERT_EQ(::prlimit(driver.pid(), RLIMIT_NOFILE, &app, nullptr), 0);
+  const rlimit saved = own;
+  own.rlim_cur = std::min<rlim_t>(own.rlim_max, 4096);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &own), 0);
+
+  const auto started = driver.call("ovix_preview_local_dist", {{"path", scratch.str() + "/dist"}});
+  ASSERT_TRUE(started.ok) << started.error;
+  const int port = port_of(started.value.get<std::string>().substr(0, started.value.get<std::string>().size() - 1));
+  const std::string start_of_head = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
+  std::vector<pollfd> held;
+  for (int i = 0; i < kConnections; ++i) {
+    const int fd = connect_to(port);
+    ASSERT_GE(fd, 0) << i;
+    ::send(fd, start_of_head.data(), start_of_head.size(), MSG_NOSIGNAL);
+    held.push_back({fd, POLLIN, 0});
+  }
+  // Beyond the server's few dozen, connections are closed at once.
+  std::size_t closed = 0;
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+       std::chrono::steady_clock::now() < until;) {
+    ::poll(held.data(), held.size(), 100);
+    closed = static_cast<std::size_t>(
+        std::count_if(held.begin(), held.end(), [](const pollfd& p) { return (p.revents & (POLLIN | POLLHUP)) != 0; }));
+  }
+  EXPECT_GE(closed, kConnections - 64u);
+
+  // Meanwhile the application works as ever, within its descriptors and a few threads.
+  const auto note = driver.call("ovix_stage_text_note", {{"text", "Nonna Maria, born 1901"}});
+  EXPECT_TRUE(note.ok) << note.error;
+  const auto run = driver.call("ovix_run", {{"req", {{"cmd", "truth.packets"}, {"projectId", "rossi"}}}});
+  EXPECT_EQ(run.value["data"], json({1})) << run.raw_value;
+  EXPECT_LT(status_number(driver.pid(), "Threads"), 100u);
+  EXPECT_LT(open_descriptors(driver.pid()), 200u);
+  // The preview answers again once the half-sent heads have run out of time.
+  int status = 0;
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       status != 200 && std::chrono::steady_clock::now() < until;) {
+    status = http_get(port, "/").status;
+    if (status != 200) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_EQ(status, 200);
+
+  for (const pollfd& p : held) ::close(p.fd);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
 }
 
 TEST(PreviewServer, SocketsAreCloseOnExec) {

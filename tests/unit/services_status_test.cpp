@@ -160,3 +160,37 @@ TEST(ProjectStatus, ArgumentChecksAndDefaultVault) {
     }
   }
 }
+
+TEST(ProjectStatus, HugeFilesAreNeverReadWhole) {
+  // A tree file and a proposal file of three gigabytes: neither is read, the answer comes at once
+  // and memory stays small. A tree file within its bound is read line by line.
+  ScratchDir vault;
+  const std::string two_people = "0 @I1@ INDI\n1 NAME Maria /Rossi/\n0 @I2@ INDI\n1 NAME Anna /Bianchi/\n";
+  const auto huge_tree = vault.write("huge/gedcom/truth.ged", two_people);
+  std::filesystem::resize_file(huge_tree, 3ull << 30);
+  vault.write("huge/proposals/small.json", R"({"status": "pending"})");
+  const auto huge_proposal = vault.write("huge/proposals/big.json", R"({"status": "pending", "evidence": ")");
+  std::filesystem::resize_file(huge_proposal, 3ull << 30);
+  // Within the bound: 48 MB of padding between the people; and a line longer than any tree
+  // file holds, looked at only in its first part.
+  const auto padded = vault.write("padded/gedcom/truth.ged", two_people);
+  std::filesystem::resize_file(padded, 48u << 20);
+  std::ofstream(padded, std::ios::binary | std::ios::app) << "\n0 @I3@ INDI\n1 NAME Lucia /Esposito/\n";
+  vault.write("long/gedcom/truth.ged", "0 @I1@ INDI\n1 NAME Maria " + std::string(1u << 20, 'x') + "\n0 TRLR\n");
+
+  InvokeClient driver;
+  const auto status = [&](const std::string& project) {
+    const auto answer = driver.call("ovix_project_status", {{"projectId", project}, {"vaultRoot", vault.str()}});
+    EXPECT_TRUE(answer.ok) << answer.error;
+    return answer.value;
+  };
+  const json huge = status("huge");
+  EXPECT_EQ(huge["hasTruth"], true);
+  EXPECT_EQ(huge["people"], json::array());
+  EXPECT_EQ(huge["pendingProposals"], 1);
+  EXPECT_EQ(status("padded")["people"], json::array({{{"name", "Maria Rossi"}, {"xref", "@I1@"}},
+                                                     {{"name", "Anna Bianchi"}, {"xref", "@I2@"}},
+                                                     {{"name", "Lucia Esposito"}, {"xref", "@I3@"}}}));
+  EXPECT_EQ(status("long")["people"][0]["name"].get<std::string>().size(), (64u << 10) - 7);
+  EXPECT_LT(driver.peak_memory_bytes(), 128u << 20);
+}

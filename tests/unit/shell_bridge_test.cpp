@@ -269,6 +269,10 @@ TEST(ShellBridge, MessagesAndReplies) {
   for (const std::string bad : {"", "null", "[]", R"({"args":{}})", R"({"cmd":5})", "\"ovix_run\""}) {
     EXPECT_FALSE(read_bridge_message(bad)) << bad;
   }
+  // Arguments nested a hundred thousand levels deep are refused without being built.
+  const std::string deep =
+      R"({"cmd":"ovix_run","args":{"req":)" + std::string(100000, '[') + std::string(100000, ']') + "}}";
+  EXPECT_EQ(read_bridge_message(deep).error(), "invalid IPC message: nested deeper than 256 levels");
   // The value goes out as the command wrote it (field order kept); errors as JSON strings.
   EXPECT_EQ(reply_envelope(std::string(R"({"ok":false,"data":1})")), R"({"ok":true,"value":{"ok":false,"data":1}})");
   EXPECT_EQ(reply_envelope(ovix::fail("bad \"x\"\n")), R"({"ok":false,"error":"bad \"x\"\n"})");

@@ -253,7 +253,7 @@ describe("approve", () => {
     await page.waitForFunction(() => document.querySelector('[data-ovix-pane="approve"] [aria-busy="true"]') !== null);
     // The picker is off while the queue is read; the project changes elsewhere.
     await openScreen(page, "home");
-    await page.locator("#home-project").selectOption("other");
+    await page.locator('[data-ovix-open-project="other"]').click();
     await openScreen(page, "approve");
     await card(page, "prop_rec").waitFor();
     releaseOld();

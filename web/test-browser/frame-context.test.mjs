@@ -35,7 +35,7 @@ describe("frame context", () => {
     await openScreen(page, "secrets");
     assert.equal(await paneOf(page, "secrets").getByRole("heading", { name: "Secrets", exact: true }).count(), 1);
     await openScreen(page, "home");
-    await page.locator("#home-project").selectOption("beta");
+    await page.locator('[data-ovix-open-project="beta"]').click();
     await page.locator('[data-ovix-status-for="beta"]').waitFor({ state: "attached" });
     assert.equal(await page.locator('[data-ovix-project="beta"]').count(), 1);
     // A failed screen stays failed (it is never mounted again), but nothing else is lost.
@@ -69,7 +69,7 @@ describe("frame context", () => {
 
     // Re-renders (a project chosen, its status read, other screens opened) tell nothing.
     await openScreen(page, "home");
-    await page.locator("#home-project").selectOption("alpha");
+    await page.locator('[data-ovix-open-project="alpha"]').click();
     await page.locator('[data-ovix-status-for="alpha"]').waitFor({ state: "attached" });
     await openScreen(page, "secrets");
     await page.waitForTimeout(200);

@@ -105,15 +105,15 @@ describe("frame", () => {
     }
   });
 
-  it("the project picker lists, chooses, types, and keeps what was typed across screens", async () => {
+  it("a project chosen on Home, the pickers of other screens, and what was typed there across screens", async () => {
     const shell = new ScriptedShell();
     shell.engine["project.list"] = projectsListed("alpha", "beta");
     shell.statusByProject.beta = { hasPeople: true };
     const { page } = await harness.open(shell, { localStorage: { "ovix.vaultRoot": " /home/me/Vault " } });
-    const select = page.locator("#home-project");
-    await select.waitFor();
-    assert.deepEqual(await select.locator("option").allTextContents(), ["Choose a project…", "alpha", "beta"]);
-    await select.selectOption("beta");
+    const listed = page.locator('[data-ovix-pane="home"] [data-ovix-open-project]');
+    await listed.first().waitFor();
+    assert.deepEqual(await listed.allTextContents(), ["alpha", "beta"]);
+    await page.locator('[data-ovix-open-project="beta"]').click();
     await page.locator('[data-ovix-project="beta"]').waitFor();
     assert.equal(await page.locator('[data-ovix-project="beta"]').getAttribute("title"), "Selected project");
     assert.equal(await page.evaluate(() => localStorage.getItem("ovix.selectedProjectId")), "beta");
@@ -121,10 +121,14 @@ describe("frame", () => {
     const lastStatus = shell.callsOf("ovix_project_status").at(-1);
     assert.deepEqual(lastStatus.args, { projectId: "beta", vaultRoot: "/home/me/Vault" });
     assert.ok(shell.requests.every((r) => r.vaultRoot === "/home/me/Vault"));
-    assert.deepEqual(await select.locator("option").allTextContents(), ["alpha", "beta"]);
 
-    // Documents embeds its own picker; typing mode there keeps its text across navigation.
+    // Documents embeds the picker: with a current project it lists no "Choose a project…".
     await page.locator('[data-ovix-nav="inbox"]').click();
+    const select = page.locator("#inbox-project");
+    await select.waitFor();
+    assert.deepEqual(await select.locator("option").allTextContents(), ["alpha", "beta"]);
+    assert.equal(await select.inputValue(), "beta");
+    // Typing mode there keeps its text across navigation.
     await page.locator('[data-ovix-pane="inbox"]').getByRole("button", { name: "Type a name instead" }).click();
     const typed = page.locator("#inbox-project");
     await typed.fill("  gamma  ");
@@ -143,9 +147,11 @@ describe("frame", () => {
   it("the picker types when there is nothing to list", async () => {
     const shell = new ScriptedShell();
     shell.engine["project.list"] = () => engineFail("vault missing");
-    const { page } = await harness.open(shell);
-    const input = page.locator("#home-project");
-    await page.waitForFunction(() => document.querySelector("#home-project")?.getAttribute("placeholder") === "Type the project name");
+    // A refused listing keeps the stored project, so Documents and its picker can be opened.
+    const { page } = await harness.open(shell, { localStorage: { "ovix.selectedProjectId": "old" } });
+    await page.locator('[data-ovix-nav="inbox"]').click();
+    const input = page.locator("#inbox-project");
+    await page.waitForFunction(() => document.querySelector("#inbox-project")?.getAttribute("placeholder") === "Type the project name");
     await input.fill("fam");
     await input.press("Enter");
     await page.locator('[data-ovix-project="fam"]').waitFor();
@@ -163,6 +169,10 @@ describe("frame", () => {
     await page.getByText("Select a project on Home first.").waitFor();
     assert.equal(await page.locator('[data-ovix-nav="inbox"]').isDisabled(), true);
     assert.equal(await page.locator("[data-ovix-project]").count(), 0);
+    // Its picker, with no project current, offers to choose one first.
+    const select = page.locator("#inbox-project");
+    await select.locator("option").first().waitFor({ state: "attached" });
+    assert.deepEqual(await select.locator("option").allTextContents(), ["Choose a project…", "other"]);
     await page.close();
   });
 
@@ -171,13 +181,15 @@ describe("frame", () => {
     let answer;
     shell.engine["project.list"] = () => new Promise((resolve) => (answer = resolve));
     const { page } = await harness.open(shell, { localStorage: { "ovix.selectedProjectId": "old" } });
-    const input = page.locator("#home-project");
+    // Chosen in the picker of Documents while the start-up listing is still under way.
+    await page.locator('[data-ovix-nav="inbox"]').click();
+    const input = page.locator("#inbox-project");
     assert.equal(await input.getAttribute("placeholder"), "Loading projects…");
     await input.fill("newer");
     await page.getByRole("button", { name: "Use" }).click();
     await page.locator('[data-ovix-project="newer"]').waitFor();
     answer(engineOk([{ project_id: "other" }]));
-    await page.locator("#home-project option").first().waitFor({ state: "attached" });
+    await page.locator("#inbox-project option").first().waitFor({ state: "attached" });
     assert.equal(await page.evaluate(() => localStorage.getItem("ovix.selectedProjectId")), "newer");
     assert.equal(await page.locator('[data-ovix-project="newer"]').count(), 1);
     await page.close();
@@ -194,7 +206,8 @@ describe("frame", () => {
     const refused = new ScriptedShell();
     refused.engine["project.list"] = () => engineFail("engine busy");
     const second = await harness.open(refused, { localStorage: { "ovix.selectedProjectId": "old" } });
-    await second.page.waitForFunction(() => document.querySelector("#home-project") !== null);
+    // Home shows the refusal once its own listing has answered.
+    await second.page.locator('[data-ovix-pane="home"] [data-ovix-line="error"]').filter({ hasText: "engine busy" }).waitFor();
     await second.page.waitForTimeout(200);
     assert.equal(await second.page.evaluate(() => localStorage.getItem("ovix.selectedProjectId")), "old");
     assert.equal(await second.page.locator('[data-ovix-project="old"]').count(), 1);
@@ -205,7 +218,7 @@ describe("frame", () => {
     const shell = new ScriptedShell();
     shell.engine["project.list"] = projectsListed("alpha", "beta");
     const { page } = await harness.open(shell);
-    await page.locator("#home-project").selectOption("alpha");
+    await page.locator('[data-ovix-open-project="alpha"]').click();
     await page.locator('[data-ovix-project="alpha"]').waitFor();
     await page.reload();
     await page.locator('[data-ovix-frame="ready"]').waitFor();

@@ -21,7 +21,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
-import { serveBuild } from "./server.mjs";
+import { PRODUCT_WEB_ORIGIN, TEST_PAGES_WEB_ORIGIN, serveBuild } from "./server.mjs";
 
 export const DIST = fileURLToPath(new URL("../dist", import.meta.url));
 /** The test pages of test-browser/pages/, each under its folder's name ("/confirm/", "/frame/"). */
@@ -37,6 +37,9 @@ const CHROMIUM_ARGS = [
   "--disable-component-update",
   "--disable-sync",
 ];
+
+/** This kit's own manifest: what the product's site answers unless a test serves another. */
+export const CURRENT_MANIFEST = { version: "0.1.14", build: 24 };
 
 export function engineOk(data) {
   return { ok: true, data, meta: { argv: [], exitCode: 0, durationMs: 1 } };
@@ -132,16 +135,35 @@ const INIT_SCRIPT = `
   } } };
 `;
 
-/** One browser and one server for a test file; a fresh context per page. */
-export async function startHarness(dist = DIST) {
-  const server = await serveBuild(dist);
+/**
+ * One browser and one server for a test file; a fresh context per page. Nothing leaves the
+ * machine: every host name but the loopback address fails to resolve, and the update manifest of
+ * the product's site is answered here with this kit's own (nothing newer). A test pages build
+ * (PAGES_DIST) names the test origin instead; `kitServer` (an http://127.0.0.1:port address)
+ * then answers for that origin, as the product's site would.
+ */
+export async function startHarness(dist = DIST, { kitServer } = {}) {
+  const webOrigin = dist === PAGES_DIST ? TEST_PAGES_WEB_ORIGIN : PRODUCT_WEB_ORIGIN;
+  const server = await serveBuild(dist, { webOrigin });
   const profile = mkdtempSync(join(tmpdir(), "ovix-chromium-"));
+  const hostRules = ["MAP * ~NOTFOUND", "EXCLUDE 127.0.0.1"];
+  if (kitServer) hostRules.unshift(`MAP ${new URL(TEST_PAGES_WEB_ORIGIN).host} ${new URL(kitServer).host}`);
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: "/usr/bin/chromium",
     headless: true,
-    args: CHROMIUM_ARGS,
+    args: [...CHROMIUM_ARGS, `--host-resolver-rules=${hostRules.join(", ")}`],
     viewport: { width: 1024, height: 720 },
   });
+  if (!kitServer || webOrigin === PRODUCT_WEB_ORIGIN) {
+    await context.route(`${webOrigin}/kit/latest.json`, (route) =>
+      route.fulfill({
+        status: 200,
+        contentType: "application/json",
+        headers: { "Access-Control-Allow-Origin": "*" },
+        body: JSON.stringify(CURRENT_MANIFEST),
+      }),
+    );
+  }
   return {
     server,
     context,

@@ -347,7 +347,7 @@ describe("project changes", () => {
     await research(page).locator("[data-ovix-spinner]").first().waitFor();
 
     await openScreen(page, "home");
-    await page.locator("#home-project").selectOption("beta");
+    await page.locator('[data-ovix-open-project="beta"]').click();
     await openScreen(page, "research");
     await status(page).getByText("showing links for Bruno Beta").waitFor();
     releaseAlpha();
@@ -374,7 +374,7 @@ describe("project changes", () => {
     assert.equal(await button(page, "Add Giuseppe to tree (Approve once)").isDisabled(), true);
 
     await openScreen(page, "home");
-    await page.locator("#home-project").selectOption("beta");
+    await page.locator('[data-ovix-open-project="beta"]').click();
     await openScreen(page, "research");
     await status(page).getByText("Ready · 2 people").waitFor();
     assert.equal(await notice.count(), 0);

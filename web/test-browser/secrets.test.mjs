@@ -260,7 +260,7 @@ describe("secrets", () => {
     await page.waitForFunction(() => document.querySelector('[data-ovix-pane="secrets"] [aria-busy="true"]') !== null);
     // The frame's project changes on Home while the registry of "fam" is still being read.
     await openScreen(page, "home");
-    await page.locator("#home-project").selectOption("other");
+    await page.locator('[data-ovix-open-project="other"]').click();
     await openScreen(page, "secrets");
     await page.waitForFunction(() => document.querySelector("[data-ovix-secrets-project]")?.value === "other");
     gates.fam();

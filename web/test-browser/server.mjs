@@ -6,8 +6,14 @@ import { readFileSync, readdirSync, statSync } from "node:fs";
 import { createServer } from "node:http";
 import { join, relative, sep } from "node:path";
 
-export const CONFIGURED_POLICY =
-  "default-src 'self'; connect-src 'self' ipc: http://ipc.localhost https://ovix.app; " +
+/** The product's web origin of the production page (the program's default build setting). */
+export const PRODUCT_WEB_ORIGIN = "https://ovix.app";
+/** The product's web origin the test pages (test-browser/pages/) are built with. */
+export const TEST_PAGES_WEB_ORIGIN = "http://kit.test";
+
+/** The program's policy for a build with this product web origin. */
+export const configuredPolicy = (webOrigin = PRODUCT_WEB_ORIGIN) =>
+  `default-src 'self'; connect-src 'self' ipc: http://ipc.localhost ${webOrigin}; ` +
   "img-src 'self' asset: data: https:; style-src 'self' 'unsafe-inline'";
 
 const TYPES = {
@@ -37,13 +43,14 @@ function typeOf(key) {
 }
 
 /** Starts a server for the build folder on a free loopback port. */
-export async function serveBuild(dir) {
+export async function serveBuild(dir, { webOrigin = PRODUCT_WEB_ORIGIN } = {}) {
   const files = walk(dir);
+  const basePolicy = configuredPolicy(webOrigin);
   const hashes = [...files.keys()]
     .filter((k) => k.endsWith(".js"))
     .sort((a, b) => Buffer.compare(Buffer.from(a), Buffer.from(b)))
     .map((k) => `'sha256-${createHash("sha256").update(files.get(k)).digest("base64")}'`);
-  const policy = hashes.length ? `${CONFIGURED_POLICY}; script-src 'self' ${hashes.join(" ")}` : CONFIGURED_POLICY;
+  const policy = hashes.length ? `${basePolicy}; script-src 'self' ${hashes.join(" ")}` : basePolicy;
 
   const server = createServer((req, res) => {
     let path = new URL(req.url ?? "/", "http://x").pathname;

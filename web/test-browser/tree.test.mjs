@@ -141,7 +141,7 @@ describe("tree", () => {
     await button(page, "Build & open tree").click();
     await button(page, "Opening…").waitFor();
     await openScreen(page, "home");
-    await page.locator("#home-project").selectOption("fam");
+    await page.locator('[data-ovix-open-project="fam"]').click();
     finish();
     await openScreen(page, "tree");
     await button(page, "Build & open tree").waitFor();

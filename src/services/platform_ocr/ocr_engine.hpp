@@ -4,6 +4,7 @@
 // Tesseract C++ API; a Windows backend on the Windows Runtime's OcrEngine would sit beside it).
 #include <cstdint>
 #include <expected>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,9 @@ namespace ovix::services {
 // full-page scan at 300 dpi (A4 2480 x 3508, US legal 2550 x 4200, even A3 3508 x 4961) and an
 // 8K screenshot (7680 x 4320); larger images are refused from their header, before decoding.
 inline constexpr std::uint64_t kMaxOcrImagePixels = 40'000'000;
+// The most bytes the decoded pixels may take (pixels x channels x bytes per sample): an 8K
+// screenshot with 8-bit RGBA takes 133 MB; the same pixels with 16-bit samples do not pass.
+inline constexpr std::uint64_t kMaxOcrDecodedBytes = 160'000'000;
 
 // The language label of an engine that fell back to the user's own languages.
 inline constexpr std::string_view kOcrUserProfileLabel = "user_profile";
@@ -27,7 +31,7 @@ struct OcrLines {
 struct OcrError {
   enum class Kind {
     engine,           // the file, its decoding, the language data or the recognition failed
-    image_too_large,  // the image has more than kMaxOcrImagePixels pixels; `message` says so
+    image_too_large,  // past kMaxOcrImagePixels or kMaxOcrDecodedBytes; `message` says so
   };
   Kind kind = Kind::engine;
   std::uint32_t code = 0;  // the platform's result code where it has one (HRESULT on Windows)
@@ -35,8 +39,12 @@ struct OcrError {
 };
 
 // Recognises the text of the image file at `path` (UTF-8). The format is found from the
-// content, not from the file name.
+// content, not from the file name. One image at a time: a second call waits for the first
+// (each decoded image and recognition holds much memory and every core).
 std::expected<OcrLines, OcrError> recognize_image_file(const std::string& path);
+
+// Held by a recognition from its first step to its last.
+std::mutex& ocr_recognition_lock();
 
 // The name of the engine that answers, as the result's `provider`.
 std::string_view ocr_provider();

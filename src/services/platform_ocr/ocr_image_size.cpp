@@ -2,6 +2,7 @@
 
 #include <leptonica/allheaders.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -61,27 +62,33 @@ Result<ImageSize> read_gif_size(std::FILE* file) {
   }
   // A file that names no frame still has its screen size for the decoder to refuse.
   if (size.pixels == 0) size.pixels = std::uint64_t{size.width} * size.height;
+  size.decoded_bytes = size.pixels;  // one palette index per pixel
   return size;
 }
 
 Result<ImageSize> read_bmp_size(std::FILE* file) {
   // The leptonica header reader decodes a BMP in full; the header is small enough to read here.
-  std::array<unsigned char, 26> head{};
-  if (!read_exact(file, head.data(), head.size())) return fail("truncated BMP header");
+  std::array<unsigned char, 30> head{};
+  if (!read_exact(file, head.data(), 26)) return fail("truncated BMP header");
   std::int64_t width = 0;
   std::int64_t height = 0;
+  std::uint32_t bits = 0;
   if (le32(&head[14]) == 12) {  // BITMAPCOREHEADER: 16-bit sizes
     width = le16(&head[18]);
     height = le16(&head[20]);
+    bits = le16(&head[24]);
   } else {
+    if (!read_exact(file, &head[26], 4)) return fail("truncated BMP header");
     width = le32(&head[18]);
     height = le32(&head[22]);
+    bits = le16(&head[28]);
   }
   // A negative height marks a top-down image.
   if (width < 0) width = -width;
   if (height < 0) height = -height;
   ImageSize size{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 0};
   size.pixels = std::uint64_t{size.width} * size.height;
+  size.decoded_bytes = size.pixels * std::max<std::uint32_t>(1, (bits + 7) / 8);
   return size;
 }
 
@@ -100,12 +107,17 @@ Result<ImageSize> read_image_size(const std::string& path) {
   file.reset();
   l_int32 width = 0;
   l_int32 height = 0;
-  if (pixReadHeader(path.c_str(), nullptr, &width, &height, nullptr, nullptr, nullptr) != 0 || width <= 0 ||
-      height <= 0) {
+  l_int32 bits_per_sample = 0;
+  l_int32 samples_per_pixel = 0;
+  if (pixReadHeader(path.c_str(), nullptr, &width, &height, &bits_per_sample, &samples_per_pixel, nullptr) != 0 ||
+      width <= 0 || height <= 0) {
     return fail("unreadable image header");
   }
   ImageSize size{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 0};
   size.pixels = std::uint64_t{size.width} * size.height;
+  // A sample of 16 bits takes two bytes; one of fewer than 8 bits is counted as a byte.
+  const auto sample_bytes = static_cast<std::uint64_t>(std::max<l_int32>(1, (bits_per_sample + 7) / 8));
+  size.decoded_bytes = size.pixels * static_cast<std::uint64_t>(std::max<l_int32>(1, samples_per_pixel)) * sample_bytes;
   return size;
 }
 

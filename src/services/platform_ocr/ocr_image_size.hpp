@@ -13,6 +13,8 @@ struct ImageSize {
   // The pixels that decoding allocates: width x height, or for an animated GIF the sum over
   // all its frames (the decoder reads every frame).
   std::uint64_t pixels = 0;
+  // The bytes those pixels take once decoded: pixels x channels x bytes per sample.
+  std::uint64_t decoded_bytes = 0;
 };
 
 // The error is a short text ("unrecognised image format", "cannot open image: ...").

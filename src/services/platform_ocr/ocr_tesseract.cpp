@@ -117,7 +117,13 @@ OcrError engine_error(std::string message) { return OcrError{OcrError::Kind::eng
 
 }  // namespace
 
+std::mutex& ocr_recognition_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
 std::expected<OcrLines, OcrError> recognize_image_file(const std::string& path) {
+  std::lock_guard one_at_a_time(ocr_recognition_lock());
   quiet_libraries();
   const auto size = read_image_size(path);
   if (!size) return std::unexpected(engine_error(size.error()));
@@ -132,6 +138,12 @@ std::expected<OcrLines, OcrError> recognize_image_file(const std::string& path) 
         OcrError::Kind::image_too_large, 0,
         fmt::format("image too large for on-device OCR: {} x {} pixels, more than {} on a side (try a smaller crop)",
                     size->width, size->height, kMaxImageSide)});
+  }
+  if (size->decoded_bytes > kMaxOcrDecodedBytes) {
+    return std::unexpected(
+        OcrError{OcrError::Kind::image_too_large, 0,
+                 fmt::format("image too large for on-device OCR: {} bytes decoded, more than {} (try a smaller crop)",
+                             size->decoded_bytes, kMaxOcrDecodedBytes)});
   }
   PixPtr pix(pixRead(path.c_str()));
   if (!pix) return std::unexpected(engine_error("cannot decode image"));

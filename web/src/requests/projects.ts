@@ -18,13 +18,15 @@ let listCache: ListCacheEntry | null = null;
 /**
  * Lists the projects. Callers with the same vault folder share one pending call, and a
  * successful listing is reused for ten seconds. A refused or failed listing is not kept, so the
- * next listing asks the engine again.
+ * next listing asks the engine again. `fresh` asks the engine whatever is kept (a caller that
+ * must know whether a project exists now), and keeps that answer for the next callers.
  */
-export function listProjects(): Promise<EngineResponse> {
+export function listProjects(options: { fresh?: boolean } = {}): Promise<EngineResponse> {
   const request = withVaultRoot({ cmd: "project.list", args: {} });
   const key = request.vaultRoot ?? "";
   const now = Date.now();
-  if (listCache && listCache.key === key && (listCache.expiresAt === "pending" || listCache.expiresAt > now)) {
+  const reusable = listCache && listCache.key === key && (listCache.expiresAt === "pending" || listCache.expiresAt > now);
+  if (listCache && reusable && !options.fresh) {
     return listCache.answer;
   }
   const entry: ListCacheEntry = { key, expiresAt: "pending", answer: runEngineRequest(request) };

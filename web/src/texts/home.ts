@@ -1,4 +1,115 @@
-// Texts of the Home screen.
+// Texts of the Home screen: its panels, its lines, the engine banner and "Who are you looking for?".
 export const homeTexts: Record<string, string> = {
   "home.title": "Home",
+  "home.lede":
+    "You browse Italian / US archives in your browser. Ovix keeps notes organized. Your tree changes when you Approve a find — or Import a GEDCOM you already own.",
+
+  // Start here, and the steps of "How Ovix works".
+  "home.startHere": "Start here",
+  "home.startHereDetail": "Creates a private folder called my-family on this computer, then asks who you’re looking for.",
+  "home.startMyFamily": "Start with my-family",
+  "home.creating": "Creating…",
+  "home.guidedHint": "Tap “Start with my-family” above, then enter who you’re looking for.",
+  "home.howItWorks": "How Ovix works",
+  "home.stepCreate": "Start a family folder",
+  "home.stepCreateDetail": " — we can use ",
+  "home.stepWrite": "Enter name, town, year",
+  "home.stepWriteDetail": " — one relative is enough",
+  "home.stepFind": "Find",
+  "home.stepFindDetail": " — open search links in your browser",
+  "home.stepApprove": "Approve",
+  "home.stepApproveDetail": " — you decide what enters the tree",
+  "home.filesPrivate": "Files stay private on {device}. You do not need to pick a folder.",
+
+  // New project, tree import, the project list and the custom folder.
+  "home.newProject": "New family project",
+  "home.projectIdPlaceholder": "my-family",
+  "home.createProject": "Create project",
+  "home.projectIdHint": "Letters, numbers, and hyphens. Keep it short.",
+  "home.alreadyHaveTree": "Already have a tree file?",
+  "home.importGedcomHint": "Import a GEDCOM (.ged) you own into the selected (or named) project.",
+  "home.importGedcom": "Import GEDCOM…",
+  "home.openInbox": "Open Documents",
+  "home.yourProjects": "Your projects",
+  "home.refresh": "Refresh",
+  "home.noProjects": "No projects yet — start with my-family above.",
+  "home.findProject": "Find",
+  "home.vaultRoot": "Custom folder (optional)",
+  "home.vaultPlaceholder": "Leave blank for the default",
+  "home.save": "Save",
+
+  // The lines.
+  "home.listFailed": "Could not list projects",
+  "home.noProjectsYet": "No family projects yet — create one below",
+  "home.projectCount": "{count} project(s) on {device}",
+  "home.opened": "Opened “{id}” — enter who you’re looking for",
+  "home.created": "Created “{id}” — enter who you’re looking for below",
+  "home.importNoProject": "Create or open a project first, then import a GEDCOM",
+  "home.pickGedcomTitle": "Choose a GEDCOM file",
+  "home.gedcomFilter": "GEDCOM",
+  "home.pickGedcom": "Pick a .ged (GEDCOM) file — only import trees you own",
+  "home.imported": "Imported tree into “{id}” — open Tree or Research next",
+  "home.folderSaved": "Custom folder saved. Refreshing projects…",
+  "home.folderDefault": "Using the default private folder on {device}",
+
+  // The engine banner.
+  "home.engineTitle": "Something’s missing from this install",
+  "home.engineWindows":
+    "Ovix can’t start Home, Documents, or Find until you reinstall the Windows kit. Quit Ovix, then install over the old app from the link below — your vault stays on this PC.",
+  "home.engineWindowsDownload": "Download and run the latest installer from",
+  "home.engineWindowsSmartScreen": ". SmartScreen: More info → Run anyway (unsigned early-tester build).",
+  "home.engineLinux":
+    "Ovix can’t start Documents, Find, or Approve until this install is fixed. Prefer the invite-only desktop package from Support, or reinstall from the Linux page.",
+  "home.engineLinuxPackage": "Ask for the desktop package on the",
+  "home.engineSupportLink": "Support page",
+  "home.engineLinuxOr": ", or reinstall from",
+  "home.engineLinuxDownloads": "Linux downloads",
+  "home.engineLinuxEnd": ".",
+  "home.engineLinuxWebkit": "On Ubuntu, if the window won’t open at all, install WebKit:",
+  "home.engineLinuxWebkitCommand": " sudo apt install libwebkit2gtk-4.1-0",
+  "home.engineMac":
+    "Ovix can’t start Documents, Find, or Approve until you reinstall the Mac app. Quit Ovix, download a fresh copy, drag it out of the disk image, and open it again.",
+  "home.engineMacDownload": "Download from",
+  "home.engineMacReplace": ", replace ",
+  "home.engineMacApp": "Ovix.app",
+  "home.engineMacReopen":
+    ", then reopen. Or use Home → Advanced → Check for updates if this build already has that button.",
+  "home.engineSupportStep": "Still stuck? Write to Ovix support from",
+  "home.engineSupportCopyFirst": " — use Advanced → Copy report for support first if you can.",
+  "home.engineDetails": "Details: ",
+  "home.checkAgain": "Check again",
+
+  // Who are you looking for?
+  "home.whoTitle": "Who are you looking for?",
+  "home.whoHint":
+    "One relative is enough. Ovix builds browser search links — you open them. Nothing enters your family tree until you Approve.",
+  "home.whoReloaded": "Reloaded your last person for this project. Edit and find again anytime.",
+  "home.whoName": "Their name",
+  "home.whoNamePlaceholder": "Maria Giuseppina Russo",
+  "home.whoTown": "Town in Italy",
+  "home.whoTownPlaceholder": "Napoli — leave blank if you only know the year",
+  "home.whoYear": "Birth year (a guess is fine)",
+  "home.whoYearPlaceholder": "1923",
+  "home.whoExtras": "Add anything else you remember (optional)",
+  "home.whoExtrasPlaceholder":
+    "Optional: names one generation back, emigrated year, nickname — anything else you remember.",
+  "home.whoPractice": "Try a practice example",
+  "home.whoPracticeHint":
+    "Practice example loaded (public biography) — replace with your family before you treat the links as yours.",
+  "home.whoFind": "Find records for {name}",
+  "home.whoFindThisPerson": "this person",
+  "home.whoWorking": "Working…",
+  "home.whoEngineTitle": "Engine not ready — see the banner above",
+  "home.whoCheckingTitle": "Checking this project…",
+  "home.whoReadyLabel": "You’re ready when:",
+  "home.whoReadyDetail": " you have a Name + (Town or Year) → Find, then check fields on Documents before Approve.",
+  "home.whoEnginePaused": "Find is paused until the engine install above is fixed.",
+  "home.whoNextBefore": "Next: on Find, click the first ",
+  "home.whoNextOpen": "Open",
+  "home.whoNextAfter": " link.",
+  "home.whoNoProject": "Create or open a project first",
+  "home.whoEngineNotReady": "Ovix’s engine isn’t ready yet — fix the install banner above, then try Find again.",
+  "home.whoNoName": "Enter their name (as you know it).",
+  "home.whoNoTownOrYear": "Add a town in Italy or a birth year (a guess is fine).",
+  "home.whoSaved": "Saved {name} — opening Find with search links…",
 };

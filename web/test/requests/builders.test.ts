@@ -203,6 +203,16 @@ describe("project list cache", () => {
     expect(shell.requests.at(-1)?.vaultRoot).toBe("/other");
   });
 
+  it("a fresh listing asks the engine whatever is kept, and later callers share its answer", async () => {
+    shell.engine["project.list"] = () => engineOk([{ project_id: "a" }]);
+    await Q.listProjects();
+    shell.engine["project.list"] = () => engineOk([{ project_id: "a" }, { project_id: "b" }]);
+    const [fresh, shared] = await Promise.all([Q.listProjects({ fresh: true }), Q.listProjects()]);
+    expect(fresh).toBe(shared);
+    expect(fresh.data).toEqual([{ project_id: "a" }, { project_id: "b" }]);
+    expect(listings()).toBe(2);
+  });
+
   it("keeps a refused creation's cache and forgets refused or failed listings", async () => {
     await Q.listProjects();
     shell.engine["project.new"] = () => engineFail("exists");

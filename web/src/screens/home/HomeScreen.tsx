@@ -1,15 +1,95 @@
-// The Home screen (composition only: state in useHome, what is shown in model.ts).
-import { ProjectPicker } from "../../ui/ProjectPicker";
-import { ScreenPlaceholder } from "../../ui/ScreenPlaceholder";
+// The Home screen (composition only: state in useHome and useWho, what is shown in model.ts).
+import { useLocale } from "../../frame/locale";
+import { ErrorLine, StatusLine } from "../../ui/Banner";
+import { supportAddress } from "./kit/supportReport";
+import { AdvancedPanel } from "./panels/AdvancedPanel";
+import { EngineBanner } from "./panels/EngineBanner";
 import { HeaderPanel } from "./panels/HeaderPanel";
+import { HowItWorksPanel } from "./panels/HowItWorksPanel";
+import { ImportPanel } from "./panels/ImportPanel";
+import { NewProjectPanel } from "./panels/NewProjectPanel";
+import { ProjectsPanel } from "./panels/ProjectsPanel";
+import { StartHerePanel } from "./panels/StartHerePanel";
+import { SupportFallback } from "./panels/SupportFallback";
+import { UpdateBanner } from "./panels/UpdateBanner";
+import { UpdateRow } from "./panels/UpdateRow";
+import { WhoPanel } from "./panels/WhoPanel";
 import { useHome } from "./useHome";
 
 export function HomeScreen() {
-  const { view, chooseProject } = useHome();
+  const { t } = useLocale();
+  const home = useHome();
+  const { view, update, actions } = home;
   return (
-    <ScreenPlaceholder screen="home">
-      <HeaderPanel heading={view.heading} />
-      <ProjectPicker projectId={view.picker.projectId} onProjectChange={chooseProject} idPrefix={view.picker.idPrefix} />
-    </ScreenPlaceholder>
+    <section className="flex flex-col gap-3" data-ovix-screen-body="home">
+      <HeaderPanel />
+      {update.banner && (
+        <UpdateBanner banner={update.banner} checking={home.checking} canInstall={update.canInstall} onInstall={actions.install} />
+      )}
+      {view.engineBanner && (
+        <EngineBanner
+          variant={view.engineBanner.variant}
+          details={view.engineBanner.details}
+          busy={home.busy}
+          onCheckAgain={actions.checkEngine}
+          onCopyReport={actions.copySupportReport}
+        />
+      )}
+      {view.hasProject ? (
+        <WhoPanel
+          projectId={home.projectId}
+          busy={home.busy}
+          setBusy={home.setBusy}
+          onError={home.setError}
+          onStatus={home.setStatus}
+          onOpenResearch={actions.openResearch}
+          engineOk={view.engineOk}
+        />
+      ) : (
+        <>
+          <StartHerePanel busy={home.busy} enabled={view.canCreate} onStart={actions.startMyFamily} />
+          <p className="text-sm opacity-80">{t("home.guidedHint")}</p>
+        </>
+      )}
+      <HowItWorksPanel device={home.device} />
+      <NewProjectPanel
+        value={home.newProject}
+        onChange={home.setNewProject}
+        onSubmit={actions.submitNewProject}
+        busy={home.busy}
+        enabled={view.canCreate}
+      />
+      <ImportPanel
+        busy={home.busy}
+        canImport={view.canCreate}
+        hasProject={view.hasProject}
+        onImport={actions.importGedcom}
+        onOpenInbox={actions.openInbox}
+      />
+      <ProjectsPanel
+        projects={view.projects}
+        busy={home.busy}
+        onRefresh={actions.refresh}
+        onSelect={actions.select}
+        onFind={actions.findFor}
+      />
+      <UpdateRow update={update} checking={home.checking} onCheck={actions.checkUpdates} />
+      <AdvancedPanel
+        update={update}
+        checking={home.checking}
+        busy={home.busy}
+        device={home.device}
+        support={supportAddress()}
+        vaultField={home.vaultField}
+        onVaultField={home.setVaultField}
+        onSaveFolder={actions.saveFolder}
+        onCheck={actions.checkUpdates}
+        onInstall={actions.install}
+        onCopyReport={actions.copySupportReport}
+      />
+      <ErrorLine text={home.error} />
+      <StatusLine text={home.status} />
+      {home.supportFallback !== null && <SupportFallback report={home.supportFallback} />}
+    </section>
   );
 }

@@ -1,9 +1,321 @@
-// State, engine calls and late-answer guards of the Home screen. While it is a placeholder
-// it holds only the frame's project, which the picker changes.
+// State, engine calls and late-answer guards of the Home screen: the project list, creating and
+// opening projects, the tree import, the custom folder, the engine status, the update check and
+// the support report. "Who are you looking for?" keeps its own state (useWho.ts).
+import { useCallback, useEffect, useEffectEvent, useRef, useState } from "react";
+import { engineErrorText } from "../../bridge/engineTexts";
+import { readProjects, type ProjectEntry } from "../../bridge/readers";
+import { failureText, getEngineStatus, pickFiles } from "../../bridge/shellClient";
+import type { EngineStatus } from "../../bridge/types";
+import { KIT_VERSION } from "../../config";
 import { useFrame } from "../../frame/frameContext";
-import { homeView } from "./model";
+import { gedcomImportError } from "../../frame/gedcomImportError";
+import { projectIdProblem } from "../../frame/projectId";
+import { copyWhenReady } from "../../lib/clipboard";
+import { currentPlatformTexts, deviceWord } from "../../lib/device";
+import { isBlank, trimText } from "../../lib/text";
+import { createProject, listProjects, truthImport } from "../../requests";
+import { readSettings, saveSelectedProject, saveVaultRoot } from "../../requests/pageSettings";
+import { text } from "../../texts";
+import { requestAutoFind } from "../../workflow/autoFind";
+import { buildSupportReport, supportAddress } from "./kit/supportReport";
+import { checkForUpdate, installUpdate, type UpdateCheckResult } from "./kit/update";
+import { MY_FAMILY, firstGedcom, homeView, importTarget, listingStatus, updateView } from "./model";
+
+type Listing = { kind: "listed"; projects: ProjectEntry[] } | { kind: "refused"; message: string } | { kind: "failed"; text: string } | { kind: "stale" };
 
 export function useHome() {
-  const { projectId, setProject } = useFrame();
-  return { view: homeView(projectId), chooseProject: setProject };
+  const { projectId, setProject, openScreen, statusChanged } = useFrame();
+  const agent = currentPlatformTexts().userAgent;
+  const device = deviceWord();
+
+  const [projects, setProjects] = useState<ProjectEntry[]>([]);
+  const [newProject, setNewProject] = useState("");
+  const [vaultField, setVaultField] = useState(() => readSettings().vaultRoot);
+  // A count, so that an action that reads the list again never ends the busy time of another.
+  // It starts at one: the listing of the first drawing is under way.
+  const [busyCount, setBusyCount] = useState(1);
+  const [error, setError] = useState<string | null>(null);
+  const [status, setStatus] = useState<string | null>(null);
+  const [engine, setEngine] = useState<EngineStatus | null>(null);
+  const [lastCheck, setLastCheck] = useState<UpdateCheckResult | null>(null);
+  const [checking, setChecking] = useState(false);
+  const [supportFallback, setSupportFallback] = useState<string | null>(null);
+  const busy = busyCount > 0;
+
+  const setBusy = useCallback((on: boolean) => setBusyCount((n) => (on ? n + 1 : Math.max(0, n - 1))), []);
+  const clearLines = () => {
+    setError(null);
+    setStatus(null);
+  };
+  const choose = (id: string) => {
+    saveSelectedProject(id);
+    setProject(id);
+  };
+
+  // Only the newest listing may change the list and the lines.
+  const listingRun = useRef(0);
+  const fetchListing = async (fresh = false): Promise<Listing> => {
+    const run = ++listingRun.current;
+    try {
+      const response = await listProjects({ fresh });
+      if (run !== listingRun.current) return { kind: "stale" };
+      if (!response.ok) {
+        const message = response.error?.message;
+        return { kind: "refused", message: isBlank(message) ? text("home.listFailed") : (message as string) };
+      }
+      return { kind: "listed", projects: readProjects(response.data) };
+    } catch (err) {
+      return run === listingRun.current ? { kind: "failed", text: failureText(err) } : { kind: "stale" };
+    }
+  };
+
+  // Shows the newest listing's outcome, then ends the busy time taken for it.
+  const applyListing = async () => {
+    try {
+      const listing = await fetchListing();
+      if (listing.kind === "listed") {
+        setProjects(listing.projects);
+        setError(null);
+        setStatus(listingStatus(listing.projects.length, device));
+      } else if (listing.kind === "refused") {
+        setProjects([]);
+        setStatus(null);
+        setError(listing.message);
+      } else if (listing.kind === "failed") {
+        setStatus(null);
+        setError(listing.text);
+      }
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  /** Reads the list and shows the outcome; `keepLines` leaves a message up until the answer. */
+  const showListing = (keepLines = false) => {
+    setBusy(true);
+    if (!keepLines) clearLines();
+    return applyListing();
+  };
+
+  const readEngine = () =>
+    getEngineStatus().then(setEngine, (err: unknown) => setEngine({ ok: false, tier: "missing", error: failureText(err) }));
+
+  const onMount = useEffectEvent(() => {
+    void applyListing(); // busy from the start (see busyCount)
+    void readEngine();
+  });
+  useEffect(() => onMount(), []);
+  // The quiet check, once Home has been drawn: it writes neither line.
+  useEffect(() => {
+    void checkForUpdate().then(setLastCheck);
+  }, []);
+
+  const createOrOpen = async (typed: string) => {
+    const problem = projectIdProblem(typed);
+    if (problem) {
+      setError(problem);
+      return;
+    }
+    const id = trimText(typed);
+    setBusy(true);
+    clearLines();
+    try {
+      if (projects.some((p) => p.project_id === id)) {
+        choose(id);
+        setStatus(text("home.opened", { id }));
+        return;
+      }
+      const response = await createProject(id);
+      if (response.ok) {
+        choose(id);
+        setProjects((list) =>
+          list.some((p) => p.project_id === id) ? list : [{ project_id: id, created: new Date().toISOString() }, ...list],
+        );
+        setStatus(text("home.created", { id }));
+        await showListing(true);
+        return;
+      }
+      // Refused (it may exist already): opened only when the engine lists it now.
+      const listing = await fetchListing(true);
+      if (listing.kind === "listed") setProjects(listing.projects);
+      if (listing.kind === "listed" && listing.projects.some((p) => p.project_id === id)) {
+        choose(id);
+        setStatus(text("home.opened", { id }));
+      } else {
+        setError(engineErrorText(response.error));
+      }
+    } catch (err) {
+      setError(failureText(err));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const submitNewProject = () => {
+    const typed = trimText(newProject);
+    setNewProject("");
+    void createOrOpen(typed);
+  };
+
+  const importGedcom = async () => {
+    const target = importTarget(projectId, newProject);
+    if ("error" in target) {
+      setError(target.error);
+      return;
+    }
+    setBusy(true);
+    clearLines();
+    try {
+      const paths = await pickFiles({
+        title: text("home.pickGedcomTitle"),
+        filters: [{ name: text("home.gedcomFilter"), extensions: ["ged"] }],
+      });
+      const path = firstGedcom(paths);
+      if (path === null) {
+        setError(text("home.pickGedcom"));
+        return;
+      }
+      const response = await truthImport(target.project, path);
+      if (!response.ok) {
+        setError(gedcomImportError(response.error));
+        return;
+      }
+      choose(target.project);
+      // The tree now has people: the navigation follows (a new project is read on its own).
+      if (target.project === projectId) statusChanged();
+      setStatus(text("home.imported", { id: target.project }));
+    } catch (err) {
+      setError(failureText(err));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const findFor = (id: string) => {
+    saveSelectedProject(id);
+    requestAutoFind();
+    openScreen("research", id);
+  };
+
+  const saveFolder = () => {
+    saveVaultRoot(vaultField);
+    setError(null);
+    setStatus(isBlank(vaultField) ? text("home.folderDefault", { device }) : text("home.folderSaved"));
+    // Every request and status read from now on uses the new folder.
+    statusChanged();
+    void showListing(true);
+  };
+
+  const checkUpdates = async () => {
+    setChecking(true);
+    try {
+      const result = await checkForUpdate();
+      setLastCheck(result);
+      if (result.error !== null) setError(result.error);
+      else if (!result.updateAvailable) setStatus(text("kit.latest", { version: KIT_VERSION }));
+    } finally {
+      setChecking(false);
+    }
+  };
+
+  const install = async () => {
+    const downloadUrl = lastCheck?.downloadUrl ?? null;
+    setChecking(true);
+    clearLines();
+    setStatus(text("kit.downloading"));
+    try {
+      const result = await installUpdate();
+      if (result.installed) return;
+      if (downloadUrl !== null) {
+        window.open(downloadUrl, "_blank", "noopener,noreferrer");
+        setStatus(
+          result.error !== null
+            ? text("kit.installFailedOpened", { error: result.error })
+            : text("kit.sameVersionOpened", { version: KIT_VERSION }),
+        );
+      } else {
+        setStatus(null);
+        setError(
+          result.error !== null ? text("kit.installFailedNoDownload", { error: result.error }) : text("kit.noMacPackage"),
+        );
+      }
+    } finally {
+      setChecking(false);
+    }
+  };
+
+  const copySupportReport = async () => {
+    // The clipboard write starts now, while the click is handled; the report follows.
+    let settle: { resolve: (report: string) => void; reject: (why: Error) => void } | undefined;
+    const report = new Promise<string>((resolve, reject) => (settle = { resolve, reject }));
+    const copying = copyWhenReady(report);
+    const nothingToCopy = () => {
+      settle?.reject(new Error("nothing to copy"));
+      copying.catch(() => {});
+    };
+    setBusy(true);
+    clearLines();
+    try {
+      const built = await buildSupportReport(engine, agent);
+      if (!built.ok) {
+        nothingToCopy();
+        setError(built.error);
+        return;
+      }
+      if (trimText(built.report) === "") {
+        nothingToCopy();
+        setError(text("kit.packEmpty"));
+        return;
+      }
+      settle?.resolve(built.report);
+      try {
+        await copying;
+        setSupportFallback(null);
+        setStatus(text("kit.copied", { support: supportAddress() }));
+      } catch {
+        setSupportFallback(built.report);
+        setStatus(text("kit.clipboardBlocked"));
+      }
+    } catch (err) {
+      nothingToCopy();
+      setError(failureText(err));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const view = homeView({ projectId, busy, engine, projects, agent });
+  return {
+    view,
+    update: updateView(lastCheck, checking, busy),
+    device,
+    projectId,
+    busy,
+    checking,
+    error,
+    status,
+    supportFallback,
+    newProject,
+    setNewProject,
+    vaultField,
+    setVaultField,
+    setBusy,
+    setError,
+    setStatus,
+    actions: {
+      startMyFamily: () => void createOrOpen(MY_FAMILY),
+      submitNewProject,
+      importGedcom: () => void importGedcom(),
+      refresh: () => void showListing(),
+      select: choose,
+      findFor,
+      openInbox: () => openScreen("inbox", projectId),
+      openResearch: (id: string) => openScreen("research", id),
+      saveFolder,
+      checkEngine: () => void readEngine(),
+      checkUpdates: () => void checkUpdates(),
+      install: () => void install(),
+      copySupportReport: () => void copySupportReport(),
+    },
+  };
 }

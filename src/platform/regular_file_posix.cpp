@@ -1,0 +1,55 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/regular_file.hpp"
+
+namespace ovix::platform {
+
+Result<UniqueFd> open_regular_file(const std::string& path, FinalLink link, Access access) {
+  constexpr const char* kNotRegular = "not a regular file";
+  // Looked at first, so that a device is not even opened (opening one may act on it).
+  struct stat info {};
+  const int looked = link == FinalLink::follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+  if (looked != 0) return fail(std::strerror(errno));
+  if (!S_ISREG(info.st_mode)) return fail(kNotRegular);
+  int flags = O_CLOEXEC | O_NONBLOCK | (access == Access::read ? O_RDONLY : O_RDWR);
+  if (link == FinalLink::refuse) flags |= O_NOFOLLOW;
+  UniqueFd file(::open(path.c_str(), flags));
+  if (!file) return fail(std::strerror(errno));
+  // The entry may have been replaced in between.
+  if (::fstat(file.get(), &info) != 0) return fail(std::strerror(errno));
+  if (!S_ISREG(info.st_mode)) return fail(kNotRegular);
+  return file;
+}
+
+std::optional<std::string> read_at_most(int fd, std::size_t limit) {
+  std::string content;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+    if (static_cast<std::uint64_t>(info.st_size) > limit) return std::nullopt;
+    content.reserve(static_cast<std::size_t>(info.st_size));
+  }
+  char chunk[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, limit + 1 - content.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) return content;
+    content.append(chunk, static_cast<std::size_t>(n));
+    // The file may have grown since it was looked at.
+    if (content.size() > limit) return std::nullopt;
+  }
+}
+
+std::optional<std::string> read_regular_file(const std::string& path, FinalLink link, std::size_t limit) {
+  auto file = open_regular_file(path, link);
+  if (!file) return std::nullopt;
+  return read_at_most(file->get(), limit);
+}
+
+}  // namespace ovix::platform

@@ -1,0 +1,24 @@
+// The kit's version under the project list, with "Check for updates".
+import { useLocale } from "../../../frame/locale";
+import { ActionButton } from "../../../ui/Controls";
+import type { UpdateView } from "../model";
+
+export function CheckForUpdatesButton({ update, checking, onCheck }: { update: UpdateView; checking: boolean; onCheck: () => void }) {
+  const { t } = useLocale();
+  return (
+    <ActionButton tone="link" busy={checking} busyLabel={t("kit.checking")} disabled={!update.canCheck} onClick={onCheck}>
+      {t("kit.checkForUpdates")}
+    </ActionButton>
+  );
+}
+
+export function UpdateRow({ update, checking, onCheck }: { update: UpdateView; checking: boolean; onCheck: () => void }) {
+  return (
+    <div className="flex flex-wrap items-center gap-x-3" data-ovix-update-row>
+      <CheckForUpdatesButton update={update} checking={checking} onCheck={onCheck} />
+      <small className="opacity-70" data-ovix-kit-line>
+        {update.kitLine}
+      </small>
+    </div>
+  );
+}

@@ -1,0 +1,106 @@
+// "Who are you looking for?": what the user knows, saved as a note in the project before Find
+// opens with an automatic search. The project's last note comes back into the fields.
+import { useLocale } from "../../../frame/locale";
+import { ActionButton, Collapsible, Panel } from "../../../ui/Controls";
+import { useWho, type WhoProps } from "../useWho";
+
+export function WhoPanel(props: WhoProps) {
+  const { t } = useLocale();
+  const who = useWho(props);
+  return (
+    <Panel heading={t("home.whoTitle")} data-ovix-panel="who">
+      <p className="text-sm opacity-80">{t("home.whoHint")}</p>
+      {who.reloaded && (
+        <p className="text-sm" data-ovix-who-reloaded>
+          {t("home.whoReloaded")}
+        </p>
+      )}
+      <div className="flex flex-wrap gap-3">
+        <label className="flex min-w-0 grow flex-col gap-1 text-sm font-semibold" htmlFor="find-name">
+          {t("home.whoName")}
+          <input
+            id="find-name"
+            className="input input-sm w-full"
+            value={who.fields.name}
+            placeholder={t("home.whoNamePlaceholder")}
+            autoComplete="off"
+            spellCheck={false}
+            onChange={(e) => who.setName(e.target.value)}
+          />
+        </label>
+        <label className="flex min-w-0 grow flex-col gap-1 text-sm font-semibold" htmlFor="find-town">
+          {t("home.whoTown")}
+          <input
+            id="find-town"
+            className="input input-sm w-full"
+            value={who.fields.town}
+            placeholder={t("home.whoTownPlaceholder")}
+            autoComplete="off"
+            spellCheck={false}
+            onChange={(e) => who.setTown(e.target.value)}
+          />
+        </label>
+        <label className="flex flex-col gap-1 text-sm font-semibold" htmlFor="find-year">
+          {t("home.whoYear")}
+          <input
+            id="find-year"
+            className="input input-sm w-[8rem]"
+            inputMode="numeric"
+            value={who.fields.year}
+            placeholder={t("home.whoYearPlaceholder")}
+            autoComplete="off"
+            onChange={(e) => who.setYear(e.target.value)}
+          />
+        </label>
+      </div>
+      <Collapsible summary={t("home.whoExtras")} open={who.extrasOpen} onToggle={who.setExtrasOpen} className="p-2 text-sm" data-ovix-who-extras>
+        <textarea
+          id="find-extra"
+          className="textarea w-full"
+          rows={3}
+          value={who.fields.notes}
+          placeholder={t("home.whoExtrasPlaceholder")}
+          spellCheck={false}
+          aria-label={t("home.whoExtras")}
+          onChange={(e) => who.setNotes(e.target.value)}
+        />
+      </Collapsible>
+      {who.practiceHint && (
+        <p className="text-sm" data-ovix-practice-hint>
+          {t("home.whoPracticeHint")}
+        </p>
+      )}
+      <div className="flex flex-wrap gap-2">
+        <ActionButton disabled={who.busy} onClick={who.tryPractice}>
+          {t("home.whoPractice")}
+        </ActionButton>
+        <ActionButton
+          tone="primary"
+          busy={who.busy}
+          disabled={!who.findButton.enabled}
+          title={who.findButton.title}
+          onClick={who.find}
+          data-ovix-who-find
+        >
+          {who.findButton.label}
+        </ActionButton>
+      </div>
+      <p className="text-sm">
+        <strong>{t("home.whoReadyLabel")}</strong>
+        {t("home.whoReadyDetail")}
+      </p>
+      {!who.engineOk && (
+        <p className="text-sm" role="status">
+          {t("home.whoEnginePaused")}
+        </p>
+      )}
+      {who.next && (
+        <p className="text-sm" data-ovix-who-next>
+          {t("home.whoNextBefore")}
+          <strong>{t("home.whoNextOpen")}</strong>
+          {t("home.whoNextAfter")}
+        </p>
+      )}
+    </Panel>
+  );
+}
