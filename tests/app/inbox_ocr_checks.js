@@ -14,10 +14,9 @@ const waitFor = async (find, ms = 20000) => {
 // Where ovix-x-input lets the file go: the point it was given (400, 300) plus (15, 10).
 const DROP = {x: 415, y: 310};
 
-const select = await waitFor(() => document.querySelector('[data-ovix-picker="list"] select#home-project'));
-if (!select) return {error: "no project list on Home"};
-select.value = "rossi";
-select.dispatchEvent(new Event("change", {bubbles: true}));
+const choose = await waitFor(() => document.querySelector('[data-ovix-open-project="rossi"]'));
+if (!choose) return {error: "no project list on Home"};
+choose.click();
 await waitFor(() => document.querySelector('[data-ovix-nav="inbox"]:not([disabled])'));
 document.querySelector('[data-ovix-nav="inbox"]').click();
 const pane = await waitFor(() => {

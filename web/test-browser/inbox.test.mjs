@@ -163,7 +163,7 @@ describe("Documents: what a document says", () => {
     const { page } = await openDocuments(shell);
     await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox").waitFor();
     await openScreen(page, "home");
-    await page.locator("#home-project").selectOption("bianchi");
+    await page.locator('[data-ovix-open-project="bianchi"]').click();
     await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox · reloaded your saved note").waitFor({ state: "attached" });
     await openScreen(page, "inbox");
     assert.equal(await pane(page).getByLabel("Saved note").inputValue(), "Subject: Anna Bianchi\nPlace: Cosenza\n");
@@ -430,7 +430,7 @@ describe("Documents: a project change", () => {
     await page.waitForFunction(() => document.querySelector('[data-ovix-pane="inbox"] [aria-busy="true"]'));
     assert.equal(await pane(page).locator("#inbox-project").isDisabled(), true);
     await openScreen(page, "home");
-    await page.locator("#home-project").selectOption("bianchi");
+    await page.locator('[data-ovix-open-project="bianchi"]').click();
     await openScreen(page, "inbox");
     await lineOf(page, "inbox", "status").getByText("1 item(s) in inbox").waitFor();
     assert.equal(await pane(page).locator("[data-ovix-work]").count(), 0);
