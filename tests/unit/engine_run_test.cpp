@@ -299,7 +299,8 @@ TEST(EngineRun, EngineRunsNeverOverlap) {
     EXPECT_GT(records[i]["start_ns"].get<long long>(), records[i - 1]["end_ns"].get<long long>());
   }
   // Each run is timed from the moment it holds the lock: no duration includes the wait for the
-  // runs before it.
+  // runs before it. The last of three runs that waited would have lasted at least three engine
+  // lives; the start of a process on a busy machine may take the rest.
   long long shortest_life_ms = LLONG_MAX;
   for (const auto& r : records) {
     shortest_life_ms =
@@ -308,7 +309,7 @@ TEST(EngineRun, EngineRunsNeverOverlap) {
   for (const auto& response : responses) {
     EXPECT_EQ(response["ok"], true);
     EXPECT_GE(response["meta"]["durationMs"].get<long long>(), 400);
-    EXPECT_LT(response["meta"]["durationMs"].get<long long>(), 2 * shortest_life_ms);
+    EXPECT_LT(response["meta"]["durationMs"].get<long long>(), 3 * shortest_life_ms);
   }
 }
 

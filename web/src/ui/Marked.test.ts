@@ -24,6 +24,16 @@ describe("markedSegments", () => {
         { kind: "bold", text: "Check first" },
       ],
     ],
+    [
+      "italic beside bold, placeholders left for the values",
+      "Search *atti* for **{years}**",
+      [
+        { kind: "plain", text: "Search " },
+        { kind: "italic", text: "atti" },
+        { kind: "plain", text: " for " },
+        { kind: "bold", text: "{years}" },
+      ],
+    ],
     ["an unclosed mark stays plain", "a **b and `c", [{ kind: "plain", text: "a **b and `c" }]],
     ["code holding angle brackets", "`ovix-<project>`", [{ kind: "code", text: "ovix-<project>" }]],
   ])("%s", (_name, text, segments) => {

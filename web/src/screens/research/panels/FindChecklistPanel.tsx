@@ -3,17 +3,17 @@ import type { FindChecklistRow } from "../../../bridge/readers";
 import { indentedJson } from "../../../lib/text";
 import { text } from "../../../texts";
 import { Panel } from "../../../ui/Controls";
-import { Rich } from "./Rich";
+import { Marked } from "../../../ui/Marked";
 
 function Row({ row }: { row: FindChecklistRow }) {
   return (
     <li className="flex flex-col gap-1 border-t border-base-300 pt-2" data-ovix-checklist-row={row.id}>
       <pre className="whitespace-pre-wrap break-words text-sm">{row.text}</pre>
       <span className="text-sm">
-        <Rich k="research.checklistType" values={{ label: row.label }} />
+        <Marked text={text("research.checklistType")} values={{ label: row.label }} />
       </span>
       <span className="text-sm">
-        <Rich k="research.checklistAction" values={{ action: row.action }} />
+        <Marked text={text("research.checklistAction")} values={{ action: row.action }} />
       </span>
       <span className="text-sm opacity-80">{text("research.checklistCandidate")}</span>
       <details>
@@ -30,7 +30,7 @@ export function FindChecklistPanel({ rows, error }: { rows: FindChecklistRow[] |
       <Panel heading={text("research.checklistErrorTitle")} data-ovix-panel="find-checklist-error">
         <pre className="ovix-banner ovix-banner-error">{error}</pre>
         <p className="text-sm">
-          <Rich k="research.checklistKitNote" />
+          <Marked text={text("research.checklistKitNote")} />
         </p>
       </Panel>
     );

@@ -3,7 +3,7 @@
 import { PRODUCT_WEB_ORIGIN } from "../../../config";
 import { text } from "../../../texts";
 import { Collapsible } from "../../../ui/Controls";
-import { Rich } from "./Rich";
+import { Marked } from "../../../ui/Marked";
 
 const GUIDES = [
   ["research.guideItaly", "/guides/italy-records/"],
@@ -33,7 +33,7 @@ export function GuidesPanel() {
         ))}
       </ul>
       <p className="text-sm opacity-80">
-        <Rich k="research.glossary" />
+        <Marked text={text("research.glossary")} />
       </p>
     </Collapsible>
   );

@@ -4,14 +4,14 @@ import { ActionButton, Panel } from "../../../ui/Controls";
 import { personOptionLabel } from "../model";
 import type { ResearchModel } from "../useResearch";
 import { GuideLink } from "./GuidesPanel";
-import { Rich } from "./Rich";
+import { Marked } from "../../../ui/Marked";
 
 export function HandwritingPanel({ m }: { m: ResearchModel }) {
   const { state, actions, busy, people, view } = m;
   return (
     <Panel heading={text("research.htrTitle")} data-ovix-panel="handwriting">
       <p className="text-sm">
-        <Rich k="research.htrHint" /> <GuideLink path="/guides/handwriting/" label={text("research.htrHowLink")} />
+        <Marked text={text("research.htrHint")} /> <GuideLink path="/guides/handwriting/" label={text("research.htrHowLink")} />
       </p>
       <label htmlFor="research-htr-image" className="text-sm font-semibold">
         {text("research.htrImageLabel")}

@@ -1,13 +1,13 @@
 // The heading of the Find screen and what it is for.
 import { text } from "../../../texts";
-import { Rich } from "./Rich";
+import { Marked } from "../../../ui/Marked";
 
 export function HeaderPanel() {
   return (
     <header className="flex flex-col gap-1">
       <h2 className="ovix-heading text-xl">{text("research.title")}</h2>
       <p className="text-sm opacity-80">
-        <Rich k="research.lede" />
+        <Marked text={text("research.lede")} />
       </p>
     </header>
   );

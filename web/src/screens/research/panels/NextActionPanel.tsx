@@ -6,7 +6,7 @@ import { ActionButton } from "../../../ui/Controls";
 import { needsSiteLogin } from "../model";
 import type { ResearchModel } from "../useResearch";
 import { LinkButtons, type LinkActions } from "./LinkButtons";
-import { Rich } from "./Rich";
+import { Marked } from "../../../ui/Marked";
 
 function DuplicateNotice({ m }: { m: ResearchModel }) {
   const notice = m.state.duplicate;
@@ -65,7 +65,7 @@ export function NextActionPanel({ m, action, links, linkActions }: {
       {action.why !== "" && <p className="text-sm">{action.why}</p>}
       {action.yearsWindow !== "" && (
         <p className="text-sm">
-          <Rich k="research.yearsToSearch" values={{ years: action.yearsWindow }} />
+          <Marked text={text("research.yearsToSearch")} values={{ years: action.yearsWindow }} />
         </p>
       )}
       {action.certificateTypes.length > 0 && (
@@ -81,7 +81,7 @@ export function NextActionPanel({ m, action, links, linkActions }: {
       {action.antenatiNote && <p className="text-sm opacity-80">{action.antenatiNote}</p>}
       {needsSiteLogin(links) && (
         <p className="text-sm">
-          <Rich k="research.fsLoginHint" />
+          <Marked text={text("research.fsLoginHint")} />
         </p>
       )}
       {links.length > 0 && (

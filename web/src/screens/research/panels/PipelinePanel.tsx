@@ -3,14 +3,14 @@
 import { text } from "../../../texts";
 import { ActionButton, Panel } from "../../../ui/Controls";
 import type { ResearchModel } from "../useResearch";
-import { Rich } from "./Rich";
+import { Marked } from "../../../ui/Marked";
 
 export function PipelinePanel({ m }: { m: ResearchModel }) {
   const { state, actions, busy, isRunning } = m;
   return (
     <Panel heading={text("research.pipelineTitle")} data-ovix-panel="pipeline">
       <p className="text-sm">
-        <Rich k="research.pipelineHint" />
+        <Marked text={text("research.pipelineHint")} />
       </p>
       <label className="flex items-center gap-2 text-sm">
         <input

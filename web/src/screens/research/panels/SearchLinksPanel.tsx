@@ -2,7 +2,7 @@
 import { text } from "../../../texts";
 import { ActionButton, Panel } from "../../../ui/Controls";
 import type { ResearchModel } from "../useResearch";
-import { Rich } from "./Rich";
+import { Marked } from "../../../ui/Marked";
 
 export function SearchLinksPanel({ m }: { m: ResearchModel }) {
   const hasSubjects = m.state.subjects.length > 0;
@@ -10,7 +10,7 @@ export function SearchLinksPanel({ m }: { m: ResearchModel }) {
     <Panel heading={text("research.linksTitle")} data-ovix-panel="links">
       <p className="text-sm">{text("research.linksLede")}</p>
       <p className="text-sm">
-        <Rich k="research.openCheckHint" />
+        <Marked text={text("research.openCheckHint")} />
       </p>
       {hasSubjects && <p className="text-sm opacity-80">{text("research.antenatiEmptyHint")}</p>}
       <div className="flex flex-wrap gap-2">

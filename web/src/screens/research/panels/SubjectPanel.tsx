@@ -7,7 +7,7 @@ import { subjectLabel } from "../model";
 import type { ResearchModel } from "../useResearch";
 import { LinkButtons, LinkList, type LinkActions } from "./LinkButtons";
 import { NextActionPanel } from "./NextActionPanel";
-import { Rich } from "./Rich";
+import { Marked } from "../../../ui/Marked";
 
 function SubjectChoice({ subjects, index, onChoose, disabled }: {
   subjects: readonly FindSubject[];
@@ -62,7 +62,7 @@ export function SubjectPanel({ m }: { m: ResearchModel }) {
       {groups.year.length > 0 && (
         <Collapsible summary={text("research.yearTitle")} data-ovix-panel="year">
           <p className="text-sm">
-            <Rich k="research.yearHint" />
+            <Marked text={text("research.yearHint")} />
           </p>
           <ul className="flex flex-col gap-2">
             {groups.year.map((link) => (
@@ -72,8 +72,8 @@ export function SubjectPanel({ m }: { m: ResearchModel }) {
         </Collapsible>
       )}
       <p className="text-sm">
-        <Rich
-          k="research.foundSomething"
+        <Marked
+          text={text("research.foundSomething")}
           values={{
             documents: (
               <button type="button" className="link" onClick={m.actions.openDocuments}>
