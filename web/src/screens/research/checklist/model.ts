@@ -79,22 +79,9 @@ export const FOREIGN_TITLE_FLAGS: Readonly<Record<string, readonly ChecklistFlag
   VE: ["flagVeActaNotDigitized", "flagVeConsularDark", "flagVePubPaymentFirewall", "flagVeNameHispanicization"],
 };
 
-/** The flags of the Minor Issue sub-group, shown only while "Minor Issue" is ticked. */
-export const MINOR_ISSUE_FLAGS: readonly ChecklistFlag[] = [
-  "flagAuBirthPost1986",
-  "flagBrDigitalDocReject",
-  "flagBrCrcNoInteiroTeor",
-  "flagBrNameVariant",
-  "flagArNatPost1974",
-  "flagArCabaTwoPdf",
-  "flagDoLibroExtranjeria",
-  "flagDoLibroTranscripcion",
-  "flagDoActaUnicaMask",
-  "flagVeActaNotDigitized",
-  "flagVeConsularDark",
-  "flagVePubPaymentFirewall",
-  "flagVeNameHispanicization",
-];
+/** The flags of the Minor Issue sub-group, shown only while "Minor Issue" is ticked: the
+ * foreign-title countries' flags, in the order of that table. */
+export const MINOR_ISSUE_FLAGS: readonly ChecklistFlag[] = Object.values(FOREIGN_TITLE_FLAGS).flat();
 
 export interface FlagGroup {
   id: string;
