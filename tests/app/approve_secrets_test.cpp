@@ -69,6 +69,7 @@ TEST_F(Application, ApproveAndSecretsThroughTheRealWindow) {
   std::ofstream(home_ / "answers.json") << kAnswers;
   auto env = private_home();
   env["OVIX_TEST_SCRIPT"] = checks_script("approve_secrets_checks.js");
+  env["OVIX_TEST_SCREENSHOT"] = std::string(OVIX_BUILD_DIR) + "/app-test-approve-secrets.png";
   env["OVIX_BIN"] = std::string(OVIX_BUILD_DIR) + "/ovix-fake-engine";
   env["OVIX_FAKE_ANSWERS"] = (home_ / "answers.json").string();
   env["OVIX_FAKE_RECORD_DIR"] = records.string();

@@ -56,6 +56,7 @@ TEST_F(Application, HomeCreatesAProjectAndSavesTheNoteBeforeFind) {
   })";
   auto env = private_home();
   env["OVIX_TEST_SCRIPT"] = checks_script("home_checks.js");
+  env["OVIX_TEST_SCREENSHOT"] = std::string(OVIX_BUILD_DIR) + "/app-test-home.png";
   env["OVIX_BIN"] = std::string(OVIX_BUILD_DIR) + "/ovix-fake-engine";
   env["OVIX_FAKE_ANSWERS"] = answers.string();
   env["OVIX_FAKE_RECORD_DIR"] = records.string();

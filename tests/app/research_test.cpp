@@ -37,6 +37,7 @@ TEST_F(Application, FindBuildsLinksAndOpensOneThroughTheResearchOpener) {
   ASSERT_EQ(hook_result(seed.out), json({{"seeded", "rossi-family"}})) << seed.out;
 
   env["OVIX_TEST_SCRIPT"] = checks_script("research_checks.js");
+  env["OVIX_TEST_SCREENSHOT"] = std::string(OVIX_BUILD_DIR) + "/app-test-find.png";
   const ProgramRun run = run_desktop(env, {});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const json result = hook_result(run.out);

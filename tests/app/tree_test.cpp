@@ -78,6 +78,7 @@ TEST_F(Application, TreeBuildOpensTheRealPreviewOfTheBuiltFolder) {
   env["OVIX_FAKE_RECORD_DIR"] = records.string();
   env["OVIX_TEST_OPENER_LOG"] = opener_log.string();
   env["OVIX_TEST_SCRIPT"] = checks_script("tree_checks.js");
+  env["OVIX_TEST_SCREENSHOT"] = std::string(OVIX_BUILD_DIR) + "/app-test-tree.png";
   Child desktop("ovix-desktop", {}, env);
   ASSERT_TRUE(desktop.wait_for_output("ovix-test-title ovix-tree-opened", std::chrono::seconds(40)));
 
