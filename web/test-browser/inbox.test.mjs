@@ -451,4 +451,29 @@ describe("Documents: a project change", () => {
     assert.deepEqual(await fieldValues(page), ["", "Sellia", "1870", ""]);
     await page.close();
   });
+
+  it("a project dropped while its listing is out leaves the screen usable", async () => {
+    const shell = documentsShell();
+    // The stored project is no longer listed; the frame learns so while Documents lists it.
+    const heldListings = [];
+    shell.engine["project.list"] = () => new Promise((resolve) => heldListings.push(() => resolve(engineOk([{ project_id: "rossi" }]))));
+    let releaseGone = null;
+    shell.engine["intake.list"] = () => new Promise((resolve) => (releaseGone = () => resolve(engineOk({ items: ITEMS }))));
+    const { page } = await openDocuments(shell, { project: "gone" });
+    await page.waitForFunction(() => document.querySelector('[data-ovix-pane="inbox"] [aria-busy="true"]'));
+    assert.equal(await button(page, "Add files…").isDisabled(), true);
+
+    for (const release of heldListings) release();
+    await pane(page).locator("#inbox-project").getByRole("option", { name: "Choose a project…" }).waitFor({ state: "attached" });
+    // The screen's own listing without a project (50 ms after the change) comes first.
+    await page.waitForTimeout(300);
+    releaseGone();
+    await page.waitForTimeout(300);
+    // The late listing of the project left is dropped, and nothing holds the screen busy.
+    assert.equal(await pane(page).locator("[data-ovix-file]").count(), 0);
+    assert.equal(await pane(page).locator('[aria-busy="true"]').count(), 0);
+    assert.equal(await pane(page).locator("#inbox-project").isEnabled(), true);
+    assert.equal(await button(page, "Add files…").isEnabled(), true);
+    await page.close();
+  });
 });
