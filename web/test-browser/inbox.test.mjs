@@ -156,6 +156,43 @@ describe("Documents: what a document says", () => {
     await page.close();
   });
 
+  it("drops a file read that a newer open overtook; without the vault folder the practice read goes by id", async () => {
+    const shell = documentsShell();
+    let releaseFile = null;
+    shell.engine["intake.read"] = (req) =>
+      req.args.sha256
+        ? new Promise((resolve) => (releaseFile = () => resolve(engineOk({ text: "Subject: Giuseppe Rossi\nPlace: Sellia\n" }))))
+        : engineFail("no note yet");
+    shell.engine["pipeline.run"] = () =>
+      engineFail("usage: ovix pipeline run [--images ...]\novix: error: unrecognized arguments: --shas bbb222");
+    const { page } = await openDocuments(shell, { status: { vaultRoot: "" } });
+    await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox").waitFor();
+    const rows = pane(page).locator("[data-ovix-file]");
+    await rows.nth(0).getByRole("button", { name: "What does this say?" }).click();
+    await pane(page).locator('[data-ovix-work="document"]').getByText("what-i-know.txt").waitFor();
+    assert.notEqual(releaseFile, null);
+    await rows.nth(1).getByRole("button", { name: "What does this say?" }).click();
+    await pane(page).locator('[data-ovix-work="document"]').getByText("Atto 1895.JPG").waitFor();
+    releaseFile();
+    await page.waitForTimeout(300);
+    // The text file's fields never reach the photo opened after it.
+    assert.deepEqual(await fieldValues(page), ["", "", "", ""]);
+    assert.equal(await pane(page).locator("[data-ovix-fill-hint]").count(), 0);
+
+    // The vault folder is not known: nothing to reveal, and the practice read names the file by id.
+    assert.equal(await button(page, "Reveal file").isDisabled(), true);
+    await pane(page).getByText("Advanced: practice pipeline read (not OCR)").click();
+    await button(page, "Run practice read").click();
+    const tooOld =
+      "This Ovix kit is too old for Try reading by file id. Rebuild the desktop sidecar / reinstall Ovix, or wait for vault path and retry.";
+    await lineOf(page, "inbox", "error").getByText(tooOld).waitFor();
+    assert.deepEqual(shell.requestsOf("pipeline.run").map((r) => r.args), [{ shas: ["bbb222"], stages: "extract,structure" }]);
+    assert.equal(await pane(page).locator("[data-ovix-work] [data-ovix-inline]").textContent(), tooOld);
+    assert.equal(await lineOf(page, "inbox", "status").count(), 0);
+    assert.equal(await button(page, "Run practice read").isEnabled(), true);
+    await page.close();
+  });
+
   it("a project chosen while the screen is hidden reloads its saved note and says so", async () => {
     const shell = documentsShell();
     shell.engine["intake.read"] = (req) =>
