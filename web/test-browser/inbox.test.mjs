@@ -156,6 +156,43 @@ describe("Documents: what a document says", () => {
     await page.close();
   });
 
+  it("drops a file read that a newer open overtook; without the vault folder the practice read goes by id", async () => {
+    const shell = documentsShell();
+    let releaseFile = null;
+    shell.engine["intake.read"] = (req) =>
+      req.args.sha256
+        ? new Promise((resolve) => (releaseFile = () => resolve(engineOk({ text: "Subject: Giuseppe Rossi\nPlace: Sellia\n" }))))
+        : engineFail("no note yet");
+    shell.engine["pipeline.run"] = () =>
+      engineFail("usage: ovix pipeline run [--images ...]\novix: error: unrecognized arguments: --shas bbb222");
+    const { page } = await openDocuments(shell, { status: { vaultRoot: "" } });
+    await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox").waitFor();
+    const rows = pane(page).locator("[data-ovix-file]");
+    await rows.nth(0).getByRole("button", { name: "What does this say?" }).click();
+    await pane(page).locator('[data-ovix-work="document"]').getByText("what-i-know.txt").waitFor();
+    assert.notEqual(releaseFile, null);
+    await rows.nth(1).getByRole("button", { name: "What does this say?" }).click();
+    await pane(page).locator('[data-ovix-work="document"]').getByText("Atto 1895.JPG").waitFor();
+    releaseFile();
+    await page.waitForTimeout(300);
+    // The text file's fields never reach the photo opened after it.
+    assert.deepEqual(await fieldValues(page), ["", "", "", ""]);
+    assert.equal(await pane(page).locator("[data-ovix-fill-hint]").count(), 0);
+
+    // The vault folder is not known: nothing to reveal, and the practice read names the file by id.
+    assert.equal(await button(page, "Reveal file").isDisabled(), true);
+    await pane(page).getByText("Advanced: practice pipeline read (not OCR)").click();
+    await button(page, "Run practice read").click();
+    const tooOld =
+      "This Ovix kit is too old for Try reading by file id. Rebuild the desktop sidecar / reinstall Ovix, or wait for vault path and retry.";
+    await lineOf(page, "inbox", "error").getByText(tooOld).waitFor();
+    assert.deepEqual(shell.requestsOf("pipeline.run").map((r) => r.args), [{ shas: ["bbb222"], stages: "extract,structure" }]);
+    assert.equal(await pane(page).locator("[data-ovix-work] [data-ovix-inline]").textContent(), tooOld);
+    assert.equal(await lineOf(page, "inbox", "status").count(), 0);
+    assert.equal(await button(page, "Run practice read").isEnabled(), true);
+    await page.close();
+  });
+
   it("a project chosen while the screen is hidden reloads its saved note and says so", async () => {
     const shell = documentsShell();
     shell.engine["intake.read"] = (req) =>
@@ -449,6 +486,31 @@ describe("Documents: a project change", () => {
     await fillPaste(page, "Place: Sellia\nBirth: 1870");
     await page.waitForFunction(() => document.querySelector('[data-ovix-work] input[value="Sellia"]'));
     assert.deepEqual(await fieldValues(page), ["", "Sellia", "1870", ""]);
+    await page.close();
+  });
+
+  it("a project dropped while its listing is out leaves the screen usable", async () => {
+    const shell = documentsShell();
+    // The stored project is no longer listed; the frame learns so while Documents lists it.
+    const heldListings = [];
+    shell.engine["project.list"] = () => new Promise((resolve) => heldListings.push(() => resolve(engineOk([{ project_id: "rossi" }]))));
+    let releaseGone = null;
+    shell.engine["intake.list"] = () => new Promise((resolve) => (releaseGone = () => resolve(engineOk({ items: ITEMS }))));
+    const { page } = await openDocuments(shell, { project: "gone" });
+    await page.waitForFunction(() => document.querySelector('[data-ovix-pane="inbox"] [aria-busy="true"]'));
+    assert.equal(await button(page, "Add files…").isDisabled(), true);
+
+    for (const release of heldListings) release();
+    await pane(page).locator("#inbox-project").getByRole("option", { name: "Choose a project…" }).waitFor({ state: "attached" });
+    // The screen's own listing without a project (50 ms after the change) comes first.
+    await page.waitForTimeout(300);
+    releaseGone();
+    await page.waitForTimeout(300);
+    // The late listing of the project left is dropped, and nothing holds the screen busy.
+    assert.equal(await pane(page).locator("[data-ovix-file]").count(), 0);
+    assert.equal(await pane(page).locator('[aria-busy="true"]').count(), 0);
+    assert.equal(await pane(page).locator("#inbox-project").isEnabled(), true);
+    assert.equal(await button(page, "Add files…").isEnabled(), true);
     await page.close();
   });
 });

@@ -166,7 +166,9 @@ export function useInbox() {
     const project = projectRef.current;
     const run = ++listRun.current;
     if (project === "") {
+      // A listing still out for the project left is dropped, and no longer holds the screen busy.
       setItems([]);
+      setListing(false);
       return;
     }
     const current = () => run === listRun.current && isCurrentProject(project);
