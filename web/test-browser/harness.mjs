@@ -142,6 +142,25 @@ const INIT_SCRIPT = `
  * (PAGES_DIST) names the test origin instead; `kitServer` (an http://127.0.0.1:port address)
  * then answers for that origin, as the product's site would.
  */
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/**
+ * Once a project is current, the Documents screen reads its saved note a moment later and then
+ * its next step, whichever screen is shown. Waits until that has gone out (the read is recorded
+ * when it is sent, so a held answer does not hold this) and the calls have been quiet for a
+ * moment, so that a test counting the calls of its own action never counts these; on a loaded
+ * machine they can otherwise come in the middle of it.
+ */
+async function startReadsSent(shell, project, limitMs = 3000) {
+  const end = Date.now() + limitMs;
+  const sent = () => shell.requestsOf("intake.read").some((r) => r.projectId === project && r.args?.latestText === true);
+  while (!sent() && Date.now() < end) await pause(20);
+  for (let seen = -1; seen !== shell.calls.length && Date.now() < end; ) {
+    seen = shell.calls.length;
+    await pause(150);
+  }
+}
+
 export async function startHarness(dist = DIST, { kitServer } = {}) {
   const webOrigin = dist === PAGES_DIST ? TEST_PAGES_WEB_ORIGIN : PRODUCT_WEB_ORIGIN;
   const server = await serveBuild(dist, { webOrigin });
@@ -199,6 +218,7 @@ export async function startHarness(dist = DIST, { kitServer } = {}) {
       await page.locator('[data-ovix-frame="ready"]').waitFor({ state: "attached" });
       // The navigation follows the project's status: wait until the frame has read it.
       if (project !== undefined) await page.locator(`[data-ovix-status-for="${project}"]`).waitFor({ state: "attached" });
+      if (project !== undefined && path === "/index.html") await startReadsSent(shell, project);
       return { page, problems };
     },
     async close() {
