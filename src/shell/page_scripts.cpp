@@ -32,4 +32,12 @@ std::string_view dialog_page_script() {
 )js";
 }
 
+std::string_view closing_page_script() {
+  return R"js(const pending = [];
+const waitUntil = (work) => { pending.push(Promise.resolve(work)); };
+window.dispatchEvent(new CustomEvent("ovix-shell:closing", {detail: {waitUntil}}));
+await Promise.allSettled(pending);
+)js";
+}
+
 }  // namespace ovix::shell

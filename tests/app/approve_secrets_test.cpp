@@ -1,10 +1,15 @@
 // The Approve and Secrets screens in the real window with the fake engine: a suggestion added to
-// the tree behind the real native question (answered Yes), and a secret added through the
-// passphrase dialog, whose passphrase and value reach the engine on its standard input only.
+// the tree behind the real native question (answered Yes), a secret added through the
+// passphrase dialog, whose passphrase and value reach the engine on its standard input only, and
+// a revealed secret copied to the system clipboard, which it leaves with the reveal and with the
+// window.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app_support.hpp"
@@ -60,7 +65,108 @@ std::vector<json> runs_of(const std::vector<json>& records, const std::vector<st
   return found;
 }
 
+// What the system clipboard holds, as another program reads it; nothing when it holds no text.
+std::optional<std::string> clipboard_text() {
+  const ProgramRun run = Child("ovix-x-input", {"clipboard"}, {}).finish(std::chrono::seconds(30));
+  if (run.exit_code != 0) return std::nullopt;
+  return run.out;
+}
+
+// The clipboard once it no longer holds `text` (polled, for at most 30 s), or what it still holds.
+std::optional<std::string> clipboard_without(const std::string& text) {
+  std::optional<std::string> held = clipboard_text();
+  for (int tries = 0; tries < 300 && held == text; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    held = clipboard_text();
+  }
+  return held;
+}
+
+int press(const std::string& key) {
+  return Child("ovix-x-input", {"key", "Ovix", key}, {}).finish(std::chrono::seconds(30)).exit_code;
+}
+
+constexpr const char* kRevealAnswers = R"({
+  "project list": {"stdout": "[{\"project_id\": \"fam\"}]"},
+  "vault secret registry": {"stdout": "[{\"secret_id\": \"sec_0001\", \"person_xref\": \"@I1@\", \"kind\": \"ssn\", \"last4\": \"1120\"}]"},
+  "vault secret reveal": {"stdout": "078-05-1120"}
+})";
+
+// The window with secrets_clipboard_checks.js for `plan`, beside a clipboard keeper that takes
+// each new text over, as a desktop's clipboard manager does: without it a text would go with the
+// program that copied it anyway.
+class SecretsClipboard : public Application {
+ protected:
+  void start(const std::string& plan) {
+    keeper_ = std::make_unique<Child>("ovix-x-input", std::vector<std::string>{"keep-clipboard"},
+                                      std::map<std::string, std::string>{});
+    ASSERT_TRUE(keeper_->wait_for_output("keeping", std::chrono::seconds(30)));
+    const fs::path script = home_ / "secrets_clipboard_checks.js";
+    std::ifstream checks(checks_script("secrets_clipboard_checks.js"));
+    std::ofstream(script) << "const PLAN = \"" << plan << "\";\n" << checks.rdbuf();
+    std::ofstream(home_ / "answers.json") << kRevealAnswers;
+    auto env = private_home();
+    env["OVIX_TEST_SCRIPT"] = script.string();
+    env["OVIX_BIN"] = std::string(OVIX_BUILD_DIR) + "/ovix-fake-engine";
+    env["OVIX_FAKE_ANSWERS"] = (home_ / "answers.json").string();
+    env["OVIX_VAULT_ROOT"] = (home_ / "OvixVault").string();
+    env["OVIX_CONFIRM_NONCE_PATH"] = (home_ / "nonces.json").string();
+    desktop_ = std::make_unique<Child>("ovix-desktop", std::vector<std::string>{}, env);
+  }
+
+  // Step `n` of the script: the secret revealed behind the question and copied by a key press.
+  void reveal_and_copy(int n) {
+    const std::string step = std::to_string(n);
+    ASSERT_TRUE(desktop_->wait_for_output("ovix-test-title secret-asking-" + step, std::chrono::seconds(60)));
+    ASSERT_EQ(Child("ovix-x-input", {"dialog-key", "Ovix", "alt+y"}, {}).finish(std::chrono::seconds(30)).exit_code, 0)
+        << desktop_->finish(std::chrono::seconds(5)).out;
+    ASSERT_TRUE(desktop_->wait_for_output("ovix-test-title secret-copy-ready-" + step, std::chrono::seconds(60)));
+    ASSERT_EQ(press("Return"), 0);
+    ASSERT_TRUE(desktop_->wait_for_output("ovix-test-title secret-copied-" + step, std::chrono::seconds(30)))
+        << desktop_->finish(std::chrono::seconds(5)).out;
+    ASSERT_EQ(clipboard_text(), kValue);
+  }
+
+  // Closes the window as the window manager's close button does, and waits for the program's end.
+  void close_window() {
+    ASSERT_TRUE(desktop_->wait_for_output("ovix-test-title secret-closing", std::chrono::seconds(30)));
+    ASSERT_EQ(Child("ovix-x-input", {"close", "Ovix"}, {}).finish(std::chrono::seconds(30)).exit_code, 0);
+    const ProgramRun run = desktop_->finish(std::chrono::seconds(60));
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(hook_result(run.out).is_null()) << run.out;  // closed before the script ended
+  }
+
+  std::unique_ptr<Child> keeper_;
+  std::unique_ptr<Child> desktop_;
+};
+
 }  // namespace
+
+TEST_F(SecretsClipboard, ACopiedSecretLeavesTheClipboardWithClearButWhatTheUserCopiedSinceStays) {
+  ASSERT_NO_FATAL_FAILURE(start("clear"));
+  ASSERT_NO_FATAL_FAILURE(reveal_and_copy(1));
+  ASSERT_EQ(press("Escape"), 0);
+  ASSERT_TRUE(desktop_->wait_for_output("ovix-test-title secret-cleared", std::chrono::seconds(30)));
+  EXPECT_EQ(clipboard_without(kValue), std::nullopt);
+
+  ASSERT_EQ(press("Escape"), 0);
+  ASSERT_NO_FATAL_FAILURE(reveal_and_copy(2));
+  // The user copies something of their own in another program, then closes the window.
+  const std::string own = "Via Roma 12, Sellia";
+  ASSERT_EQ(Child("ovix-x-input", {"copy", own}, {}).finish(std::chrono::seconds(30)).exit_code, 0);
+  ASSERT_EQ(clipboard_text(), own);
+  ASSERT_EQ(press("Escape"), 0);
+  ASSERT_NO_FATAL_FAILURE(close_window());
+  EXPECT_EQ(clipboard_text(), own);
+}
+
+TEST_F(SecretsClipboard, ACopiedSecretLeavesTheClipboardWithTheWindow) {
+  ASSERT_NO_FATAL_FAILURE(start("close"));
+  ASSERT_NO_FATAL_FAILURE(reveal_and_copy(1));
+  ASSERT_EQ(press("Escape"), 0);
+  ASSERT_NO_FATAL_FAILURE(close_window());
+  EXPECT_NE(clipboard_text(), kValue);
+}
 
 TEST_F(Application, ApproveAndSecretsThroughTheRealWindow) {
   const fs::path records = home_ / "records";

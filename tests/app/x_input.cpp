@@ -16,6 +16,16 @@
 //     answers Yes through the button's mnemonic).
 //   ovix-x-input clipboard
 //     Prints the text that the clipboard (CLIPBOARD selection) holds; status 8 when it holds none.
+//   ovix-x-input copy TEXT
+//     Copies TEXT as another program would, and ends once another program has taken the
+//     clipboard over (status 10 when none did within 20 s).
+//   ovix-x-input keep-clipboard
+//     Keeps what the clipboard holds as a desktop's clipboard manager does: each new text is taken
+//     over at once, so that it outlives the program that copied it; an owner that holds no text is
+//     left alone. Prints "keeping" once it watches, and runs until it is ended.
+//   ovix-x-input close TITLE
+//     Waits (up to 20 s) for a window titled TITLE and asks it to close, as the window manager's
+//     close button does.
 //
 // Ends with status 0 once done.
 #include <X11/Xlib.h>
@@ -235,6 +245,98 @@ int print_clipboard() {
   return 0;
 }
 
+// Text this program puts on the clipboard, served for as long as it holds it. `cleared` runs when
+// another program takes the clipboard over.
+struct HeldText {
+  std::string text;
+  void (*cleared)() = nullptr;
+};
+HeldText held;
+
+void hold_text(GtkClipboard* clipboard, const std::string& text) {
+  held.text = text;
+  GtkTargetList* list = gtk_target_list_new(nullptr, 0);
+  gtk_target_list_add_text_targets(list, 0);
+  int count = 0;
+  GtkTargetEntry* targets = gtk_target_table_new_from_list(list, &count);
+  gtk_clipboard_set_with_owner(
+      clipboard, targets, static_cast<guint>(count),
+      +[](GtkClipboard*, GtkSelectionData* data, guint, gpointer) {
+        gtk_selection_data_set_text(data, held.text.c_str(), -1);
+      },
+      +[](GtkClipboard*, gpointer) {
+        if (held.cleared != nullptr) held.cleared();
+      },
+      G_OBJECT(clipboard));
+  gtk_target_table_free(targets, count);
+  gtk_target_list_unref(list);
+}
+
+int copy_text(const char* text) {
+  gdk_set_allowed_backends("x11");
+  if (!gtk_init_check(nullptr, nullptr)) return 3;
+  static bool taken = false;
+  held.cleared = [] {
+    taken = true;
+    gtk_main_quit();
+  };
+  hold_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text);
+  g_timeout_add_seconds(
+      20,
+      +[](gpointer) -> gboolean {
+        gtk_main_quit();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
+  gtk_main();
+  return taken ? 0 : 10;
+}
+
+int keep_clipboard() {
+  gdk_set_allowed_backends("x11");
+  if (!gtk_init_check(nullptr, nullptr)) return 3;
+  GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  g_signal_connect(clipboard, "owner-change", G_CALLBACK(+[](GtkClipboard* board, GdkEvent*, gpointer) {
+                     if (gtk_clipboard_get_owner(board) == G_OBJECT(board)) return;  // its own text
+                     gtk_clipboard_request_text(
+                         board,
+                         +[](GtkClipboard* owned, const gchar* text, gpointer) {
+                           if (text != nullptr && gtk_clipboard_get_owner(owned) != G_OBJECT(owned)) {
+                             hold_text(owned, text);
+                           }
+                         },
+                         nullptr);
+                   }),
+                   nullptr);
+  std::puts("keeping");
+  std::fflush(stdout);
+  gtk_main();
+  return 0;
+}
+
+int close_window(const char* title) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return 3;
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    if (Window window = find_window(display, DefaultRootWindow(display), title); window != None) {
+      XEvent event{};
+      event.xclient.type = ClientMessage;
+      event.xclient.window = window;
+      event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+      event.xclient.format = 32;
+      event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+      event.xclient.data.l[1] = CurrentTime;
+      XSendEvent(display, window, False, NoEventMask, &event);
+      XSync(display, False);
+      XCloseDisplay(display);
+      return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  XCloseDisplay(display);
+  return 7;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -253,8 +355,11 @@ int main(int argc, char** argv) {
     return press_keys(argv[2], strokes);
   }
   if (argc == 2 && std::strcmp(argv[1], "clipboard") == 0) return print_clipboard();
+  if (argc == 3 && std::strcmp(argv[1], "copy") == 0) return copy_text(argv[2]);
+  if (argc == 2 && std::strcmp(argv[1], "keep-clipboard") == 0) return keep_clipboard();
+  if (argc == 3 && std::strcmp(argv[1], "close") == 0) return close_window(argv[2]);
   std::fprintf(stderr,
                "usage: ovix-x-input drag X Y FILE... | key TITLE KEY | dialog-key TITLE KEY | type TITLE TEXT | "
-               "clipboard\n");
+               "clipboard | copy TEXT | keep-clipboard | close TITLE\n");
   return 2;
 }

@@ -53,6 +53,13 @@ async function openSecrets(shell, project = "fam") {
   return opened;
 }
 
+/** Waits (up to 10 s) until the page's clipboard holds `text`; fails with what it holds then. */
+async function clipboardHolds(page, text) {
+  const held = () => page.evaluate(() => (window.readClipboard ?? (() => navigator.clipboard.readText()))());
+  for (let tries = 0; tries < 200 && (await held()) !== text; tries++) await new Promise((resolve) => setTimeout(resolve, 50));
+  assert.equal(await held(), text);
+}
+
 /** Everything the page keeps or shows, for checking that no secret is left in it. */
 const leftovers = (page) =>
   page.evaluate(() => {
@@ -212,6 +219,79 @@ describe("secrets", () => {
     await revealed.waitFor({ state: "detached" });
     const left = await leftovers(page);
     assert.ok(!left.includes(VALUE) && !left.includes(PASSPHRASE), left);
+    // The copied value went with it.
+    await clipboardHolds(page, "");
+    await page.evaluate(() => navigator.clipboard.writeText(""));
+    await page.close();
+  });
+
+  it("a copied value leaves the clipboard with Clear, another project and the window; what the user copied since stays", async () => {
+    const shell = secretsShell();
+    const { page } = await openSecrets(shell);
+    await harness.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: harness.server.url });
+    // Counts the page's reads of the clipboard, so that a check that leaves it alone is seen to
+    // have run; the test reads it past the count.
+    await page.evaluate(() => {
+      const read = navigator.clipboard.readText.bind(navigator.clipboard);
+      window.readClipboard = read;
+      window.clipboardReads = 0;
+      navigator.clipboard.readText = async () => {
+        const text = await read();
+        window.clipboardReads += 1;
+        return text;
+      };
+    });
+    const clipboard = () => page.evaluate(() => window.readClipboard());
+    const reads = () => page.evaluate(() => window.clipboardReads);
+    const revealed = pane(page).locator("[data-ovix-secrets-revealed]");
+    const revealAndCopy = async () => {
+      await row(page, "sec_0123456789abcdef").getByRole("button", { name: "Reveal…" }).click();
+      await dialog(page).getByLabel("Passphrase").fill(PASSPHRASE);
+      await dialog(page).getByRole("button", { name: "Reveal" }).click();
+      await revealed.getByRole("button", { name: "Copy (explicit)" }).click();
+      await statusIs(page, "Copied once to clipboard (explicit user action).");
+      assert.equal(await clipboard(), VALUE);
+    };
+    /** Waits until the page has looked at the clipboard once more than `before` times. */
+    const lookedAgain = (before) => page.waitForFunction((n) => window.clipboardReads > n, before);
+
+    await revealAndCopy();
+    await revealed.getByRole("button", { name: "Clear from UI" }).click();
+    await clipboardHolds(page, "");
+
+    // The user copies an address of their own: Clear leaves it.
+    await revealAndCopy();
+    await page.evaluate(() => navigator.clipboard.writeText("Via Roma 12, Sellia"));
+    let before = await reads();
+    await revealed.getByRole("button", { name: "Clear from UI" }).click();
+    await lookedAgain(before);
+    assert.equal(await clipboard(), "Via Roma 12, Sellia");
+
+    // Another project of its own list ends the reveal.
+    await revealAndCopy();
+    await pane(page).locator("[data-ovix-secrets-project]").selectOption("other");
+    await revealed.waitFor({ state: "detached" });
+    await clipboardHolds(page, "");
+
+    // The window closes: the shell waits for what the page hands it.
+    await pane(page).locator("[data-ovix-secrets-project]").selectOption("fam");
+    await row(page, "sec_0123456789abcdef").waitFor();
+    await revealAndCopy();
+    const closing = () =>
+      page.evaluate(async () => {
+        const pending = [];
+        window.dispatchEvent(new CustomEvent("ovix-shell:closing", { detail: { waitUntil: (work) => pending.push(work) } }));
+        await Promise.allSettled(pending);
+        return pending.length;
+      });
+    assert.ok((await closing()) >= 1);
+    assert.equal(await clipboard(), "");
+    // Closing with the user's own text on the clipboard leaves it.
+    await page.evaluate(() => navigator.clipboard.writeText("Via Roma 12, Sellia"));
+    before = await reads();
+    await closing();
+    assert.ok((await reads()) > before);
+    assert.equal(await clipboard(), "Via Roma 12, Sellia");
     await page.evaluate(() => navigator.clipboard.writeText(""));
     await page.close();
   });

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import * as C from "../src/bridge/shellClient";
-import { askYesNo, listenToFileDrops } from "../src/bridge/platform";
+import { askYesNo, listenToFileDrops, onWindowClosing } from "../src/bridge/platform";
 import { invoke, listen } from "../src/bridge/transport";
 import { confirmThen } from "../src/frame/confirm";
 import { truthApprove } from "../src/requests";
@@ -77,6 +77,30 @@ describe("transport", () => {
     expect(unlistened.sort()).toEqual(["ovix://drag-enter", "ovix://drag-leave", "ovix://drag-over"]);
     shell.emit("ovix://drag-enter", 1, { paths: ["/late.jpg"] });
     expect(dropped).toEqual([]);
+  });
+
+  it("hands the work to do before the window closes to the shell's notice, until it unsubscribes", async () => {
+    // What the shell runs when the user closes the window: it waits for every promise handed over.
+    const closing = () => {
+      const pending: Promise<unknown>[] = [];
+      window.dispatchEvent(new CustomEvent("ovix-shell:closing", { detail: { waitUntil: (work: Promise<unknown>) => pending.push(work) } }));
+      return pending;
+    };
+    let done = 0;
+    const stop = onWindowClosing(async () => {
+      await Promise.resolve();
+      done += 1;
+    });
+    const pending = closing();
+    expect(pending).toHaveLength(1);
+    await Promise.all(pending);
+    expect(done).toBe(1);
+    // A notice without its waitUntil (another script's) runs nothing.
+    window.dispatchEvent(new CustomEvent("ovix-shell:closing", { detail: null }));
+    window.dispatchEvent(new CustomEvent("ovix-shell:closing", { detail: { waitUntil: "soon" } }));
+    stop();
+    expect(closing()).toHaveLength(0);
+    expect(done).toBe(1);
   });
 });
 

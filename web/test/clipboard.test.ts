@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { copyWhenReady } from "../src/lib/clipboard";
+import { clearClipboardIfItHolds, copyWhenReady } from "../src/lib/clipboard";
 
 class FakeItem {
   constructor(readonly items: Record<string, Promise<Blob>>) {}
@@ -42,5 +42,44 @@ describe("copyWhenReady", () => {
     expect(writeText).toHaveBeenCalledWith("plain");
     vi.stubGlobal("navigator", {});
     await expect(copyWhenReady(Promise.resolve("x"))).rejects.toThrow();
+  });
+});
+
+describe("clearClipboardIfItHolds", () => {
+  afterEach(() => vi.unstubAllGlobals());
+
+  /** A clipboard that holds `held`; `fails` names the operations that reject. */
+  const clipboard = (held: string, fails: { read?: boolean; write?: boolean } = {}) => {
+    const board = {
+      held,
+      readText: vi.fn(async () => {
+        if (fails.read) throw new DOMException("denied", "NotAllowedError");
+        return board.held;
+      }),
+      writeText: vi.fn(async (text: string) => {
+        if (fails.write) throw new DOMException("denied", "NotAllowedError");
+        board.held = text;
+      }),
+    };
+    vi.stubGlobal("navigator", { clipboard: board });
+    return board;
+  };
+
+  it.each([
+    ["still holds the value: emptied", "078-05-1120", {}, "", 1],
+    ["the user copied something since: left alone", "Via Roma 12", {}, "Via Roma 12", 0],
+    ["the value with more around it: left alone", "078-05-1120 ", {}, "078-05-1120 ", 0],
+    ["cannot be read: left alone", "078-05-1120", { read: true }, "078-05-1120", 0],
+    ["cannot be written: nothing thrown", "078-05-1120", { write: true }, "078-05-1120", 1],
+  ])("%s", async (_case, held, fails, after, writes) => {
+    const board = clipboard(held, fails);
+    await expect(clearClipboardIfItHolds("078-05-1120")).resolves.toBeUndefined();
+    expect(board.held).toBe(after);
+    expect(board.writeText).toHaveBeenCalledTimes(writes);
+  });
+
+  it("without a clipboard does nothing and throws nothing", async () => {
+    vi.stubGlobal("navigator", {});
+    await expect(clearClipboardIfItHolds("x")).resolves.toBeUndefined();
   });
 });

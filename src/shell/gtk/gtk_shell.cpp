@@ -16,6 +16,9 @@ namespace ovix::shell::gtk {
 namespace {
 
 constexpr const char* kHandlerName = "ovix";
+// How long a closed window waits for the page to finish (see on_delete_event); a page that does
+// not answer in that time does not keep the window.
+constexpr guint kCloseLimitMs = 3000;
 
 // A job posted to the main loop: run once there, and freed by the source's destroy notify, so
 // that a job whose source is destroyed before it ran is freed as well.
@@ -90,7 +93,8 @@ Result<void> GtkShell::open(const config::AppContext& context, AppState& state) 
   gtk_window_set_position(GTK_WINDOW(window_), settings.centered ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
   if (const auto pixbuf = icon_pixbuf(context.default_window_icon))
     gtk_window_set_icon(GTK_WINDOW(window_), pixbuf.get());
-  g_signal_connect(window_, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete_event), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
 
   build_web_view(context);
   if (settings.file_drop_enabled) connect_file_drops();
@@ -126,6 +130,10 @@ void GtkShell::build_web_view(const config::AppContext& context) {
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+  // A secret the page copied leaves the clipboard when the page stops showing it, which may be on
+  // a timer, away from any click of the user's; the page reads the clipboard first, so that what
+  // the user copied since stays. (On a click the page could read and write it before.)
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   if (test_script_path_) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
 
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
@@ -155,6 +163,7 @@ void GtkShell::post_to_ui(std::function<void()> job) {
 }
 
 void GtkShell::evaluate_script(const std::string& script) {
+  if (view_ == nullptr) return;  // the window is gone
   webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
 }
@@ -247,6 +256,49 @@ gboolean GtkShell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
 }
 
 GtkWidget* GtkShell::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+gboolean GtkShell::on_delete_event(GtkWidget*, GdkEvent*, gpointer raw) {
+  auto& self = *static_cast<GtkShell*>(raw);
+  if (self.closing_) return TRUE;  // the page has been told already
+  self.closing_ = true;
+  const std::string_view script = closing_page_script();
+  webkit_web_view_call_async_javascript_function(
+      self.view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr, nullptr,
+      +[](GObject* view, GAsyncResult* result, gpointer raw) {
+        // Whatever the page answered (an error included), the window goes.
+        GError* error = nullptr;
+        auto value =
+            adopt(webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error));
+        GErrorPtr owned(error);
+        static_cast<GtkShell*>(raw)->close_window();
+      },
+      raw);
+  self.close_limit_ = g_timeout_add(
+      kCloseLimitMs,
+      +[](gpointer raw) -> gboolean {
+        auto& self = *static_cast<GtkShell*>(raw);
+        self.close_limit_ = 0;
+        self.close_window();
+        return G_SOURCE_REMOVE;
+      },
+      raw);
+  return TRUE;
+}
+
+void GtkShell::close_window() {
+  if (close_limit_ != 0) {
+    g_source_remove(close_limit_);
+    close_limit_ = 0;
+  }
+  if (window_ != nullptr) gtk_widget_destroy(window_);
+}
+
+void GtkShell::on_destroy(GtkWidget*, gpointer raw) {
+  auto& self = *static_cast<GtkShell*>(raw);
+  self.window_ = nullptr;
+  self.view_ = nullptr;
+  gtk_main_quit();
+}
 
 void GtkShell::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer raw) {
   auto& self = *static_cast<GtkShell*>(raw);

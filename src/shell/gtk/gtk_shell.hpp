@@ -54,6 +54,11 @@ class GtkShell final : public WindowShell, public Backend {
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer);
+  // The user closes the window: the page is told first (closing_page_script), so that what must
+  // not outlive the window ends with it; the window goes once the page is done.
+  static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_destroy(GtkWidget*, gpointer self);
+  void close_window();
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static gboolean on_drag_motion(GtkWidget*, GdkDragContext*, gint x, gint y, guint time, gpointer self);
   static gboolean on_drag_drop(GtkWidget*, GdkDragContext*, gint x, gint y, guint time, gpointer self);
@@ -68,8 +73,10 @@ class GtkShell final : public WindowShell, public Backend {
 
   const config::AppContext* context_ = nullptr;
   std::unique_ptr<ShellCore> core_;
-  GtkWidget* window_ = nullptr;    // owned by GTK as a toplevel
-  WebKitWebView* view_ = nullptr;  // owned by the window
+  GtkWidget* window_ = nullptr;    // owned by GTK as a toplevel; null once destroyed
+  WebKitWebView* view_ = nullptr;  // owned by the window; null once it is destroyed
+  bool closing_ = false;           // the page has been told that the window closes
+  guint close_limit_ = 0;          // the source that closes the window when the page does not answer
   GObjectPtr<WebKitWebContext> web_context_;
   GObjectPtr<WebKitUserContentManager> content_;
 

@@ -50,6 +50,7 @@ void GtkShell::start_test_script() {
 void GtkShell::finish_test(const std::string& result_json) {
   std::printf("ovix-test-result %s\n", result_json.c_str());
   std::fflush(stdout);
+  if (window_ == nullptr) return;  // closed meanwhile
   if (!screenshot_path_) {
     gtk_widget_destroy(window_);
     return;
@@ -66,7 +67,7 @@ void GtkShell::finish_test(const std::string& result_json) {
         } else {
           std::fprintf(stderr, "screenshot failed: %s\n", owned ? owned->message : "");
         }
-        gtk_widget_destroy(self.window_);
+        if (self.window_ != nullptr) gtk_widget_destroy(self.window_);
       },
       this);
 }

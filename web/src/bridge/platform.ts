@@ -1,5 +1,5 @@
-// The shell's own facilities that the page uses: the native message box and the window's
-// file drag-and-drop events.
+// The shell's own facilities that the page uses: the native message box, the window's file
+// drag-and-drop events, and the notice that the window is closing.
 import { text } from "../texts";
 import { invoke, listen, type Unlisten } from "./transport";
 
@@ -60,4 +60,19 @@ export async function listenToFileDrops(handlers: FileDropHandlers): Promise<Unl
     throw failed.reason;
   }
   return stopAll;
+}
+
+const CLOSING_EVENT = "ovix-shell:closing";
+
+/**
+ * Runs `work` when the user closes the window; the window waits for it (a short while at most).
+ * Answers the function that ends the subscription.
+ */
+export function onWindowClosing(work: () => Promise<void>): () => void {
+  const listener = (event: Event) => {
+    const waitUntil: unknown = (event as CustomEvent<{ waitUntil?: unknown } | null>).detail?.waitUntil;
+    if (typeof waitUntil === "function") waitUntil(work());
+  };
+  window.addEventListener(CLOSING_EVENT, listener);
+  return () => window.removeEventListener(CLOSING_EVENT, listener);
 }

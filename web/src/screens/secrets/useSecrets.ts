@@ -2,13 +2,16 @@
 // project (the frame's project is only taken as a new selection, never set from here) and its own
 // four requests. The busy flag counts the actions in flight, so one that ends never clears it
 // while another runs; each load has a number, and an answer for a project the user has left, or
-// from a load a newer one replaced, is dropped. A revealed value lives only in this hook's state.
+// from a load a newer one replaced, is dropped. A revealed value lives only in this hook's state;
+// copied, it leaves the clipboard when the reveal ends or the window closes.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { readProjects, readResultId, readRevealedValue, readSecretRegistry, type SecretEntry } from "../../bridge/readers";
+import { onWindowClosing } from "../../bridge/platform";
 import { failureText, issueConfirmToken } from "../../bridge/shellClient";
 import type { EngineResponse } from "../../bridge/types";
 import { confirmThen } from "../../frame/confirm";
 import { useFrame } from "../../frame/frameContext";
+import { clearClipboardIfItHolds } from "../../lib/clipboard";
 import { firstChars, trimText } from "../../lib/text";
 import { send } from "../../requests/send";
 import { text } from "../../texts";
@@ -53,6 +56,8 @@ export function useSecrets() {
   const [revealed, setRevealed] = useState<Revealed | null>(null);
 
   const selectedRef = useRef(selected);
+  // The revealed value the user copied, until it is taken off the clipboard again.
+  const copied = useRef<string | null>(null);
   const projectLoads = useRef(0);
   const registryLoads = useRef(0);
 
@@ -140,6 +145,23 @@ export function useSecrets() {
     return () => clearTimeout(timer);
   }, [revealed]);
 
+  // A copied value leaves the clipboard with its reveal (the time is up, "Clear from UI", a
+  // registry load, another project) and with the window, unless the user copied something since.
+  useEffect(() => {
+    const value = copied.current;
+    if (value !== null && revealed?.value !== value) {
+      copied.current = null;
+      void clearClipboardIfItHolds(value);
+    }
+  }, [revealed]);
+  useEffect(
+    () =>
+      onWindowClosing(async () => {
+        if (copied.current !== null) await clearClipboardIfItHolds(copied.current);
+      }),
+    [],
+  );
+
   const submitAdd = () => {
     if (!addFormComplete(selected, form)) {
       setStatus(text("secrets.required"));
@@ -210,6 +232,7 @@ export function useSecrets() {
 
   const copyRevealed = async () => {
     if (!revealed) return;
+    copied.current = revealed.value;
     try {
       await navigator.clipboard.writeText(revealed.value);
       setStatus(text("secrets.copied"));
