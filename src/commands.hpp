@@ -46,7 +46,7 @@ class AppState {
 
   std::shared_ptr<engine::ConfirmStore> confirm_store = std::make_shared<engine::ConfirmStore>();
   DesktopHost& host;
-  TaskRunner tasks;  // destroyed after the serial worker: a queued job never outlives its runner
+  TaskRunner tasks;  // waits for the running tasks when the state ends
   SerialWorker serial;
 };
 
