@@ -5,6 +5,7 @@
 #include <exception>
 #include <fmt/format.h>
 
+#include "checks/checks.hpp"
 #include "engine/engine_commands.hpp"
 #include "engine/locator.hpp"
 #include "engine/output.hpp"
@@ -129,6 +130,14 @@ EngineResponse run_engine(const OvixRequest& request, ConfirmStore& store) {
         static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
     return meta;
   };
+
+  // A folder, a named pipe or a device (or a link to one) handed over as a file would have the
+  // engine wait for ever, read without end or act on a device; it is refused by name.
+  for (const std::string& path : routed->input_files) {
+    if (auto file = checks::validate_input_file(path, true); !file) {
+      return engine_error(EngineErrorCode::validation, std::move(file.error()), timed());
+    }
+  }
 
   if (command.gated(request.args) && !consume_confirm_token(store, request.args)) {
     return engine_error(EngineErrorCode::confirm_required, "confirmToken missing or invalid for gated command",

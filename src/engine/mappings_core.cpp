@@ -76,6 +76,7 @@ Fault map_intake_add(RouteState& s) {
   if (tier != nullptr) s.add({"--tier", *tier});
   if (const std::string* notes = s.text("notes")) s.add({"--notes", *notes});
   for (const std::string& path : *paths) s.add(path);
+  s.routed().input_files = std::move(*paths);
   return {};
 }
 

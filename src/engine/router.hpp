@@ -31,6 +31,9 @@ struct RoutedRequest {
   std::vector<std::string> redaction_extras;  // values hidden when the argument list is reported
   std::optional<std::string> passphrase;      // for the engine's standard input
   std::optional<std::string> secret_value;    // for the engine's standard input
+  // Values of the list that name files the engine is to read as they are (the files handed to
+  // the intake). The engine run starts the engine only when each is a regular file.
+  std::vector<std::string> input_files;
 };
 
 std::expected<RoutedRequest, RouteError> route_engine_request(const OvixRequest& request);

@@ -139,6 +139,21 @@ bool host_is_own(const std::vector<std::string_view>& lines, const PreviewSite& 
   return host && (*host == site.host_ip || *host == site.host_name);
 }
 
+// A browser says where a request comes from. A page of another site (a page served by another
+// port of this machine counts as the same site, and may not read it either) must not read the
+// family's files, whether it fetches them or includes them as a script, a style or an image. The
+// user's own navigation ("none"), the site's own pages and files ("same-origin") and programs
+// that are no browser (no such field) are served.
+bool from_another_site(const std::vector<std::string_view>& lines) {
+  for (std::size_t i = 1; i < lines.size() && !lines[i].empty(); ++i) {
+    const std::size_t colon = lines[i].find(':');
+    if (colon == std::string_view::npos || ascii_lower(lines[i].substr(0, colon)) != "sec-fetch-site") continue;
+    const std::string site = ascii_lower(trim_ascii(lines[i].substr(colon + 1)));
+    if (site == "cross-site" || site == "same-site") return true;
+  }
+  return false;
+}
+
 bool inside(const std::string& path, const std::string& root) {
   return path == root || (path.size() > root.size() && path.starts_with(root) && path[root.size()] == '/') ||
          root == "/";
@@ -162,6 +177,7 @@ namespace {
 PreviewTarget resolve_target(const std::vector<std::string_view>& lines, const std::vector<std::string_view>& words,
                              const PreviewSite& site) {
   if (!host_is_own(lines, site)) return answered(421, "misdirected request");
+  if (from_another_site(lines)) return answered(403, "forbidden");
 
   // The request target is the second word of the request line; every method is answered alike.
   std::string_view target = "/";
@@ -230,7 +246,7 @@ std::string preview_response_head(const PreviewAnswer& answer, std::size_t lengt
       answer.location.empty() ? std::string() : fmt::format("Location: {}\r\n", answer.location);
   return fmt::format(
       "HTTP/1.1 {} {}\r\nContent-Type: {}\r\nContent-Length: {}\r\nConnection: close\r\nCache-Control: "
-      "no-store\r\nX-Content-Type-Options: nosniff\r\n{}\r\n",
+      "no-store\r\nX-Content-Type-Options: nosniff\r\nCross-Origin-Resource-Policy: same-origin\r\n{}\r\n",
       answer.status, reason_for(answer.status), answer.content_type, length, location);
 }
 

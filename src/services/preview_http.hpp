@@ -37,7 +37,8 @@ struct PreviewTarget {
 };
 
 // Reads the request head (bytes as received, up to the blank line or the size limit): the Host
-// must be the server's own, the target is decoded, checked and resolved under the root. Every
+// must be the server's own, a request that a browser makes for a page of another site is
+// forbidden, the target is decoded, checked and resolved under the root. Every
 // method is answered alike, HEAD without the body. Resolves paths in the file system; opens
 // nothing.
 PreviewTarget resolve_preview_request(std::string_view head, const PreviewSite& site);
@@ -46,7 +47,8 @@ PreviewTarget resolve_preview_request(std::string_view head, const PreviewSite& 
 enum class PreviewFileKind { regular, directory, other };
 PreviewAnswer answer_preview_file(const PreviewTarget& target, PreviewFileKind kind);
 
-// The answer's head; `length` is the body's size, or the file's for a file answer.
+// The answer's head; `length` is the body's size, or the file's for a file answer. Every head
+// tells browsers that only the site's own pages may use the answer.
 std::string preview_response_head(const PreviewAnswer& answer, std::size_t length);
 
 // The Content-Type of a file of the previewed site by its extension (any case), from the

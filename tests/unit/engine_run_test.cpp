@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 
 #include <stdexcept>
 #include <thread>
@@ -167,6 +168,43 @@ TEST(EngineRun, ExitCodesAndMessages) {
     EXPECT_EQ(meta["argv"], json({"truth", "packets", "--project", "rossi", "--json"})) << c.label;
     EXPECT_EQ(read_records(dir.str()).size(), 1u) << c.label;
   }
+}
+
+TEST(EngineRun, FilesForTheIntakeAreRegularFilesOrNothingRuns) {
+  // What a user may drop on the window or pick: files, a folder, a named pipe, a device, and
+  // links named like photos that lead to those.
+  ScratchDir dir;
+  const std::string drop = dir / "drop";
+  write_file(drop + "/atto.jpg", "jpeg");
+  std::filesystem::create_symlink(drop + "/atto.jpg", drop + "/copy of atto.jpg");
+  std::filesystem::create_directory(drop + "/Scans");
+  ASSERT_EQ(::mkfifo((drop + "/pipe.jpg").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", drop + "/photo.jpg");
+  std::filesystem::create_symlink(drop + "/Scans", drop + "/album.png");
+  std::filesystem::create_symlink(drop + "/pipe.jpg", drop + "/card.png");
+  std::filesystem::create_symlink(drop + "/gone.jpg", drop + "/moved.jpg");
+  InvokeClient driver(fake_engine_env(dir));
+
+  const std::string good = drop + "/atto.jpg", linked = drop + "/copy of atto.jpg";
+  for (const std::string& refused :
+       {drop + "/Scans", drop + "/pipe.jpg", drop + "/photo.jpg", std::string("/dev/null"), drop + "/album.png",
+        drop + "/card.png", drop + "/moved.jpg", drop + "/nothing.jpg"}) {
+    SCOPED_TRACE(refused);
+    // Named wherever it stands in the list, with the files beside it.
+    const Answered r = run(driver, request("intake.add", {{"paths", {good, refused, linked}}}));
+    EXPECT_EQ(r.response["ok"], false);
+    EXPECT_EQ(r.response["error"], json({{"code", "VALIDATION"}, {"message", "not a regular file: " + refused}}));
+    EXPECT_EQ(r.response["meta"]["argv"], json({"intake", "add", "--project", "rossi", good, refused, linked}));
+    EXPECT_EQ(r.response["meta"]["exitCode"], -1);
+  }
+  EXPECT_TRUE(read_records(dir.str()).empty());
+
+  // Files, and a link to one, reach the engine as they were given.
+  const Answered added = run(driver, request("intake.add", {{"files", {good, linked}}}));
+  EXPECT_EQ(added.response["ok"], true) << added.raw;
+  const auto records = read_records(dir.str());
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["argv"], json({"intake", "add", "--project", "rossi", good, linked}));
 }
 
 TEST(EngineRun, SecretsTravelOnStandardInputOnly) {

@@ -527,6 +527,26 @@ TEST(Router, AllowListHasExactlyTheMappedCommands) {
   EXPECT_EQ(routed.size(), 45u);
 }
 
+TEST(Router, OnlyTheIntakeNamesFilesForTheRunToCheck) {
+  // The files handed to the intake are checked on the machine before the engine starts; every
+  // other routed request names none.
+  for (const auto& table : {frame_cases(), core_cases(), share_cases()}) {
+    for (const auto& c : table) {
+      if (!c.expect.code.empty()) continue;
+      SCOPED_TRACE(c.label);
+      const auto routed = route_json(c.request);
+      ASSERT_TRUE(routed.has_value()) << routed.error().message;
+      std::vector<std::string> named;
+      if (c.request["cmd"] == "intake.add") {
+        const Json& args = c.request["args"];
+        named = (args.contains("paths") ? args["paths"] : args["files"]).get<std::vector<std::string>>();
+        ASSERT_FALSE(named.empty());
+      }
+      EXPECT_EQ(routed->input_files, named);
+    }
+  }
+}
+
 TEST(Router, ImageAddressOfPortalRun) {
   struct Case {
     std::string url;

@@ -293,15 +293,63 @@ TEST(PreviewDecisions, RequestForms) {
   }
 }
 
+TEST(PreviewDecisions, PagesOfOtherSitesReadNothing) {
+  SiteFixture site;
+  const PreviewSite served = site_at(site.dist);
+  struct Case {
+    std::string label;
+    std::string request;
+    int status;
+    std::string body;
+  };
+  const std::string family = "GET /tree/family.ged HTTP/1.1\r\nHost: {host}\r\n";
+  const std::vector<Case> cases = {
+      {"the user's own navigation", family + "Sec-Fetch-Site: none\r\nSec-Fetch-Mode: navigate\r\n\r\n", 200,
+       "0 HEAD\n"},
+      {"the site's own page fetching its data", family + "Sec-Fetch-Site: same-origin\r\n\r\n", 200, "0 HEAD\n"},
+      {"a program that is no browser", family + "\r\n", 200, "0 HEAD\n"},
+      {"a script tag of another site",
+       "GET /app.js HTTP/1.1\r\nHost: {host}\r\nSec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: no-cors\r\n"
+       "Sec-Fetch-Dest: script\r\n\r\n",
+       403, "forbidden"},
+      {"a page on another port of this machine", family + "Sec-Fetch-Site: same-site\r\n\r\n", 403, "forbidden"},
+      {"any letter case, blanks around", family + "SEC-FETCH-SITE:   Cross-Site  \r\n\r\n", 403, "forbidden"},
+      {"a second field that says so", family + "Sec-Fetch-Site: none\r\nSec-Fetch-Site: cross-site\r\n\r\n", 403,
+       "forbidden"},
+      {"a file that is not there: not told apart",
+       "GET /missing.html HTTP/1.1\r\nHost: {host}\r\nSec-Fetch-Site: cross-site\r\n\r\n", 403, "forbidden"},
+      {"a folder without its slash: no redirect",
+       "GET /tree HTTP/1.1\r\nHost: {host}\r\nSec-Fetch-Site: cross-site\r\n\r\n", 403, "forbidden"},
+      {"HEAD alike", "HEAD / HTTP/1.1\r\nHost: {host}\r\nSec-Fetch-Site: cross-site\r\n\r\n", 403, "forbidden"},
+      {"the Host is looked at first", "GET / HTTP/1.1\r\nHost: evil.example\r\nSec-Fetch-Site: cross-site\r\n\r\n", 421,
+       "misdirected request"},
+      // The field belongs to the head: a body that holds it changes nothing.
+      {"in the body",
+       "POST /tree/family.ged HTTP/1.1\r\nHost: {host}\r\nContent-Length: 28\r\n\r\nSec-Fetch-Site: cross-site\r\n",
+       200, "0 HEAD\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto answer = decide(with_own_host(c.request, served.host_ip), served);
+    EXPECT_EQ(answer.status, c.status);
+    EXPECT_EQ(answer_body(answer), c.body);
+    EXPECT_EQ(answer.head_only, c.request.starts_with("HEAD "));
+    EXPECT_EQ(answer.file.has_value(), c.status == 200);
+  }
+}
+
 TEST(PreviewDecisions, AnswerHeads) {
   PreviewAnswer page{200, "text/html; charset=utf-8", "", "", "/site/index.html"};
   EXPECT_EQ(ovix::services::preview_response_head(page, 23),
             "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: 23\r\n"
-            "Connection: close\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n\r\n");
+            "Connection: close\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n"
+            "Cross-Origin-Resource-Policy: same-origin\r\n\r\n");
   PreviewAnswer moved{302, "text/plain", "moved", "/tree/?x=1", std::nullopt};
-  EXPECT_EQ(ovix::services::preview_response_head(moved, 5),
-            "HTTP/1.1 302 Found\r\nContent-Type: text/plain\r\nContent-Length: 5\r\nConnection: close\r\n"
-            "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\nLocation: /tree/?x=1\r\n\r\n");
+  EXPECT_EQ(
+      ovix::services::preview_response_head(moved, 5),
+      "HTTP/1.1 302 Found\r\nContent-Type: text/plain\r\nContent-Length: 5\r\nConnection: close\r\n"
+      "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\nCross-Origin-Resource-Policy: same-origin\r\n"
+      "Location: /tree/?x=1\r\n\r\n");
   struct Reason {
     int status;
     std::string line;
@@ -310,9 +358,9 @@ TEST(PreviewDecisions, AnswerHeads) {
                                                         {403, "HTTP/1.1 403 Forbidden\r\n"},
                                                         {404, "HTTP/1.1 404 Not Found\r\n"},
                                                         {421, "HTTP/1.1 421 Misdirected Request\r\n"}}) {
-    EXPECT_TRUE(
-        ovix::services::preview_response_head({status, "text/plain", "x", "", std::nullopt}, 1).starts_with(line))
-        << status;
+    const std::string head = ovix::services::preview_response_head({status, "text/plain", "x", "", std::nullopt}, 1);
+    EXPECT_TRUE(head.starts_with(line)) << status;
+    EXPECT_NE(head.find("\r\nCross-Origin-Resource-Policy: same-origin\r\n"), std::string::npos) << status;
   }
 }
 
@@ -349,6 +397,7 @@ TEST(PreviewServer, AnswersTheFolderFileByFile) {
     EXPECT_EQ(answer.header("cache-control"), "no-store") << c.target;
     EXPECT_EQ(answer.header("connection"), "close") << c.target;
     EXPECT_EQ(answer.header("x-content-type-options"), "nosniff") << c.target;
+    EXPECT_EQ(answer.header("cross-origin-resource-policy"), "same-origin") << c.target;
     EXPECT_EQ(answer.headers.count("access-control-allow-origin"), 0u) << c.target;
   }
 }
@@ -379,6 +428,10 @@ TEST(PreviewServer, RequestForms) {
       {"GET /odd/ HTTP/1.1\r\nHost: {host}\r\n\r\n", 0, "", ""},
       {"GET /tree?x\rInjected:\x01 HTTP/1.1\r\nHost: {host}\r\n\r\n", 302, "moved", "/tree/?x"},
       {"GET / HTTP/1.1\r\nHost: evil.example:" + own + "\r\n\r\n", 421, "misdirected request", ""},
+      // A page of another site reads nothing; the user's own navigation is served.
+      {"GET /tree/family.ged HTTP/1.1\r\nHost: {host}\r\nSec-Fetch-Site: cross-site\r\nSec-Fetch-Dest: script\r\n\r\n",
+       403, "forbidden", ""},
+      {"GET /tree/family.ged HTTP/1.1\r\nHost: {host}\r\nSec-Fetch-Site: none\r\n\r\n", 200, "0 HEAD\n", ""},
   };
   for (const auto& c : cases) {
     const auto answer = http_raw(port, c.request);
@@ -389,6 +442,7 @@ TEST(PreviewServer, RequestForms) {
     if (answer.status != 0) {
       EXPECT_EQ(answer.header("content-length"), c.length.empty() ? std::to_string(c.body.size()) : c.length);
       EXPECT_EQ(answer.header("x-content-type-options"), "nosniff") << c.request;
+      EXPECT_EQ(answer.header("cross-origin-resource-policy"), "same-origin") << c.request;
     }
   }
 }

@@ -100,6 +100,45 @@ describe("Documents: adding files", () => {
   });
 });
 
+describe("Documents: items that are not files", () => {
+  it("leaves out a dropped folder and a picked pipe, says which and why, and adds the rest", async () => {
+    const shell = documentsShell();
+    // The application refuses, by name and before the engine runs, the first item that is no file.
+    const notFiles = ["/home/me/Scans", "/home/me/pipe.jpg"];
+    shell.engine["intake.add"] = (req) => {
+      const refused = req.args.paths.find((path) => notFiles.includes(path));
+      return refused === undefined ? engineOk({ added: req.args.paths.length }) : engineFail(`not a regular file: ${refused}`, "VALIDATION");
+    };
+    const { page, problems } = await openDocuments(shell);
+    await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox").waitFor();
+    const box = await pane(page).locator("[data-ovix-drop-box]").boundingBox();
+    const at = { x: box.x + 20, y: box.y + 10 };
+    await emitShellEvent(page, shell, "ovix://drag-drop", { paths: ["/home/me/a.pdf", "/home/me/Scans", "/home/me/pipe.jpg", "/home/me/b.jpg"], position: at });
+    const error = lineOf(page, "inbox", "error");
+    await error.getByText("Left out 2 item(s)", { exact: false }).waitFor();
+    assert.equal(await error.textContent(), "Left out 2 item(s) that are not files (a folder, a pipe or a device): /home/me/Scans, /home/me/pipe.jpg");
+    assert.deepEqual(
+      shell.requestsOf("intake.add").map((r) => r.args.paths),
+      [
+        ["/home/me/a.pdf", "/home/me/Scans", "/home/me/pipe.jpg", "/home/me/b.jpg"],
+        ["/home/me/a.pdf", "/home/me/pipe.jpg", "/home/me/b.jpg"],
+        ["/home/me/a.pdf", "/home/me/b.jpg"],
+      ],
+    );
+    // The files went in: the listing's count stands on the status line.
+    assert.equal(await lineOf(page, "inbox", "status").textContent(), "2 item(s) in inbox");
+
+    // Only a folder: nothing is added, and the lines say so.
+    shell.commands["ovix_pick_files"] = () => ["/home/me/Scans"];
+    await button(page, "Add files…").click();
+    await lineOf(page, "inbox", "status").getByText("No files selected").waitFor();
+    assert.equal(await error.textContent(), "Left out 1 item(s) that are not files (a folder, a pipe or a device): /home/me/Scans");
+    assert.equal(shell.requestsOf("intake.add").length, 4);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+});
+
 describe("Documents: what a document says", () => {
   it("fills from a text file and the saved note, runs the practice read on a photo and reveals it", async () => {
     const shell = documentsShell();

@@ -72,6 +72,7 @@ export const inboxTexts: Record<string, string> = {
   "inbox.selectProjectOnHome": "Select or create a project on Home first",
   "inbox.noFilesSelected": "No files selected",
   "inbox.couldNotAdd": "Could not add files",
+  "inbox.leftOut": "Left out {count} item(s) that are not files (a folder, a pipe or a device): {items}",
   "inbox.filesSaved":
     "Saved {count} file(s) privately. Ovix does not auto-read scans — open What does this say? and type the name, town, and year you see (or fill from your Home note).",
 

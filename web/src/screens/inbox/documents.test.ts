@@ -1,6 +1,17 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { ScriptedShell } from "../../../test/support/scriptedShell";
-import { PASTE_KEY, cachedDocuments, defaultRead, isImageLike, isTextLike, readDocCache, vaultPathOf, writeDocCache } from "./documents";
+import { ScriptedShell, engineFail, engineOk } from "../../../test/support/scriptedShell";
+import {
+  PASTE_KEY,
+  addLeavingOut,
+  cachedDocuments,
+  defaultRead,
+  isImageLike,
+  isTextLike,
+  readDocCache,
+  refusedIntakeItem,
+  vaultPathOf,
+  writeDocCache,
+} from "./documents";
 
 const item = (kind: string, filename: string) => ({ kind, filename });
 
@@ -81,5 +92,57 @@ describe("the document-read cache", () => {
       read: { ...defaultRead("abc"), ocrWeak: false },
       fields: { name: "M", town: "", year: "", parents: "", notes: "" },
     });
+  });
+});
+
+describe("items that are not files", () => {
+  const sent = ["/home/me/a.jpg", "/home/me/Scans", "/home/me/Scans: old"];
+  it.each([
+    ["a folder named", engineFail("not a regular file: /home/me/Scans", "VALIDATION"), "/home/me/Scans"],
+    ["a name that holds a colon", engineFail("not a regular file: /home/me/Scans: old", "VALIDATION"), "/home/me/Scans: old"],
+    ["a path that cannot be resolved", engineFail("cannot resolve path /home/me/Scans: old: Permission denied", "VALIDATION"), "/home/me/Scans: old"],
+    ["a path that was not sent", engineFail("not a regular file: /etc", "VALIDATION"), null],
+    ["only part of a path", engineFail("not a regular file: /home/me/a", "VALIDATION"), null],
+    ["another refusal", engineFail("project not found: rossi"), null],
+    ["an answer", engineOk({ added: 1 }), null],
+  ])("%s", (_case, response, refused) => {
+    expect(refusedIntakeItem(response, sent)).toBe(refused);
+  });
+
+  // Refuses like the application: the first item of the list that is no file, by name.
+  const application = (notFiles: string[]) => {
+    const calls: string[][] = [];
+    const add = (paths: string[]) => {
+      calls.push(paths);
+      const refused = paths.find((path) => notFiles.includes(path));
+      return Promise.resolve(refused === undefined ? engineOk({ added: paths.length }) : engineFail(`not a regular file: ${refused}`, "VALIDATION"));
+    };
+    return { calls, add };
+  };
+
+  it("leaves out each item that is no file and adds the rest", async () => {
+    const { calls, add } = application(["/d/Scans", "/d/pipe.jpg"]);
+    const result = await addLeavingOut(["/d/a.jpg", "/d/Scans", "/d/b.pdf", "/d/pipe.jpg"], add);
+    expect(result).toEqual({ response: engineOk({ added: 2 }), added: ["/d/a.jpg", "/d/b.pdf"], leftOut: ["/d/Scans", "/d/pipe.jpg"] });
+    expect(calls).toEqual([
+      ["/d/a.jpg", "/d/Scans", "/d/b.pdf", "/d/pipe.jpg"],
+      ["/d/a.jpg", "/d/b.pdf", "/d/pipe.jpg"],
+      ["/d/a.jpg", "/d/b.pdf"],
+    ]);
+  });
+
+  it("answers nothing when every item is left out, and stops at any other refusal", async () => {
+    const folders = application(["/d/Scans", "/d/Old"]);
+    expect(await addLeavingOut(["/d/Scans", "/d/Old"], folders.add)).toEqual({ response: null, added: [], leftOut: ["/d/Scans", "/d/Old"] });
+    expect(folders.calls).toHaveLength(2);
+
+    const refusing = [engineFail("not a regular file: /d/Scans", "VALIDATION"), engineFail("disk full")];
+    const calls: string[][] = [];
+    const result = await addLeavingOut(["/d/Scans", "/d/a.jpg"], (paths) => {
+      calls.push(paths);
+      return Promise.resolve(refusing[calls.length - 1] ?? engineOk({}));
+    });
+    expect(result).toEqual({ response: engineFail("disk full"), added: ["/d/a.jpg"], leftOut: ["/d/Scans"] });
+    expect(calls).toEqual([["/d/Scans", "/d/a.jpg"], ["/d/a.jpg"]]);
   });
 });

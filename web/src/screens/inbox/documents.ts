@@ -2,6 +2,7 @@
 // which are text, where a document lies in the vault, and the fields typed for each document,
 // kept for the browser session.
 import type { IntakeItem, PipelineRead } from "../../bridge/readers";
+import type { EngineResponse } from "../../bridge/types";
 import { SESSION_KEYS, readSessionJson, writeSessionJson } from "../../lib/sessionStore";
 
 /** The five working fields. */
@@ -49,6 +50,53 @@ function extensionOf(filename: string): string {
 export function vaultPathOf(vaultFolder: string, projectId: string, item: Pick<IntakeItem, "sha256" | "filename">): string {
   const folder = vaultFolder.endsWith("/") ? vaultFolder.slice(0, -1) : vaultFolder;
   return `${folder}/${projectId}/raw/${item.sha256}${extensionOf(item.filename)}`;
+}
+
+const NOT_A_FILE = "not a regular file: ";
+const UNRESOLVED = "cannot resolve path ";
+
+/**
+ * The item of `sent` that an intake refusal names as no regular file (a folder, a named pipe, a
+ * device, or a link to one) or as a path that cannot be resolved; null for any other refusal.
+ */
+export function refusedIntakeItem(response: EngineResponse, sent: readonly string[]): string | null {
+  const message = response.ok ? "" : (response.error?.message ?? "");
+  if (message.startsWith(NOT_A_FILE)) {
+    const path = message.slice(NOT_A_FILE.length);
+    return sent.includes(path) ? path : null;
+  }
+  if (message.startsWith(UNRESOLVED)) {
+    const rest = message.slice(UNRESOLVED.length);
+    const named = sent.filter((path) => rest.startsWith(`${path}: `));
+    return named.reduce<string | null>((longest, path) => (longest === null || path.length > longest.length ? path : longest), null);
+  }
+  return null;
+}
+
+export interface IntakeAdded {
+  /** The last answer; null when every item was left out. */
+  response: EngineResponse | null;
+  /** The items sent with that answer. */
+  added: string[];
+  /** The items left out, in the order they were refused. */
+  leftOut: string[];
+}
+
+/**
+ * Adds `paths` with `add`. The application refuses, by name and before the engine runs, an item
+ * that is no regular file: that item is left out and the rest is sent again.
+ */
+export async function addLeavingOut(paths: readonly string[], add: (paths: string[]) => Promise<EngineResponse>): Promise<IntakeAdded> {
+  let added = [...paths];
+  const leftOut: string[] = [];
+  while (added.length > 0) {
+    const response = await add(added);
+    const refused = refusedIntakeItem(response, added);
+    if (refused === null) return { response, added, leftOut };
+    leftOut.push(refused);
+    added = added.filter((path) => path !== refused);
+  }
+  return { response: null, added, leftOut };
 }
 
 /** The read a document has when the pipeline never read it. */

@@ -40,6 +40,7 @@ import { NO_MARKS, firstImagePath, unmark } from "./capture";
 import {
   EMPTY_FIELDS,
   PASTE_KEY,
+  addLeavingOut,
   defaultRead,
   isImageLike,
   isTextLike,
@@ -417,14 +418,21 @@ export function useInbox() {
     setError("");
     setStatus("");
     try {
-      const response = await intakeAdd(project, kept);
+      const { response, added, leftOut } = await addLeavingOut(kept, (list) => intakeAdd(project, list));
       if (!isCurrentProject(project)) return;
+      const leftOutLine = leftOut.length === 0 ? "" : text("inbox.leftOut", { count: leftOut.length, items: leftOut.join(", ") });
+      if (response === null) {
+        setStatus(text("inbox.noFilesSelected"));
+        setError(leftOutLine);
+        return;
+      }
       if (!response.ok) {
         setError(engineMessageOr(response, "inbox.couldNotAdd"));
         return;
       }
-      setStatus(text("inbox.filesSaved", { count: kept.length }));
+      setStatus(text("inbox.filesSaved", { count: added.length }));
       await refreshList();
+      if (leftOutLine !== "" && isCurrentProject(project)) setError((shown) => (shown === "" ? leftOutLine : `${shown}\n${leftOutLine}`));
       const again = await intakeList(project);
       if (!isCurrentProject(project)) return;
       const newest = again.ok ? readIntakeList(again.data).items.at(-1) : undefined;
