@@ -114,9 +114,7 @@ Result<std::string> run_project_status(AppState&, const Json& args) {
   if (!project_id) return fail(std::move(project_id.error()));
   auto vault_root = read_optional_text_arg(args, "ovix_project_status", "vaultRoot");
   if (!vault_root) return fail(std::move(vault_root.error()));
-  auto status = ovix_project_status(*project_id, *vault_root);
-  if (!status) return fail(std::move(status.error()));
-  return status->dump();
+  return ovix_project_status(*project_id, *vault_root);
 }
 
 Result<std::string> run_stage_text_note(AppState&, const Json& args) {
@@ -146,19 +144,23 @@ Result<std::string> run_guarded(Body body, AppState& state, const Json& args, st
   }
 }
 
+// The previews keep their order (a stop after a start must stop what that start began), and so
+// do the openers and the note staging; a token needs no order, the page awaits it before using
+// it. The status reads (the vault scan and the engine probe, which starts a process) run as
+// tasks, so that a large tree never holds a token, an opener, a preview or a note up.
 constexpr std::array<Command, 13> kCommands{{
     {{"ovix_run", RunsOn::task}, run_ovix_run},
-    {{"ovix_issue_confirm_token", RunsOn::serial}, run_issue_confirm_token},
-    {{"ovix_engine_status", RunsOn::serial}, run_engine_status},
+    {{"ovix_issue_confirm_token", RunsOn::here}, run_issue_confirm_token},
+    {{"ovix_engine_status", RunsOn::task}, run_engine_status},
     {{"ovix_pick_files", RunsOn::task}, run_pick_files},
     {{"ovix_platform_ocr", RunsOn::task}, run_platform_ocr},
     {{"ovix_preview_local_dist", RunsOn::serial}, run_preview_local_dist},
-    {{"ovix_preview_stop", RunsOn::serial}, run_preview_stop},
+    {{"ovix_preview_stop", RunsOn::serial, true}, run_preview_stop},
     {{"ovix_reveal_path", RunsOn::serial}, run_reveal_path},
     {{"ovix_open_local_url", RunsOn::serial}, run_open_local_url},
     {{"ovix_open_https_url", RunsOn::serial}, run_open_https_url},
     {{"ovix_open_research_url", RunsOn::serial}, run_open_research_url},
-    {{"ovix_project_status", RunsOn::serial}, run_project_status},
+    {{"ovix_project_status", RunsOn::task}, run_project_status},
     {{"ovix_stage_text_note", RunsOn::serial}, run_stage_text_note},
 }};
 
@@ -182,17 +184,18 @@ bool invoke_handler(AppState& state, std::string_view name, Json args, const Rep
   }
   if (command == nullptr) return false;
 
-  auto job = [&state, body = command->body, args = std::move(args), reply, name = command->info.name]() mutable {
+  const CommandInfo& info = command->info;
+  std::function<void()> job = [&state, body = command->body, args = std::move(args), reply, name = info.name] {
     reply(run_guarded(body, state, args, name));
   };
-  if (command->info.runs_on == RunsOn::serial) {
-    // Synchronous commands keep their arrival order: a later call, task or not, is dispatched
-    // only after every earlier synchronous call has returned.
-    state.serial.post(std::move(job));
-  } else {
-    state.serial.post([&state, job = std::move(job), reply, name = command->info.name]() mutable {
-      if (!state.tasks.spawn(std::move(job))) reply(failure_answer(name, "unable to start task"));
-    });
+  switch (info.runs_on) {
+    case RunsOn::here: job(); break;
+    case RunsOn::serial:
+      if (!info.quick || !state.serial.run_here_if_idle(job)) state.serial.post(std::move(job));
+      break;
+    case RunsOn::task:
+      if (!state.tasks.spawn(std::move(job))) reply(failure_answer(info.name, "unable to start task"));
+      break;
   }
   return true;
 }

@@ -23,17 +23,36 @@ void SerialWorker::post(std::function<void()> job) {
   wake_.notify_one();
 }
 
+bool SerialWorker::run_here_if_idle(const std::function<void()>& job) {
+  {
+    std::lock_guard lock(mutex_);
+    if (running_ || !queue_.empty()) return false;
+    running_ = true;
+  }
+  job();
+  {
+    std::lock_guard lock(mutex_);
+    running_ = false;
+  }
+  wake_.notify_one();
+  return true;
+}
+
 void SerialWorker::loop() {
   for (;;) {
     std::function<void()> job;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      wake_.wait(lock, [this] { return !running_ && (stopping_ || !queue_.empty()); });
       if (queue_.empty()) return;
       job = std::move(queue_.front());
       queue_.pop_front();
+      running_ = true;
     }
     job();
+    job = nullptr;
+    std::lock_guard lock(mutex_);
+    running_ = false;
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The two kinds of threads that run command bodies: one serial worker for the synchronous
-// commands (arrival order, one at a time) and one thread per task command.
+// The two kinds of threads that run command bodies: one serial worker for the commands that keep
+// their arrival order (one at a time) and one thread per task command.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -18,12 +18,16 @@ class SerialWorker {
   SerialWorker& operator=(const SerialWorker&) = delete;
 
   void post(std::function<void()> job);
+  // Runs the job on the calling thread, in its place in the order, when no job is queued or
+  // running; false (the job is left as it is) otherwise.
+  bool run_here_if_idle(const std::function<void()>& job);
 
  private:
   void loop();
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> queue_;
+  bool running_ = false;  // a job runs, on the worker or on a caller's thread
   bool stopping_ = false;
   std::thread thread_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -146,13 +147,17 @@ void ShellCore::handle_call(const Caller& caller, std::string_view cmd, Json arg
     platform_command(cmd, args, std::move(answer));
     return;
   }
-  // Application commands answer from worker threads. The answer (which holds the web view's
-  // objects) stays here on the UI thread; the worker only carries the call's number back.
+  // Most application commands answer from worker threads. The answer (which holds the web view's
+  // objects) stays here on the UI thread; the worker only carries the call's number back. A body
+  // that ran here, on the UI thread, is answered at once.
   const std::uint64_t call = next_call_++;
   pending_.emplace(call, std::move(answer));
-  const bool handled = invoke_handler(state_, cmd, std::move(args), [this, call](Result<std::string> result) {
-    backend_.post_to_ui([this, call, result = std::move(result)]() mutable { deliver(call, std::move(result)); });
-  });
+  const auto ui_thread = std::this_thread::get_id();
+  const bool handled =
+      invoke_handler(state_, cmd, std::move(args), [this, call, ui_thread](Result<std::string> result) {
+        if (std::this_thread::get_id() == ui_thread) return deliver(call, std::move(result));
+        backend_.post_to_ui([this, call, result = std::move(result)]() mutable { deliver(call, std::move(result)); });
+      });
   if (!handled) deliver(call, fail(command_not_found(cmd)));
 }
 

@@ -24,7 +24,9 @@ std::string_view opener_page_script() {
 std::string_view dialog_page_script() {
   return R"js((() => {
   const text = (message) => (message === undefined ? "" : String(message));
-  const ask = (args) => window.webkit.messageHandlers.ovix.postMessage({cmd: "plugin:dialog|message", args});
+  // The reply comes as the JSON text of its object.
+  const ask = (args) => window.webkit.messageHandlers.ovix.postMessage({cmd: "plugin:dialog|message", args})
+    .then((reply) => (typeof reply === "string" ? JSON.parse(reply) : reply));
   window.alert = (message) => { ask({message: text(message)}); };
   window.confirm = (message) =>
     ask({message: text(message), buttons: "YesNo"}).then((reply) => Boolean(reply && reply.ok && reply.value === "Yes"));

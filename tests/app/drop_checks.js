@@ -1,6 +1,6 @@
 // Runs inside the real page: listens to the window's drag-and-drop events through the page's
 // bridge, tells the test it is ready, and answers what arrived once a drop came (or after 20 s).
-const call = (cmd, args = {}) => window.webkit.messageHandlers.ovix.postMessage({cmd, args});
+const call = async (cmd, args = {}) => JSON.parse(await window.webkit.messageHandlers.ovix.postMessage({cmd, args}));
 const events = [];
 let dropped;
 const done = new Promise((resolve) => { dropped = resolve; });

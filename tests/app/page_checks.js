@@ -1,6 +1,6 @@
 // Runs inside the real page (the body of an async function, through the shell's test hook);
 // its result is read by app_test.cpp.
-const call = (cmd, args = {}) => window.webkit.messageHandlers.ovix.postMessage({cmd, args});
+const call = async (cmd, args = {}) => JSON.parse(await window.webkit.messageHandlers.ovix.postMessage({cmd, args}));
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const root = document.getElementById("root");
@@ -29,7 +29,7 @@ for (const [name, path] of [["page", "/index.html"], ["bundle", bundle], ["style
 }
 
 // Messages the page should never send are refused, and the bridge goes on answering.
-const post = (message) => window.webkit.messageHandlers.ovix.postMessage(message);
+const post = async (message) => JSON.parse(await window.webkit.messageHandlers.ovix.postMessage(message));
 const nested = (depth) => {
   let value = [];
   for (let i = 1; i < depth; i++) value = [value];
@@ -82,7 +82,7 @@ const handler = window.webkit.messageHandlers.ovix;
 const sent = [];
 handler.postMessage = (message) => {
   sent.push(message);
-  return Promise.resolve({ok: true, value: "Yes"});
+  return Promise.resolve(JSON.stringify({ok: true, value: "Yes"}));
 };
 const click = (attributes, init = {}) => {
   const link = document.createElement("a");

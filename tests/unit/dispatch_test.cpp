@@ -1,17 +1,21 @@
 // The command table through the test driver: names, argument reading and its texts.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <map>
 #include <mutex>
 
 #include "commands.hpp"
 
 #include "invoke_client.hpp"
+#include "scratch_dir.hpp"
 
 using nlohmann::json;
 using ovix::test::InvokeClient;
+using ovix::test::ScratchDir;
 
 TEST(Dispatch, NamesMustMatchExactly) {
   InvokeClient driver;
@@ -162,4 +166,34 @@ TEST(Dispatch, TasksRunBesideEachOtherAndBesideTheSynchronousCommands) {
     EXPECT_EQ(answers.wait(1), "[]");
     EXPECT_EQ(answers.wait(2), "[]");
   }
+}
+
+TEST(Dispatch, StatusReadsAndTokensNeverWaitBehindASerialCommand) {
+  // The opener writes what it opens to a named pipe here, so it is held until the test reads.
+  ScratchDir dir;
+  dir.write("vault/fam/gedcom/truth.ged", "0 @I1@ INDI\n1 NAME Maria /Rossi/\n");
+  const std::string pipe = dir / "opened";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  InvokeClient driver({"OVIX_TEST_OPENER_LOG=" + pipe, "OVIX_VAULT_ROOT=" + (dir / "vault")});
+  const int held = driver.send("ovix_open_https_url", {{"url", "https://fam.pages.dev/"}});
+  const int stop = driver.send("ovix_preview_stop", {{"path", nullptr}});  // a serial command: after it
+  const int status = driver.send("ovix_project_status", {{"projectId", "fam"}});
+  const int engine = driver.send("ovix_engine_status");
+  const int token = driver.send("ovix_issue_confirm_token");
+  EXPECT_EQ(driver.wait(status).value["indiCount"], 1);
+  EXPECT_TRUE(driver.wait(engine).value.is_object());
+  EXPECT_TRUE(driver.wait(token).value.is_string());
+
+  std::string opened;
+  {
+    std::ifstream reader(pipe);
+    std::getline(reader, opened);
+  }
+  EXPECT_EQ(opened, "https://fam.pages.dev/");
+  EXPECT_TRUE(driver.wait(held).ok) << driver.wait(held).error;
+  EXPECT_TRUE(driver.wait(stop).ok);
+  // The serial commands kept their order; the others had answered before either of them.
+  const auto& order = driver.arrival_order();
+  ASSERT_EQ(order.size(), 5u);
+  EXPECT_EQ(std::vector<int>(order.end() - 2, order.end()), (std::vector<int>{held, stop}));
 }

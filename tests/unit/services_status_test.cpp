@@ -2,8 +2,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <map>
+#include <random>
+
 #include "invoke_client.hpp"
 #include "scratch_dir.hpp"
+#include "services/services.hpp"
+#include "text.hpp"
 
 using nlohmann::json;
 using ovix::test::InvokeClient;
@@ -193,4 +199,117 @@ TEST(ProjectStatus, HugeFilesAreNeverReadWhole) {
                                                      {{"name", "Lucia Esposito"}, {"xref", "@I3@"}}}));
   EXPECT_EQ(status("long")["people"][0]["name"].get<std::string>().size(), (64u << 10) - 7);
   EXPECT_LT(driver.peak_memory_bytes(), 128u << 20);
+}
+
+namespace {
+
+// The line rules read the plain way, as the scanner first did it: the whole text split at LF,
+// each line cut to 64 KiB, a CR before the LF dropped, decoded with U+FFFD for every invalid
+// sequence, Unicode white space trimmed at the end; the answer built as a JSON value and written
+// by the JSON writer.
+std::string reference_answer(std::string_view tree, const std::string& project, const std::string& vault) {
+  constexpr std::size_t kCut = 64u << 10;
+  const auto trim_end = [](std::string_view line) {
+    const std::string_view kept = ovix::trim_unicode(line);
+    return kept.empty() ? std::string_view() : line.substr(0, kept.data() + kept.size() - line.data());
+  };
+  json people = json::array();
+  std::optional<json> open;
+  const auto close = [&] {
+    if (open) people.push_back(*open);
+    open.reset();
+  };
+  for (std::size_t pos = 0; pos < tree.size();) {
+    std::size_t end = tree.find('\n', pos);
+    if (end == std::string_view::npos) end = tree.size();
+    std::string raw(tree.substr(pos, std::min(end - pos, kCut)));
+    pos = end + 1;
+    if (raw.ends_with('\r')) raw.pop_back();
+    const std::string text = ovix::utf8_lossy(raw);
+    const std::string_view line = trim_end(text);
+    if (line.size() >= 2 && line.starts_with("0 ")) {
+      close();
+      if (!line.starts_with("0 @")) continue;
+      const std::string_view after = line.substr(3);
+      const std::size_t at = after.find('@');
+      if (at == std::string_view::npos || at == 0 || ovix::trim_unicode(after.substr(at + 1)) != "INDI") continue;
+      open = json{{"name", nullptr}, {"xref", "@" + std::string(after.substr(0, at)) + "@"}};
+    } else if (open && (*open)["name"].is_null() && line.starts_with("1 NAME ")) {
+      std::string value(line.substr(7));
+      std::erase(value, '/');
+      if (const auto name = ovix::trim_unicode(value); !name.empty()) (*open)["name"] = std::string(name);
+    }
+  }
+  close();
+  return json{{"hasPeople", !people.empty()},
+              {"hasTruth", true},
+              {"indiCount", people.size()},
+              {"pendingProposals", 0},
+              {"people", people},
+              {"projectId", project},
+              {"vaultRoot", ovix::utf8_lossy(vault)}}
+      .dump();
+}
+
+}  // namespace
+
+TEST(ProjectStatus, TheAnswerIsByteForByteWhatThePlainReadingGives) {
+  constexpr std::size_t kPiece = 1u << 20;  // the scanner reads the file in pieces of this size
+  const std::string name_line = "1 NAME Maria /Rossi/\n";
+  // Pads with a note line so that `at` (an offset in the file) falls `into` the line after it.
+  const auto padded_to = [](std::size_t at, std::size_t into) {
+    const std::string head = "0 @I1@ INDI\n";
+    return head + "2 NOTE " + std::string(at - into - head.size() - 8, 'n') + "\n";
+  };
+  std::map<std::string, std::string> trees = {
+      {"crlf", "0 @I1@ INDI\r\n1 NAME John /Smith/\r\n0 @I2@ INDI \r\r\n1 NAME Ann\r\n"},
+      {"no-final-newline", "0 @I1@ INDI\n1 NAME Last /One/"},
+      {"final-cr", "0 @I1@ INDI\n1 NAME Last /One/\r"},
+      {"final-open-person", "0 @I1@ INDI"},
+      {"empty", ""},
+      {"bom",
+       "\xEF\xBB\xBF"
+       "0 @I1@ INDI\n1 NAME Maria\n"},
+      {"bad-utf8-name", "0 @I1@ INDI\n1 NAME Lucia \xFF /Es\xE2\x80pos\xC0\xAFito/ \xED\xA0\x80\n"},
+      {"bad-utf8-xref",
+       "0 @I\xFE"
+       "1@ INDI\n1 NAME Maria\n0 @I2@ IN\xFF"
+       "DI\n"},
+      {"unicode-space",
+       "0 @I1@ INDI\xE3\x80\x80\n1 NAME  \xC2\xA0Maria /Rossi/\xE2\x80\x83\n"
+       "0 @I2@ \xC2\xA0INDI\xC2\x85\n1 NAME\xC2\xA0Not a name\n1 NAME Anna \xE2\x80\xA8\n"},
+      {"ascii-space", "0 @I1@ INDI\v\f\t\n1 NAME \t Maria\v\n0  \n0 \t\n0 @I2@\tINDI\n"},
+      {"json-escapes", "0 @I1@ INDI\n1 NAME Ma\"ria \\ Ro\tssi \x01\x1F\x7F /R\xC3\xA9/\n0 @I\"2\\@ INDI\n"},
+      {"long-name", "0 @I1@ INDI\n1 NAME " + std::string(70000, 'x') + "\n1 NAME Second\n"},
+      {"long-cut-in-character", "0 @I1@ INDI\n1 NAME " + std::string((64u << 10) - 8, 'x') + "\xC3\xA9 tail\n"},
+      {"long-cr-at-cut", "0 @I1@ INDI\n1 NAME " + std::string((64u << 10) - 8, 'x') + "\r and more\n"},
+      {"long-empty-name", "0 @I1@ INDI\n1 NAME " + std::string(70000, '/') + "\n1 NAME Second\n"},
+      {"line-across-pieces", padded_to(kPiece, 5) + name_line},
+      {"lf-last-in-piece", padded_to(kPiece, 0) + name_line},
+      {"crlf-across-pieces", padded_to(kPiece, 0).substr(0, kPiece - 1) + "\r\n" + name_line},
+      {"character-across-pieces", padded_to(kPiece, 9) + "1 NAME M\xC3\xA9ria\n"},
+      {"long-line-across-pieces", "0 @I1@ INDI\n1 NAME " + std::string(kPiece + 10, 'y') + "\n0 @I2@ INDI\n"},
+  };
+  // And files put together from the pieces that the rules turn on, in random order.
+  const std::vector<std::string> bits = {"0 ",   "0 @",  "@",    "I7", "INDI", " INDI", "1 NAME ",  "2 NAME ",
+                                         "/",    " ",    "\t",   "\r", "\n",   "\r\n",  "\xC2\xA0", "\xE2\x80\x83",
+                                         "\xFF", "\xC3", "\xA9", "\"", "\\",   "Maria", "x"};
+  std::mt19937 random(20240611);
+  for (int i = 0; i < 300; ++i) {
+    std::string tree;
+    for (std::size_t n = random() % 60; n > 0; --n) tree += bits[random() % bits.size()];
+    trees.emplace("random-" + std::to_string(i), tree);
+  }
+
+  ScratchDir dir;
+  const std::string vault = dir / "vault-\xE9";  // a folder name that is no UTF-8
+  for (const auto& [project, tree] : trees) {
+    std::filesystem::create_directories(vault + "/" + project + "/gedcom");
+    std::ofstream(vault + "/" + project + "/gedcom/truth.ged", std::ios::binary) << tree;
+  }
+  for (const auto& [project, tree] : trees) {
+    const auto answer = ovix::services::ovix_project_status(project, vault);
+    ASSERT_TRUE(answer) << answer.error();
+    EXPECT_EQ(*answer, reference_answer(tree, project, vault)) << project;
+  }
 }

@@ -42,6 +42,10 @@ class RecordingBackend final : public Backend {
     }
     return true;
   }
+  std::size_t posted_count() {
+    std::lock_guard lock(mutex_);
+    return posted_count_;
+  }
   bool hold_posters = false;
   void evaluate_script(const std::string& script) override { scripts.push_back(script); }
   void show_message_box(const MessageBox& box, std::function<void(MessageResponse)> done) override {
@@ -137,6 +141,19 @@ TEST_F(ShellCoreTest, AnswersLiveAndDieOnTheUiThread) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the worker has let go of its job
   EXPECT_EQ(answered_on, std::this_thread::get_id());
   EXPECT_EQ(released_on, std::this_thread::get_id());
+}
+
+TEST_F(ShellCoreTest, AQuickCommandOfAnIdleWorkerIsAnsweredBeforeTheCallReturns) {
+  // No hand-off to a worker and back: the answer is there before handle_call returns, and no
+  // job went to the UI loop.
+  for (int i = 0; i < 3; ++i) {
+    std::optional<Result<std::string>> answer;
+    core.handle_call(kPage, "ovix_preview_stop", {{"path", nullptr}},
+                     [&](Result<std::string> result) { answer = std::move(result); });
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->value_or("<error>"), "null");
+  }
+  EXPECT_EQ(backend.posted_count(), 0u);
 }
 
 TEST_F(ShellCoreTest, OnlyThePagesOwnOriginMayCall) {

@@ -206,7 +206,8 @@ export async function startHarness(dist = DIST, { kitServer } = {}) {
       page.on("console", (msg) => {
         if (msg.type() === "error") problems.push(`console: ${msg.text()}`);
       });
-      await page.exposeFunction("__ovixShellCall", (message) => shell.handle(message));
+      // The program answers with the JSON text of its reply object.
+      await page.exposeFunction("__ovixShellCall", async (message) => JSON.stringify(await shell.handle(message)));
       await page.addInitScript(INIT_SCRIPT);
       await page.addInitScript((items) => {
         if (sessionStorage.getItem("__seeded")) return;

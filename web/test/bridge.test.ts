@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import * as C from "../src/bridge/shellClient";
 import { askYesNo, listenToFileDrops, onWindowClosing } from "../src/bridge/platform";
-import { invoke, listen } from "../src/bridge/transport";
+import { MAX_MESSAGE_DEPTH, invoke, listen, nestingDepth } from "../src/bridge/transport";
 import { confirmThen } from "../src/frame/confirm";
 import { truthApprove } from "../src/requests";
 import { ScriptedShell, ShellError, engineOk } from "./support/scriptedShell";
@@ -27,6 +27,69 @@ describe("transport", () => {
     expect(err).toBeInstanceOf(Error);
     delete (window as { webkit?: unknown }).webkit;
     await expect(invoke("ovix_engine_status")).rejects.toThrow("The desktop bridge is not available");
+  });
+
+  it("reads the program's answer from its JSON text, and fails on any other answer", async () => {
+    shell.commands.ovix_project_status = () => ({ people: [{ name: "Maria", xref: "@I1@" }] });
+    await expect(invoke("ovix_project_status")).resolves.toEqual({ people: [{ name: "Maria", xref: "@I1@" }] });
+    for (const reply of [{ ok: true, value: 1 }, "{not json", "null", '"text"', "[]", '{"ok":"yes"}']) {
+      (window as unknown as { webkit: unknown }).webkit = { messageHandlers: { ovix: { postMessage: async () => reply } } };
+      await expect(invoke("ovix_engine_status")).rejects.toThrow("malformed reply from the desktop bridge for ovix_engine_status");
+    }
+  });
+
+  it("measures how deeply a value nests, without recursion and past shared or cyclic parts", () => {
+    const chain = (depth: number) => {
+      let value: Record<string, unknown> = {};
+      for (let level = 1; level < depth; level++) value = { a: value };
+      return value;
+    };
+    // Shared at every level: visited once each, though the paths through it double each level.
+    let shared: unknown[] = [];
+    for (let level = 1; level < 200; level++) shared = [shared, shared];
+    const cyclic: Record<string, unknown> = { a: [1, "x"] };
+    (cyclic.a as unknown[]).push(cyclic);
+    const limit = 255;
+    const cases: [string, unknown, number][] = [
+      ["a number", 5, 0],
+      ["null", null, 0],
+      ["a text", "deep [[[[", 0],
+      ["an empty object", {}, 1],
+      ["an empty array", [], 1],
+      ["mixed", { a: [1, { b: [] }], c: "x" }, 4],
+      ["the deepest branch counts", { a: {}, b: { c: { d: [] } }, e: [] }, 4],
+      ["a chain at the limit", chain(limit), limit],
+      ["a chain one past it", chain(limit + 1), limit + 1],
+      ["a chain 50,000 deep", chain(50000), limit + 1],
+      ["a value shared 2^199 ways", shared, 200],
+      ["a value that holds itself", cyclic, limit + 1],
+    ];
+    for (const [what, value, depth] of cases) expect(nestingDepth(value, limit), what).toBe(depth);
+  });
+
+  it("refuses arguments deeper than the program reads, before posting, with the program's own text", async () => {
+    shell.commands.ovix_preview_stop = () => null;
+    const nested = (depth: number) => {
+      let value: Record<string, unknown> = {};
+      for (let level = 1; level < depth; level++) value = { a: value };
+      return value;
+    };
+    const refusal = "invalid IPC message: nested deeper than 256 levels";
+    expect(MAX_MESSAGE_DEPTH).toBe(256);
+    for (const [depth, posted] of [
+      [MAX_MESSAGE_DEPTH - 1, true],
+      [MAX_MESSAGE_DEPTH, false],
+      [15000, false],
+      [50000, false],
+    ] as const) {
+      const before = shell.calls.length;
+      const settled = await invoke("ovix_preview_stop", nested(depth)).then(
+        (value) => ({ value }),
+        (error: unknown) => ({ error }),
+      );
+      expect(settled, `depth ${depth}`).toEqual(posted ? { value: null } : { error: refusal });
+      expect(shell.calls.length - before, `depth ${depth}`).toBe(posted ? 1 : 0);
+    }
   });
 
   it("delivers events to their own listener until it unlistens", async () => {

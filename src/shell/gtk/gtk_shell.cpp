@@ -209,13 +209,15 @@ void GtkShell::on_scheme_request(WebKitURISchemeRequest* request, gpointer raw) 
 gboolean GtkShell::on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                      gpointer raw) {
   auto& self = *static_cast<GtkShell*>(raw);
+  // The reply is the envelope's JSON text, which the page parses: WebKit hands a string over at
+  // once, where building a script value of a large answer here would hold the page for seconds.
   Answer answer = [held = ScriptReplyPtr::retain(reply),
                    js = retain(jsc_value_get_context(value))](Result<std::string> result) {
     const std::string envelope = reply_envelope(result);
-    if (auto reply_value = adopt(jsc_value_new_from_json(js.get(), envelope.c_str()))) {
+    if (auto reply_value = adopt(jsc_value_new_string(js.get(), envelope.c_str()))) {
       webkit_script_message_reply_return_value(held.get(), reply_value.get());
     } else {
-      webkit_script_message_reply_return_error_message(held.get(), "the answer is not valid JSON");
+      webkit_script_message_reply_return_error_message(held.get(), "the answer could not be handed to the page");
     }
   };
 

@@ -1,5 +1,7 @@
 // The page's one road into the desktop program: a WebKit script message handler named "ovix"
-// that answers every message with one reply object, and shell events delivered as DOM events.
+// that answers every message with the JSON text of one reply object, and shell events delivered
+// as DOM events. The reply comes as text because WebKit builds a large value from a string far
+// faster than from JSON text turned into a script value on the program's side.
 import { text } from "../texts";
 
 /** What the shell answers for one call. */
@@ -40,12 +42,80 @@ function isRecord(value: unknown): value is Record<string, unknown> {
 }
 
 /**
+ * How deeply the program lets arrays and objects nest in a message ({cmd, args} is one level,
+ * so the arguments may nest one level less). A deeper message is refused there; one far deeper
+ * may never reach it at all, so the page refuses it before posting.
+ */
+export const MAX_MESSAGE_DEPTH = 256;
+
+/**
+ * How deeply arrays and objects nest in a value: 0 for a scalar, 1 for an empty array or object.
+ * Counting stops once it passes `limit` (the answer is then limit + 1), and a value that holds
+ * itself counts as deeper than any limit. It keeps its own stack, so no depth of value can
+ * overflow the script's.
+ */
+export function nestingDepth(value: unknown, limit: number): number {
+  const isNode = (v: unknown): v is object => typeof v === "object" && v !== null;
+  if (!isNode(value)) return 0;
+  interface Level {
+    node: object;
+    children: unknown[];
+    next: number;
+    height: number;
+  }
+  const heights = new Map<object, number>(); // of the nodes counted so far, shared ones once
+  const onPath = new Set<object>();
+  const path: Level[] = [];
+  const enter = (node: object) => {
+    path.push({ node, children: Object.values(node), next: 0, height: 1 });
+    onPath.add(node);
+  };
+  enter(value);
+  for (let top = path.at(-1); top !== undefined; top = path.at(-1)) {
+    if (top.next < top.children.length) {
+      const child = top.children[top.next++];
+      if (!isNode(child)) continue;
+      if (onPath.has(child)) return limit + 1;
+      const known = heights.get(child);
+      if (known === undefined) {
+        if (path.length + 1 > limit) return limit + 1;
+        enter(child);
+      } else {
+        if (path.length + known > limit) return limit + 1;
+        top.height = Math.max(top.height, known + 1);
+      }
+      continue;
+    }
+    path.pop();
+    onPath.delete(top.node);
+    heights.set(top.node, top.height);
+    const parent = path.at(-1);
+    if (parent) parent.height = Math.max(parent.height, top.height + 1);
+  }
+  return heights.get(value) ?? 1;
+}
+
+function readReply(raw: unknown): unknown {
+  if (typeof raw !== "string") return undefined;
+  try {
+    return JSON.parse(raw) as unknown;
+  } catch {
+    return undefined;
+  }
+}
+
+/**
  * Calls a command of the desktop program. Resolves with the command's answer; a command that
  * answers an error rejects with that error text (a string); a failure of the bridge itself
  * rejects with an Error.
  */
 export async function invoke<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
-  const reply = await messageHandler().postMessage({ cmd, args });
+  const handler = messageHandler();
+  if (nestingDepth(args, MAX_MESSAGE_DEPTH - 1) > MAX_MESSAGE_DEPTH - 1) {
+    // The program's own refusal, as it would answer it.
+    throw text("bridge.tooDeep", { limit: MAX_MESSAGE_DEPTH });
+  }
+  const reply = readReply(await handler.postMessage({ cmd, args }));
   if (isRecord(reply)) {
     if (reply.ok === true) return reply.value as T;
     if (reply.ok === false) {

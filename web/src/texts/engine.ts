@@ -3,6 +3,7 @@
 export const engineTexts: Record<string, string> = {
   "bridge.unavailable": "The desktop bridge is not available in this window.",
   "bridge.malformedReply": "malformed reply from the desktop bridge for {cmd}",
+  "bridge.tooDeep": "invalid IPC message: nested deeper than {limit} levels",
   "engine.unknownError": "unknown error",
   "engine.errorWithStderr": "{message}\n\n--- stderr ---\n{stderr}",
   "engine.missingTreeHint":

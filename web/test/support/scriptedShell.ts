@@ -86,10 +86,11 @@ export class ScriptedShell {
     const copy = JSON.parse(JSON.stringify(message)) as Call;
     this.calls.push(copy);
     await Promise.resolve();
+    // The real bridge answers with the JSON text of its reply object.
     try {
-      return { ok: true, value: await this.answer(copy) };
+      return JSON.stringify({ ok: true, value: await this.answer(copy) });
     } catch (err) {
-      if (err instanceof ShellError) return { ok: false, error: err.text };
+      if (err instanceof ShellError) return JSON.stringify({ ok: false, error: err.text });
       throw err;
     }
   }
