@@ -117,7 +117,9 @@ class SecretsClipboard : public Application {
   // Step `n` of the script: the secret revealed behind the question and copied by a key press.
   void reveal_and_copy(int n) {
     const std::string step = std::to_string(n);
-    ASSERT_TRUE(desktop_->wait_for_output("ovix-test-title secret-asking-" + step, std::chrono::seconds(60)));
+    // The first step includes the window's start, which a busy machine makes slow.
+    ASSERT_TRUE(desktop_->wait_for_output("ovix-test-title secret-asking-" + step, std::chrono::seconds(90)))
+        << desktop_->finish(std::chrono::seconds(5)).out;
     ASSERT_EQ(Child("ovix-x-input", {"dialog-key", "Ovix", "alt+y"}, {}).finish(std::chrono::seconds(30)).exit_code, 0)
         << desktop_->finish(std::chrono::seconds(5)).out;
     ASSERT_TRUE(desktop_->wait_for_output("ovix-test-title secret-copy-ready-" + step, std::chrono::seconds(60)));
