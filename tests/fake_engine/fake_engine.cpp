@@ -15,7 +15,8 @@
 //   OVIX_FAKE_SKIP_STDIN    "1": closes standard input without reading it
 //   OVIX_FAKE_BACKGROUND_MS leaves a process behind that holds standard output and standard
 //                           error open for this long, writes "late" on standard output once
-//                           the engine has exited, and ends; its pid is the record's
+//                           the engine has been collected (so always after the application
+//                           took the engine's output), and ends; its pid is the record's
 //                           "background_pid", and an empty file "background-<pid>" in
 //                           OVIX_FAKE_RECORD_DIR names it at once
 //   OVIX_FAKE_SIGNAL        ends by this signal instead of exiting
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -95,7 +97,13 @@ pid_t leave_background_process(long long ms) {
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (::getppid() == engine) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // Only a process collected by its parent has gone from the process table: by then the
+  // application has taken what the engine wrote, so "late" can never be part of it, however
+  // slowly the application noticed the exit. A closed pipe does not end this process.
+  std::signal(SIGPIPE, SIG_IGN);
+  while ((::kill(engine, 0) == 0 || errno != ESRCH) && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   write_text(STDOUT_FILENO, "late");
   std::this_thread::sleep_until(end);
   std::_Exit(0);
