@@ -53,6 +53,7 @@ import {
 } from "./documents";
 import { EMPTY_WORK, inboxView, ocrOffered, type WorkState } from "./model";
 import { useCapture } from "./useCapture";
+import { useWorkScroll } from "./useWorkScroll";
 
 const LIST_DELAY_MS = 50;
 const NOTE_RELOAD_DELAY_MS = 200;
@@ -93,7 +94,6 @@ export function useInbox() {
   const [work, setWork] = useState<WorkState>(EMPTY_WORK);
   const [nextAction, setNextAction] = useState<NextAction | null>(null);
   const [dropHighlight, setDropHighlight] = useState(false);
-  const [scrollRequest, setScrollRequest] = useState(0);
   // The platform and the custom folder are read once, when the screen is made.
   const [platform] = useState(currentPlatformTexts);
   const [customFolder] = useState(() => readSettings().vaultRoot);
@@ -124,14 +124,9 @@ export function useInbox() {
     noteEdited.current = false;
   }, [projectId]);
 
-  const scrollToWork = () => setScrollRequest((n) => n + 1);
-  useEffect(() => {
-    if (scrollRequest === 0) return;
-    const frame = requestAnimationFrame(() => workPanelRef.current?.scrollIntoView({ behavior: "smooth", block: "nearest" }));
-    return () => cancelAnimationFrame(frame);
-  }, [scrollRequest]);
+  const { scrollMark, scrollToWork } = useWorkScroll(workPanelRef);
 
-  const capture = useCapture({ projectRef, workRef, itemsRef, setWork, scrollToWork, offered });
+  const capture = useCapture({ projectRef, workRef, itemsRef, setWork, scrollMark, scrollToWork, offered });
 
   // A project change starts the screen over: nothing typed for one project goes into another.
   const [shownProject, setShownProject] = useState(projectId);
@@ -308,6 +303,7 @@ export function useInbox() {
     const current = () => open === docOpen.current && isCurrentProject(project);
     const sha = item.sha256;
     const newlySelected = workRef.current.selection !== sha;
+    const mark = scrollMark();
     setPracticeSha(sha);
     setError("");
     setStatus(text("inbox.practiceStarted"));
@@ -371,7 +367,7 @@ export function useInbox() {
           ? text(noteFieldsReady(fields) ? "inbox.practiceWeakReady" : "inbox.practiceWeakNotReady")
           : text("inbox.practiceHintsPulled"),
       );
-      scrollToWork();
+      scrollToWork(mark);
     } catch (err) {
       if (!current()) return;
       const message = failureText(err);
