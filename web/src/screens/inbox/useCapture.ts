@@ -17,6 +17,7 @@ import {
   pasteMatches,
   showsFindRow,
   stepMatch,
+  type FieldMarks,
   type FillOutcome,
   type OcrInput,
 } from "./capture";
@@ -34,6 +35,8 @@ export interface CaptureHost {
   scrollMark: () => ScrollMark;
   scrollToWork: (since?: ScrollMark) => void;
   offered: boolean;
+  /** Told after a fill, with the fields it wrote. */
+  onFilled: (written: FieldMarks) => void;
 }
 
 const SCREENSHOT_EXTENSIONS = ["png", "jpg", "jpeg", "webp", "gif", "tif", "tiff", "bmp"];
@@ -44,7 +47,7 @@ function isCancel(err: unknown): boolean {
 }
 
 export function useCapture(host: CaptureHost) {
-  const { projectRef, workRef, itemsRef, setWork, scrollMark, scrollToWork, offered } = host;
+  const { projectRef, workRef, itemsRef, setWork, scrollMark, scrollToWork, offered, onFilled } = host;
   const [pasteText, setPasteText] = useState("");
   const [pasteStatus, setPasteStatus] = useState("");
   const [query, setQueryState] = useState("");
@@ -103,6 +106,7 @@ export function useCapture(host: CaptureHost) {
       fillHint: outcome.fillHint,
       inline: "",
     }));
+    onFilled(outcome.marks);
     scrollToWork(since);
     return outcome;
   };
