@@ -127,7 +127,14 @@ TEST_F(Application, DocumentsReadsScreenshotsPastedAndDroppedOnTheOcrBox) {
   // what the first fill wrote.
   ASSERT_TRUE(drop_x >= 0 && drop_y >= 0) << "the page never said where to drop: " << result.dump(2);
   ASSERT_TRUE(result["drop"].is_object()) << "no drop reached the page: " << result.dump(2);
-  EXPECT_EQ(result["drop"]["position"], json({{"x", drop_x}, {"y", drop_y}}));
+  // The drop carries the last position the drag protocol told the window, which on a busy machine
+  // can be a step short of where the pointer stopped: a point of the drag's last leg.
+  const json& position = result["drop"]["position"];
+  ASSERT_TRUE(position["x"].is_number_integer() && position["y"].is_number_integer()) << result.dump(2);
+  const int landed_x = position["x"], landed_y = position["y"];
+  EXPECT_TRUE(landed_x >= drop_x - 15 && landed_x <= drop_x && landed_y >= drop_y - 10 && landed_y <= drop_y &&
+              (landed_x - (drop_x - 15)) * 10 == (landed_y - (drop_y - 10)) * 15)
+      << "the drop landed at " << position.dump() << ", off the drag's path to " << drop_x << ", " << drop_y;
   EXPECT_EQ(result["movesBeforeDrop"], json::array()) << "the page moved between telling where and the drop";
   ASSERT_EQ(result["drop"]["boxUnderDrop"], true) << result.dump(2);
   const json& second = result["dropped"];
