@@ -23,15 +23,7 @@ export function ApproveScreen() {
         </ActionButton>
       </div>
       <p className="text-sm text-(--ovix-muted) [overflow-wrap:anywhere]">{screen.folderHint}</p>
-      <QueuePanel
-        cards={screen.cards}
-        busy={screen.busy}
-        hasProject={hasProject}
-        onApprove={screen.approve}
-        onReject={screen.reject}
-        onViewEvidence={screen.viewEvidence}
-        onGoToFind={screen.goToFind}
-      />
+      <QueuePanel proposals={screen.proposals} people={screen.people} busy={screen.busy} hasProject={hasProject} actions={screen.queueActions} />
       {screen.evidence && (
         <EvidencePanel
           view={evidenceView(screen.evidence)}
