@@ -1,13 +1,15 @@
 // The pending suggestions: one card each with its evidence link and the two outcomes, or the
-// note on how suggestions get here. The queue can hold thousands: only the cards in view are
-// drawn, and each card is worked out when it is drawn.
+// note on how suggestions get here. Until the queue was read (or when it could not be), it says
+// so instead: an empty list is shown only when the engine answered one. The queue can hold
+// thousands: only the cards in view are drawn, and each card is worked out when it is drawn.
 import { memo, useMemo } from "react";
 import type { Proposal } from "../../../bridge/readers";
 import type { ProjectPerson } from "../../../bridge/types";
 import { useLocale } from "../../../frame/locale";
-import { ActionButton, Panel } from "../../../ui/Controls";
+import { ActionButton, Panel, Spinner } from "../../../ui/Controls";
 import { WindowedList } from "../../../ui/Windowed";
 import { proposalCard } from "../model";
+import type { QueueRead } from "../useApprove";
 
 export interface QueueActions {
   approve: (id: string) => void;
@@ -71,6 +73,7 @@ const ProposalCardView = memo(function ProposalCardView({
 export const QueuePanel = memo(function QueuePanel({
   proposals,
   people,
+  read,
   busy,
   hasProject,
   actions,
@@ -78,14 +81,29 @@ export const QueuePanel = memo(function QueuePanel({
   proposals: readonly Proposal[];
   /** The project's people, naming the person of each suggestion. */
   people: readonly ProjectPerson[];
+  read: QueueRead;
   busy: boolean;
   hasProject: boolean;
   /** Stable across renders, so that cards are drawn again only when what they show changes. */
   actions: QueueActions;
 }) {
   const { t } = useLocale();
+  if (read !== "read") {
+    return (
+      <Panel heading={t("approve.pendingHeadingUnread")} data-ovix-queue="" data-ovix-queue-read={read}>
+        {read === "reading" ? (
+          <p className="flex items-center gap-2 text-sm text-(--ovix-muted)">
+            <Spinner />
+            {t("approve.loading")}
+          </p>
+        ) : (
+          <p className="text-sm text-(--ovix-muted)">{t("approve.unread")}</p>
+        )}
+      </Panel>
+    );
+  }
   return (
-    <Panel heading={t("approve.pendingHeading", { count: proposals.length })} data-ovix-queue="">
+    <Panel heading={t("approve.pendingHeading", { count: proposals.length })} data-ovix-queue="" data-ovix-queue-read="read">
       {proposals.length === 0 ? (
         <div className="flex flex-col items-start gap-2">
           <p className="text-sm text-(--ovix-muted)">

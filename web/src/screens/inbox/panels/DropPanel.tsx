@@ -13,7 +13,20 @@ const ROW_HEIGHT = 41;
 const keyOf = (row: FileRow) => row.key;
 const rowData = (row: FileRow) => ({ "data-ovix-file": row.item.sha256 });
 
-const FilesPanel = memo(function FilesPanel({ files, onOpen }: { files: readonly FileRow[]; onOpen: (item: IntakeItem) => void }) {
+const FilesPanel = memo(function FilesPanel({
+  heading,
+  note,
+  noteIsError,
+  files,
+  onOpen,
+}: {
+  heading: string;
+  /** What stands in place of the rows (loading, failed, empty), or null. */
+  note: string | null;
+  noteIsError: boolean;
+  files: readonly FileRow[];
+  onOpen: (item: IntakeItem) => void;
+}) {
   const { t } = useLocale();
   const columns: WindowedColumn<FileRow>[] = [
     { header: t("inbox.columnFilename"), width: "minmax(0, 1fr)", className: "font-mono break-all" },
@@ -22,9 +35,9 @@ const FilesPanel = memo(function FilesPanel({ files, onOpen }: { files: readonly
     { header: t("inbox.columnActions"), width: "minmax(9rem, 11rem)" },
   ];
   return (
-    <Panel heading={t("inbox.filesTitle", { count: files.length })} data-ovix-files="">
-      {files.length === 0 ? (
-        <p className="text-sm opacity-70">{t("inbox.filesEmpty")}</p>
+    <Panel heading={heading} data-ovix-files="">
+      {note !== null ? (
+        <p className={`text-sm ${noteIsError ? "text-error" : "opacity-70"}`}>{note}</p>
       ) : (
         <WindowedTable
           items={files}
@@ -54,7 +67,7 @@ export function DropPanel({
   onRefresh,
   onOpen,
 }: {
-  view: Pick<InboxView, "dropHint" | "dropHighlight" | "addFilesDisabled" | "refreshDisabled" | "files">;
+  view: Pick<InboxView, "dropHint" | "dropHighlight" | "addFilesDisabled" | "refreshDisabled" | "filesHeading" | "filesNote" | "files">;
   listing: boolean;
   onAddFiles: () => void;
   onRefresh: () => void;
@@ -81,7 +94,13 @@ export function DropPanel({
           </ActionButton>
         </div>
       </section>
-      <FilesPanel files={view.files} onOpen={onOpen} />
+      <FilesPanel
+        heading={view.filesHeading}
+        note={view.filesNote?.text ?? null}
+        noteIsError={view.filesNote?.error === true}
+        files={view.files}
+        onOpen={onOpen}
+      />
     </>
   );
 }

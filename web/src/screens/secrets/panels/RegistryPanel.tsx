@@ -1,18 +1,30 @@
 // The registry: who, which kind, the last four characters and the id of every stored secret
-// (nothing secret), each with its "Reveal…". A tree's registry can hold a secret for each of
-// many people: only the rows in view are drawn.
+// (nothing secret), each with its "Reveal…". While it is read, or when it could not be, it says so
+// instead of showing an empty registry. A tree's registry can hold a secret for each of many
+// people: only the rows in view are drawn.
 import { useLocale } from "../../../frame/locale";
 import type { SecretEntry } from "../../../bridge/readers";
-import { ActionButton, Panel } from "../../../ui/Controls";
+import { ActionButton, Panel, Spinner } from "../../../ui/Controls";
 import { WindowedTable, type WindowedColumn } from "../../../ui/Windowed";
 import { shortId } from "../model";
+import type { ReadState } from "../useSecrets";
 
 /** About the height of a row, in px. */
 const ROW_HEIGHT = 46;
 const keyOf = (entry: SecretEntry) => entry.secret_id;
 const rowData = (entry: SecretEntry) => ({ "data-ovix-secret": entry.secret_id });
 
-export function RegistryPanel({ entries, busy, onReveal }: { entries: SecretEntry[]; busy: boolean; onReveal: (entry: SecretEntry) => void }) {
+export function RegistryPanel({
+  entries,
+  read,
+  busy,
+  onReveal,
+}: {
+  entries: SecretEntry[];
+  read: ReadState;
+  busy: boolean;
+  onReveal: (entry: SecretEntry) => void;
+}) {
   const { t } = useLocale();
   const columns: WindowedColumn<SecretEntry>[] = [
     { header: t("secrets.colPerson"), width: "minmax(0, 1fr)", className: "[overflow-wrap:anywhere]" },
@@ -22,8 +34,15 @@ export function RegistryPanel({ entries, busy, onReveal }: { entries: SecretEntr
     { header: null, width: "minmax(6rem, 7rem)" },
   ];
   return (
-    <Panel heading={t("secrets.registryHeading")} data-ovix-secrets-registry="">
-      {entries.length === 0 ? (
+    <Panel heading={t("secrets.registryHeading")} data-ovix-secrets-registry="" data-ovix-registry-read={read}>
+      {read === "reading" ? (
+        <p className="flex items-center gap-2 text-sm text-(--ovix-muted)">
+          <Spinner />
+          {t("secrets.registryReading")}
+        </p>
+      ) : read === "failed" ? (
+        <p className="text-sm text-(--ovix-muted)">{t("secrets.registryUnread")}</p>
+      ) : entries.length === 0 ? (
         <p className="text-sm text-(--ovix-muted)">{t("secrets.noEntries")}</p>
       ) : (
         <WindowedTable
