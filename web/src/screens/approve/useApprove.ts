@@ -7,7 +7,7 @@ import { readPacket, readProposals, type PacketDetail, type Proposal } from "../
 import { failureText, getProjectStatus, issueConfirmToken, revealPath } from "../../bridge/shellClient";
 import type { ProjectPerson } from "../../bridge/types";
 import { confirmThen } from "../../frame/confirm";
-import { useFrame } from "../../frame/frameContext";
+import { useFrameActions, useProjectId } from "../../frame/frameContext";
 import { deviceWord, fileManagerWord } from "../../lib/device";
 import { truthApprove, truthPacket, truthReject, truthReview } from "../../requests";
 import { readSettings } from "../../requests/pageSettings";
@@ -21,7 +21,8 @@ interface Run {
 }
 
 export function useApprove() {
-  const { projectId, setProject, openScreen } = useFrame();
+  const projectId = useProjectId();
+  const { setProject, openScreen } = useFrameActions();
   const [proposals, setProposals] = useState<Proposal[]>([]);
   const [people, setPeople] = useState<ProjectPerson[]>([]);
   const [busy, setBusy] = useState(false);

@@ -16,7 +16,7 @@ import {
 } from "../../bridge/readers";
 import { failureText, getProjectStatus, pickFiles, revealPath } from "../../bridge/shellClient";
 import type { EngineResponse } from "../../bridge/types";
-import { useFrame } from "../../frame/frameContext";
+import { useFrameActions, useIsCurrentPane, useProjectId } from "../../frame/frameContext";
 import { gedcomImportError } from "../../frame/gedcomImportError";
 import { currentPlatformTexts } from "../../lib/device";
 import { isBlank, trimText } from "../../lib/text";
@@ -79,8 +79,9 @@ function documentText(data: unknown): string | null {
 const changed = (a: WorkFields, b: WorkFields, keys: FieldKey[]) => keys.some((key) => trimText(a[key]) !== trimText(b[key]));
 
 export function useInbox() {
-  const { projectId, setProject, openScreen, statusChanged, isCurrent } = useFrame();
-  const active = isCurrent("inbox");
+  const projectId = useProjectId();
+  const { setProject, openScreen, statusChanged } = useFrameActions();
+  const active = useIsCurrentPane();
 
   const [items, setItems] = useState<IntakeItem[]>([]);
   const [listing, setListing] = useState(false);

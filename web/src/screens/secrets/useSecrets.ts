@@ -10,7 +10,7 @@ import { onWindowClosing } from "../../bridge/platform";
 import { failureText, issueConfirmToken } from "../../bridge/shellClient";
 import type { EngineResponse } from "../../bridge/types";
 import { confirmThen } from "../../frame/confirm";
-import { useFrame } from "../../frame/frameContext";
+import { useProjectId } from "../../frame/frameContext";
 import { clearClipboardIfItHolds } from "../../lib/clipboard";
 import { firstChars, trimText } from "../../lib/text";
 import { send } from "../../requests/send";
@@ -45,7 +45,7 @@ export interface Revealed {
 }
 
 export function useSecrets() {
-  const { projectId: frameProject } = useFrame();
+  const frameProject = useProjectId();
   const [projects, setProjects] = useState<string[]>([]);
   const [selected, setSelected] = useState(frameProject);
   const [registry, setRegistry] = useState<{ projectId: string; entries: SecretEntry[] }>({ projectId: "", entries: [] });
