@@ -20,19 +20,21 @@ export function unmark(marks: FieldMarks, key: FieldKey): FieldMarks {
 
 /**
  * Merges a fill's suggestion into the working fields: what the user typed always stays, what an
- * earlier fill wrote is replaced by the new suggestion (also by nothing, when the new text has no
- * value for it). Answers the fields and which of them the fill wrote.
+ * earlier fill wrote is replaced by the new suggestion's value, and kept when the new text has
+ * none for it. Answers the fields and which of them a fill wrote.
  */
 export function mergeFill(current: WorkFields, marks: FieldMarks, suggestion: WorkFields): { fields: WorkFields; marks: FieldMarks } {
   const fields = { ...current };
   const written = { ...NO_MARKS };
   for (const key of FIELD_KEYS) {
-    const typed = trimText(current[key]);
-    if (typed !== "" && !marks[key]) {
-      fields[key] = typed;
+    const held = trimText(current[key]);
+    const suggested = trimText(suggestion[key]);
+    if (held !== "" && (!marks[key] || suggested === "")) {
+      fields[key] = held;
+      written[key] = marks[key];
     } else {
-      fields[key] = trimText(suggestion[key]);
-      written[key] = fields[key] !== "";
+      fields[key] = suggested;
+      written[key] = suggested !== "";
     }
   }
   return { fields, marks: written };

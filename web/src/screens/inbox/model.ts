@@ -43,9 +43,13 @@ export const EMPTY_WORK: WorkState = {
   parserNotes: [],
 };
 
+/** The intake listing: none asked for (no project), out, failed with its message, or listed. */
+export type ListRead = { state: "idle" } | { state: "loading" } | { state: "failed"; message: string } | { state: "listed" };
+
 export interface InboxState {
   projectId: string;
   items: readonly IntakeItem[];
+  listRead: ListRead;
   listing: boolean;
   saving: boolean;
   /** The document whose practice read runs, or null. */
@@ -104,6 +108,19 @@ function cutUrl(url: string): string {
 
 function matchCount(count: number): string {
   return count === 1 ? text("inbox.oneMatch") : text("inbox.matches", { count });
+}
+
+/**
+ * The file table's heading and what it says instead of rows: a listing that is out or failed
+ * claims no count and no empty list.
+ */
+function filesTable(count: number, read: ListRead): { filesHeading: string; filesNote: { text: string; error: boolean } | null } {
+  if (count > 0) return { filesHeading: text("inbox.filesTitle", { count }), filesNote: null };
+  if (read.state === "loading") return { filesHeading: text("inbox.filesTitleUnknown"), filesNote: { text: text("inbox.filesLoading"), error: false } };
+  if (read.state === "failed") {
+    return { filesHeading: text("inbox.filesTitleUnknown"), filesNote: { text: text("inbox.filesFailed", { message: read.message }), error: true } };
+  }
+  return { filesHeading: text("inbox.filesTitle", { count }), filesNote: { text: text("inbox.filesEmpty"), error: false } };
 }
 
 export function inboxView(s: InboxState) {
@@ -167,6 +184,7 @@ export function inboxView(s: InboxState) {
     dropHighlight: s.dropHighlight,
     addFilesDisabled: busy,
     refreshDisabled: s.listing || !hasProject,
+    ...filesTable(s.items.length, s.listRead),
     files: s.items.map((item) => ({
       key: item.sha256 || item.filename,
       item,

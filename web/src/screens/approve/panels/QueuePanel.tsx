@@ -1,11 +1,14 @@
 // The pending suggestions: one card each with its evidence link and the two outcomes, or the
-// note on how suggestions get here.
+// note on how suggestions get here. Until the queue was read (or when it could not be), it says
+// so instead: an empty list is shown only when the engine answered one.
 import { useLocale } from "../../../frame/locale";
-import { ActionButton, Panel } from "../../../ui/Controls";
+import { ActionButton, Panel, Spinner } from "../../../ui/Controls";
 import type { ProposalCard } from "../model";
+import type { QueueRead } from "../useApprove";
 
 export function QueuePanel({
   cards,
+  read,
   busy,
   hasProject,
   onApprove,
@@ -14,6 +17,7 @@ export function QueuePanel({
   onGoToFind,
 }: {
   cards: ProposalCard[];
+  read: QueueRead;
   busy: boolean;
   hasProject: boolean;
   onApprove: (id: string) => void;
@@ -22,8 +26,22 @@ export function QueuePanel({
   onGoToFind: () => void;
 }) {
   const { t } = useLocale();
+  if (read !== "read") {
+    return (
+      <Panel heading={t("approve.pendingHeadingUnread")} data-ovix-queue="" data-ovix-queue-read={read}>
+        {read === "reading" ? (
+          <p className="flex items-center gap-2 text-sm text-(--ovix-muted)">
+            <Spinner />
+            {t("approve.loading")}
+          </p>
+        ) : (
+          <p className="text-sm text-(--ovix-muted)">{t("approve.unread")}</p>
+        )}
+      </Panel>
+    );
+  }
   return (
-    <Panel heading={t("approve.pendingHeading", { count: cards.length })} data-ovix-queue="">
+    <Panel heading={t("approve.pendingHeading", { count: cards.length })} data-ovix-queue="" data-ovix-queue-read="read">
       {cards.length === 0 ? (
         <div className="flex flex-col items-start gap-2">
           <p className="text-sm text-(--ovix-muted)">

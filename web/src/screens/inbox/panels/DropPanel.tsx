@@ -11,7 +11,7 @@ export function DropPanel({
   onRefresh,
   onOpen,
 }: {
-  view: Pick<InboxView, "dropHint" | "dropHighlight" | "addFilesDisabled" | "refreshDisabled" | "files">;
+  view: Pick<InboxView, "dropHint" | "dropHighlight" | "addFilesDisabled" | "refreshDisabled" | "filesHeading" | "filesNote" | "files">;
   listing: boolean;
   onAddFiles: () => void;
   onRefresh: () => void;
@@ -38,9 +38,9 @@ export function DropPanel({
           </ActionButton>
         </div>
       </section>
-      <Panel heading={t("inbox.filesTitle", { count: view.files.length })} data-ovix-files="">
-        {view.files.length === 0 ? (
-          <p className="text-sm opacity-70">{t("inbox.filesEmpty")}</p>
+      <Panel heading={view.filesHeading} data-ovix-files="">
+        {view.filesNote ? (
+          <p className={`text-sm ${view.filesNote.error ? "text-error" : "opacity-70"}`}>{view.filesNote.text}</p>
         ) : (
           <div className="overflow-x-auto">
             <table className="table table-sm">

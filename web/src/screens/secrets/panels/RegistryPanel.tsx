@@ -1,15 +1,34 @@
 // The registry: who, which kind, the last four characters and the id of every stored secret
-// (nothing secret), each with its "Reveal…".
+// (nothing secret), each with its "Reveal…". While it is read, or when it could not be, it says so
+// instead of showing an empty registry.
 import { useLocale } from "../../../frame/locale";
 import type { SecretEntry } from "../../../bridge/readers";
-import { ActionButton, Panel } from "../../../ui/Controls";
+import { ActionButton, Panel, Spinner } from "../../../ui/Controls";
 import { shortId } from "../model";
+import type { ReadState } from "../useSecrets";
 
-export function RegistryPanel({ entries, busy, onReveal }: { entries: SecretEntry[]; busy: boolean; onReveal: (entry: SecretEntry) => void }) {
+export function RegistryPanel({
+  entries,
+  read,
+  busy,
+  onReveal,
+}: {
+  entries: SecretEntry[];
+  read: ReadState;
+  busy: boolean;
+  onReveal: (entry: SecretEntry) => void;
+}) {
   const { t } = useLocale();
   return (
-    <Panel heading={t("secrets.registryHeading")} data-ovix-secrets-registry="">
-      {entries.length === 0 ? (
+    <Panel heading={t("secrets.registryHeading")} data-ovix-secrets-registry="" data-ovix-registry-read={read}>
+      {read === "reading" ? (
+        <p className="flex items-center gap-2 text-sm text-(--ovix-muted)">
+          <Spinner />
+          {t("secrets.registryReading")}
+        </p>
+      ) : read === "failed" ? (
+        <p className="text-sm text-(--ovix-muted)">{t("secrets.registryUnread")}</p>
+      ) : entries.length === 0 ? (
         <p className="text-sm text-(--ovix-muted)">{t("secrets.noEntries")}</p>
       ) : (
         <div className="overflow-x-auto">
