@@ -9,11 +9,13 @@ import type { ProjectPerson } from "../../bridge/types";
 import { confirmThen } from "../../frame/confirm";
 import { useFrameActions, useProjectId } from "../../frame/frameContext";
 import { deviceWord, fileManagerWord } from "../../lib/device";
+import { useStableHandlers } from "../../lib/stableHandlers";
 import { truthApprove, truthPacket, truthReject, truthReview } from "../../requests";
 import { readSettings } from "../../requests/pageSettings";
 import { text } from "../../texts";
 import { rememberSubject } from "../../workflow/activeSubject";
-import { approveQuestion, approvedSubject, folderHint, proposalCards, queueStatus } from "./model";
+import { approveQuestion, approvedSubject, folderHint, queueStatus } from "./model";
+import type { QueueActions } from "./panels/QueuePanel";
 
 interface Run {
   live: () => boolean;
@@ -250,6 +252,15 @@ export function useApprove() {
     }
   };
 
+  // The queue's actions keep their identity, so that its cards are drawn again only when what
+  // they show changes.
+  const queueActions = useStableHandlers<QueueActions>({
+    approve: (id) => void approve(id),
+    reject: (id) => void reject(id),
+    viewEvidence: (id) => void viewEvidence(id),
+    goToFind: () => openScreen("research", projectId),
+  });
+
   return {
     projectId,
     busy,
@@ -258,18 +269,16 @@ export function useApprove() {
     error,
     status,
     queueRead,
-    cards: proposalCards(proposals, people),
+    proposals,
+    people,
+    queueActions,
     evidence,
     treeLink,
     folderHint: folderHint(readSettings().vaultRoot, deviceWord()),
     chooseProject: setProject,
     refresh,
-    approve: (id: string) => void approve(id),
-    reject: (id: string) => void reject(id),
-    viewEvidence: (id: string) => void viewEvidence(id),
     closeEvidence: () => setEvidence(null),
     revealFolder: () => void revealFolder(),
-    goToFind: () => openScreen("research", projectId),
     goToTree: () => openScreen("tree", projectId),
   };
 }
