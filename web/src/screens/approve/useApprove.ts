@@ -7,7 +7,7 @@ import { readPacket, readProposals, type PacketDetail, type Proposal } from "../
 import { failureText, getProjectStatus, issueConfirmToken, revealPath } from "../../bridge/shellClient";
 import type { ProjectPerson } from "../../bridge/types";
 import { confirmThen } from "../../frame/confirm";
-import { useFrame } from "../../frame/frameContext";
+import { useFrameActions, useProjectId } from "../../frame/frameContext";
 import { deviceWord, fileManagerWord } from "../../lib/device";
 import { useStableHandlers } from "../../lib/stableHandlers";
 import { truthApprove, truthPacket, truthReject, truthReview } from "../../requests";
@@ -26,7 +26,8 @@ interface Run {
 export type QueueRead = "reading" | "failed" | "read";
 
 export function useApprove() {
-  const { projectId, setProject, openScreen } = useFrame();
+  const projectId = useProjectId();
+  const { setProject, openScreen } = useFrameActions();
   const [proposals, setProposals] = useState<Proposal[]>([]);
   const [queueRead, setQueueRead] = useState<QueueRead>(projectId === "" ? "read" : "reading");
   const [people, setPeople] = useState<ProjectPerson[]>([]);

@@ -16,7 +16,7 @@ import {
 } from "../../bridge/readers";
 import { failureText, getProjectStatus, pickFiles, revealPath } from "../../bridge/shellClient";
 import type { EngineResponse } from "../../bridge/types";
-import { useFrame } from "../../frame/frameContext";
+import { useFrameActions, useIsCurrentPane, useProjectId } from "../../frame/frameContext";
 import { gedcomImportError } from "../../frame/gedcomImportError";
 import { currentPlatformTexts } from "../../lib/device";
 import { useStableHandlers } from "../../lib/stableHandlers";
@@ -91,8 +91,9 @@ const newSinceOpen = (): SinceOpen => ({ keys: new Set(), filled: false });
 const listReadFor = (project: string): ListRead => (project === "" ? { state: "idle" } : { state: "loading" });
 
 export function useInbox() {
-  const { projectId, setProject, openScreen, statusChanged, isCurrent } = useFrame();
-  const active = isCurrent("inbox");
+  const projectId = useProjectId();
+  const { setProject, openScreen, statusChanged } = useFrameActions();
+  const active = useIsCurrentPane();
 
   const [items, setItems] = useState<IntakeItem[]>([]);
   const [listRead, setListRead] = useState<ListRead>(() => listReadFor(projectId));
