@@ -1,6 +1,6 @@
 // Parse time of the pasted-record parser on large and hostile pastes. Run by hand (see
 // bench/README.md); not part of the test run.
-import { MAX_LINE_CHARS, MAX_PASTE_CHARS, parsePastedRecord } from "../../web/src/lib/pastedRecord";
+import { MAX_PASTE_CHARS, parsePastedRecord } from "../../web/src/lib/pastedRecord";
 
 const KB = 1024;
 const SIZES = [20 * KB, 40 * KB, 80 * KB, 160 * KB, 1024 * KB];
@@ -37,15 +37,17 @@ const RECORD_PAGE = [
   "",
 ].join("\n");
 
-// What each line-bound pattern finds hardest: runs of its repeated part that never complete, in
-// lines just under the length the line steps still read.
+// What each line-bound pattern finds hardest: runs of its repeated part that never complete.
 const HOSTILE_UNITS = [
   "Ab, ", "Aa ", "A", "Sellia Marina, ", "Aa Bb, Cc dd, ", ",", "son of Aa Bb Cc Dd ", "Birth • ",
   "born ", "b.", "1 May ", "May 1, ", " - ", "looking for aa ", "Parents: ", "in Aa ", "\t",
 ];
 
+// Lines of a long paragraph's length.
+const LINE_CHARS = 1990;
+
 function lineOf(unit: string): string {
-  return unit.repeat(Math.ceil((MAX_LINE_CHARS - 10) / unit.length)).slice(0, MAX_LINE_CHARS - 10);
+  return unit.repeat(Math.ceil(LINE_CHARS / unit.length)).slice(0, LINE_CHARS);
 }
 
 function repeatTo(unit: string, size: number): string {
@@ -58,6 +60,10 @@ const CASES: Array<[string, (size: number) => string]> = [
   ['"Ab, " repeated, one line', (size) => repeatTo("Ab, ", size)],
   ["record page as one long line", (size) => repeatTo(RECORD_PAGE.replaceAll("\n", " "), size)],
   ["hostile lines for every pattern", (size) => repeatTo(`${HOSTILE_UNITS.map(lineOf).join("\n")}\n`, size)],
+  [
+    "each hostile run as one long line",
+    (size) => HOSTILE_UNITS.map((unit) => repeatTo(unit, Math.floor(size / HOSTILE_UNITS.length))).join("\n"),
+  ],
 ];
 
 function median(values: number[]): number {

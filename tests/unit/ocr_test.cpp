@@ -132,8 +132,8 @@ std::vector<std::string> notes_of(const Answer& answer) {
   return answer.value.at("confidence_notes").get<std::vector<std::string>>();
 }
 
-std::vector<std::string> failure_notes_with(const std::string& message) {
-  return ocr_failure_notes(OcrError{OcrError::Kind::engine, 0, message});
+std::vector<std::string> failure_notes_with(const std::string& message, OcrError::Kind kind = OcrError::Kind::engine) {
+  return ocr_failure_notes(OcrError{kind, 0, message});
 }
 
 // Rendered images and a private temporary folder, made once for the whole suite.
@@ -486,7 +486,27 @@ TEST_F(Ocr, FallsBackToTheUsersLanguage) {
   const auto none = ocr(english, args);
   ASSERT_TRUE(none.ok) << none.error;
   EXPECT_EQ(none.value["provider"], "unavailable");
-  EXPECT_EQ(notes_of(none), failure_notes_with("no Tesseract language data for English or the user's languages"));
+  EXPECT_EQ(notes_of(none), failure_notes_with("no Tesseract language data for English or the user's languages",
+                                               OcrError::Kind::no_language));
+  EXPECT_EQ(notes_of(none).at(1), "OCR language data may be missing — install English OCR (the tesseract-ocr-eng package)");
+}
+
+TEST_F(Ocr, OnlyMissingLanguageDataAdvisesInstallingIt) {
+  // A damaged image with every language installed: the advice is about the image.
+  InvokeClient driver(env());
+  for (const json& args : {json{{"imagePath", path("notes.png")}}, json{{"imageBase64", base64(read_file(path("notes.png")))}},
+                           json{{"imageBase64", base64(read_file(path("line.png")).substr(0, 60))}}}) {
+    const auto answer = ocr(driver, args);
+    ASSERT_TRUE(answer.ok) << answer.error;
+    EXPECT_EQ(answer.value["provider"], "unavailable");
+    const auto notes = notes_of(answer);
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_TRUE(notes[0].starts_with("Tesseract OCR failed: ")) << notes[0];
+    EXPECT_EQ(notes[1], "the image could not be read — try another screenshot");
+    EXPECT_EQ(notes[2], "or paste website text instead");
+    for (const auto& note : notes) EXPECT_EQ(note.find("language"), std::string::npos) << note;
+  }
+  EXPECT_TRUE(fs::is_empty(shot_folder()));
 }
 
 TEST_F(Ocr, TemporaryImagesAreOwnedAndExclusive) {

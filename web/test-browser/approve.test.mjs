@@ -213,23 +213,102 @@ describe("approve", () => {
     await page.close();
   });
 
-  it("a refused review empties the queue; without suggestions it points to Find", async () => {
+  it("a queue being read says so, not that nothing waits", async () => {
     const shell = shellWithQueue();
-    shell.engine["truth.review"] = () => engineFail("");
-    const { page } = await harness.open(shell, { project: "fam", status: { pendingProposals: 1 } });
+    let answer;
+    shell.engine["truth.review"] = () => new Promise((resolve) => (answer = () => resolve(engineOk([RECORD]))));
+    const { page } = await harness.open(shell, { project: "fam", status: { pendingProposals: 1, people: PEOPLE } });
     await openScreen(page, "approve");
-    await lineOf(page, "approve", "error").waitFor();
-    assert.equal(await lineOf(page, "approve", "error").innerText(), "truth.review failed");
-    const pane = paneOf(page, "approve");
-    assert.equal(await pane.getByRole("heading", { name: "Pending suggestions (0)" }).count(), 1);
-    assert.match(await pane.locator("[data-ovix-queue]").innerText(), /use Send to Approve once \(Find or Documents\)/);
+    const queue = paneOf(page, "approve").locator("[data-ovix-queue]");
+    while (shell.requestsOf("truth.review").length === 0) await page.waitForTimeout(20);
+    assert.equal(await queue.getAttribute("data-ovix-queue-read"), "reading");
+    assert.equal(await queue.getByRole("heading").innerText(), "Pending suggestions");
+    assert.match(await queue.innerText(), /Reading the suggestions waiting for you…/);
+    assert.doesNotMatch(await queue.innerText(), /Nothing waiting/);
+    assert.equal(await paneOf(page, "approve").getByRole("button", { name: "Go to Find →" }).count(), 0);
+    answer();
+    await card(page, "prop_rec").waitFor();
+    assert.equal(await queue.getByRole("heading").innerText(), "Pending suggestions (1)");
+    await page.close();
+  });
 
-    shell.engine["truth.review"] = () => engineOk([]);
-    await pane.getByRole("button", { name: "Refresh queue" }).click();
-    await page.waitForFunction(() => document.querySelector('[data-ovix-pane="approve"] [data-ovix-line="status"]')?.textContent === "Nothing waiting");
-    assert.equal(await lineOf(page, "approve", "error").count(), 0);
-    await pane.getByRole("button", { name: "Go to Find →" }).click();
-    await paneOf(page, "research").waitFor({ state: "visible" });
+  for (const [name, review, message] of [
+    ["a refused review", () => engineFail(""), "truth.review failed"],
+    [
+      "a failed call",
+      () => {
+        throw "engine run lock poisoned";
+      },
+      "engine run lock poisoned",
+    ],
+  ]) {
+    it(`${name} shows the reason and no empty queue; an empty answer points to Find`, async () => {
+      const shell = shellWithQueue();
+      shell.engine["truth.review"] = review;
+      const { page } = await harness.open(shell, { project: "fam", status: { pendingProposals: 1 } });
+      await openScreen(page, "approve");
+      await lineOf(page, "approve", "error").waitFor();
+      assert.equal(await lineOf(page, "approve", "error").innerText(), message);
+      const pane = paneOf(page, "approve");
+      const queue = pane.locator("[data-ovix-queue]");
+      await queue.and(page.locator('[data-ovix-queue-read="failed"]')).waitFor();
+      assert.equal(await queue.getByRole("heading").innerText(), "Pending suggestions");
+      assert.match(await queue.innerText(), /The suggestions could not be read/);
+      assert.doesNotMatch(await queue.innerText(), /Nothing waiting|Send to Approve/);
+      assert.equal(await lineOf(page, "approve", "status").count(), 0);
+      await pane.getByRole("button", { name: "Refresh queue" }).and(page.locator(":enabled")).waitFor();
+
+      shell.engine["truth.review"] = () => engineOk([]);
+      await pane.getByRole("button", { name: "Refresh queue" }).click();
+      await page.waitForFunction(() => document.querySelector('[data-ovix-pane="approve"] [data-ovix-line="status"]')?.textContent === "Nothing waiting");
+      assert.equal(await pane.getByRole("heading", { name: "Pending suggestions (0)" }).count(), 1);
+      assert.match(await queue.innerText(), /use Send to Approve once \(Find or Documents\)/);
+      assert.equal(await lineOf(page, "approve", "error").count(), 0);
+      await pane.getByRole("button", { name: "Go to Find →" }).click();
+      await paneOf(page, "research").waitFor({ state: "visible" });
+      await page.close();
+    });
+  }
+
+  it("two clicks on Add to tree before the question shows ask once and approve once", async () => {
+    const shell = shellWithQueue();
+    let answer;
+    shell.commands["plugin:dialog|message"] = (args) => {
+      shell.questions.push(args.message);
+      return new Promise((resolve) => (answer = resolve));
+    };
+    const { page } = await openApprove(shell);
+    const add = card(page, "prop_new").getByRole("button", { name: "Add to tree" });
+    // Both clicks in one task: the second comes before the screen could redraw.
+    await add.evaluate((b) => {
+      b.click();
+      b.click();
+    });
+    while (shell.questions.length === 0) await page.waitForTimeout(20);
+    // While the question is open the suggestion's buttons, the others and the picker are off.
+    assert.equal(await add.isDisabled(), true);
+    assert.equal(await card(page, "prop_rec").getByRole("button", { name: "Reject" }).isDisabled(), true);
+    assert.equal(await paneOf(page, "approve").getByRole("button", { name: "Refresh queue" }).isDisabled(), true);
+    await add.dispatchEvent("click");
+    answer("Yes");
+    await page.waitForFunction(() => document.querySelector('[data-ovix-pane="approve"] [data-ovix-line="status"]')?.textContent?.startsWith("Added"));
+    assert.equal(shell.questions.length, 1);
+    assert.deepEqual(shell.requestsOf("truth.approve").map((r) => r.args.proposalId), ["prop_new"]);
+    assert.equal(shell.callsOf("ovix_issue_confirm_token").length, 1);
+    // Once it has ended, the next suggestion can be added.
+    assert.equal(await card(page, "prop_rec").getByRole("button", { name: "Add to tree" }).isEnabled(), true);
+    await page.close();
+  });
+
+  it("an approval answered No leaves the screen usable", async () => {
+    const shell = shellWithQueue("No");
+    const { page } = await openApprove(shell);
+    const add = card(page, "prop_new").getByRole("button", { name: "Add to tree" });
+    await add.click();
+    await add.and(page.locator(":enabled")).waitFor();
+    await add.click();
+    while (shell.questions.length < 2) await page.waitForTimeout(20);
+    assert.equal(shell.requestsOf("truth.approve").length, 0);
     await page.close();
   });
 

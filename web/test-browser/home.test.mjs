@@ -62,7 +62,7 @@ describe("Home: projects", () => {
     await page.close();
   });
 
-  it("creates my-family: the creation message until the list is read again, then the list", async () => {
+  it("creates my-family: the creation message stays while the list is read again and after it", async () => {
     const shell = new ScriptedShell();
     const relist = held();
     let listings = 0;
@@ -80,8 +80,11 @@ describe("Home: projects", () => {
     await home(page).locator('[data-ovix-panel="who"]').waitFor();
     assert.equal(await home(page).locator('[data-ovix-panel="start-here"]').count(), 0);
     relist.answer(engineOk([{ project_id: "my-family", created: "2026-03-01" }]));
-    await lineReads(page, "status", "1 project(s) on this computer");
+    await home(page).locator('[data-ovix-project-row="my-family"]').filter({ hasText: "2026-03-01" }).waitFor();
     assert.equal(await home(page).locator('[data-ovix-project-row="my-family"]').innerText(), "my-family\nFind\n2026-03-01");
+    await button(page, "Refresh").and(page.locator(":enabled")).waitFor();
+    assert.equal(await lineOf(page, "home", "status").innerText(), "Created “my-family” — enter who you’re looking for below");
+    assert.equal(await lineOf(page, "home", "error").count(), 0);
     assert.equal(listings, 2);
     await page.close();
   });
@@ -143,6 +146,48 @@ describe("Home: projects", () => {
     await page.locator("#project-id").press("Enter");
     await lineReads(page, "error", "Project id must match ^[a-z0-9][a-z0-9_-]{0,63}$");
     assert.equal(shell.requestsOf("project.new").length, 0);
+    // What was typed stays, for the user to mend.
+    assert.equal(await page.locator("#project-id").inputValue(), "Rossi");
+
+    // So does a name the engine refuses.
+    shell.engine["project.new"] = () => engineFail("cannot create project: permission denied");
+    await page.locator("#project-id").fill("rossi");
+    await button(page, "Create project").click();
+    await lineReads(page, "error", "cannot create project: permission denied");
+    assert.equal(await page.locator("#project-id").inputValue(), "rossi");
+    await page.close();
+  });
+
+  it("Refresh asks the engine again, even moments after a listing", async () => {
+    const shell = new ScriptedShell();
+    const lists = [[{ project_id: "alpha" }], [{ project_id: "alpha" }, { project_id: "beta" }]];
+    shell.engine["project.list"] = () => engineOk(lists.shift() ?? []);
+    const { page } = await harness.open(shell);
+    await lineReads(page, "status", "1 project(s) on this computer");
+    await button(page, "Refresh").click();
+    await lineReads(page, "status", "2 project(s) on this computer");
+    await home(page).locator('[data-ovix-project-row="beta"]').waitFor();
+    assert.equal(shell.requestsOf("project.list").length, 2);
+    await page.close();
+  });
+
+  it("lists only ids the application accepts: Home, the project pickers and Secrets", async () => {
+    const shell = new ScriptedShell();
+    const hostile = ["../../etc", '<img src=x onerror="window.__hit=1">', "Rossi", " fam"];
+    shell.engine["project.list"] = () => engineOk([...hostile, "fam"].map((project_id) => ({ project_id })));
+    shell.engine["vault.secret.registry"] = () => engineOk([]);
+    const { page, problems } = await harness.open(shell, { project: "fam", status: { hasPeople: true } });
+    await lineReads(page, "status", "1 project(s) on this computer");
+    assert.deepEqual(await home(page).locator("[data-ovix-open-project]").allInnerTexts(), ["fam"]);
+    await page.locator('[data-ovix-nav="tree"]').click();
+    await paneOf(page, "tree").locator("#tree-project option").first().waitFor({ state: "attached" });
+    assert.deepEqual(await paneOf(page, "tree").locator("#tree-project option").allInnerTexts(), ["fam"]);
+    await page.locator('[data-ovix-nav="secrets"]').click();
+    // Enabled once its own listing has answered (and nothing else runs).
+    await paneOf(page, "secrets").locator("[data-ovix-secrets-project]:enabled").waitFor();
+    assert.deepEqual(await paneOf(page, "secrets").locator("[data-ovix-secrets-project] option").allInnerTexts(), ["fam"]);
+    assert.equal(await page.evaluate(() => window.__hit), undefined);
+    assert.deepEqual(problems, []);
     await page.close();
   });
 

@@ -49,6 +49,15 @@ const CARD = ["Maria Rossi", "Female", "Birth: 6 May 1895 in Sellia", "Father: G
 const LABELLED = "Name: Maria Rossi\nBirth: 6 May 1895 in Sellia";
 const ASSISTIVE_KEY = "ovix.assistiveFind.pending.v1";
 
+/** Resolves once `condition` holds (a recorded call, a released answer), checked every 20 ms. */
+async function until(condition, what, limitMs = 10_000) {
+  const end = Date.now() + limitMs;
+  while (!condition()) {
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
 async function fillPaste(page, text) {
   await pane(page).getByLabel("Paste FamilySearch or Ancestry result text").fill(text);
   await button(page, "Fill Name / Town / Year").click();
@@ -96,6 +105,36 @@ describe("Documents: adding files", () => {
     await emitShellEvent(page, shell, "ovix://drag-drop", { paths: ["../up.pdf"], position: at });
     await lineOf(page, "inbox", "status").getByText("No files selected").waitFor();
     assert.equal(shell.requestsOf("intake.add").length, 1);
+    await page.close();
+  });
+});
+
+describe("Documents: the file table while the listing is out or failed", () => {
+  it("says it is loading, then shows the failure, never an empty table", async () => {
+    const shell = documentsShell();
+    const held = [];
+    shell.engine["intake.list"] = () => new Promise((resolve) => held.push(resolve));
+    const { page, problems } = await openDocuments(shell);
+    const files = pane(page).locator("[data-ovix-files]");
+    await files.getByText("Loading files…").waitFor();
+    assert.equal(await files.locator("h3").textContent(), "Files");
+    assert.equal(await files.getByText("Empty — save a note or add files.").count(), 0);
+
+    held.shift()(engineFail("vault locked: run ovix vault unlock"));
+    await files.getByText("Could not list the files: vault locked: run ovix vault unlock").waitFor();
+    assert.equal(await files.locator("h3").textContent(), "Files");
+    assert.equal(await files.getByText("Empty — save a note or add files.").count(), 0);
+    assert.equal(await lineOf(page, "inbox", "error").textContent(), "vault locked: run ovix vault unlock");
+
+    // Listed again: the files, and the failure is gone.
+    await button(page, "Refresh list").click();
+    await until(() => held.length === 1, "the second listing");
+    held.shift()(engineOk({ items: ITEMS }));
+    await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox").waitFor();
+    assert.equal(await files.locator("h3").textContent(), "Files (2)");
+    assert.equal(await files.locator("[data-ovix-file]").count(), 2);
+    assert.equal(await lineOf(page, "inbox", "error").count(), 0);
+    assert.deepEqual(problems, []);
     await page.close();
   });
 });
@@ -232,6 +271,33 @@ describe("Documents: what a document says", () => {
     await page.close();
   });
 
+  it("keeps what is typed and pasted while a document is still being read", async () => {
+    const shell = documentsShell();
+    let releaseFile = null;
+    shell.engine["intake.read"] = (req) =>
+      req.args.sha256
+        ? new Promise((resolve) =>
+            (releaseFile = () => resolve(engineOk({ text: "Subject: Giuseppe Rossi\nPlace: Sellia\nNotes: One generation back: Antonio Rossi\n" }))))
+        : engineFail("no note yet");
+    const { page, problems } = await openDocuments(shell);
+    await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox").waitFor();
+    await pane(page).locator("[data-ovix-file]").nth(0).getByRole("button", { name: "What does this say?" }).click();
+    await pane(page).locator('[data-ovix-work="document"]').getByText("what-i-know.txt").waitFor();
+    await until(() => releaseFile !== null, "the file read");
+    // The read is still out: the user types a name and fills town and year from a paste.
+    await field(page, "Name").fill("Maria Assunta Rossi");
+    await fillPaste(page, "Birth: 1870 in Cosenza");
+    await page.waitForFunction(() => document.querySelector('[data-ovix-work] input[value="Cosenza"]'));
+    const pasteHint = await pane(page).locator("[data-ovix-fill-hint]").textContent();
+    releaseFile();
+    // The file fills only what nobody wrote since the open began.
+    await page.waitForFunction(() => document.querySelector('[data-ovix-work] input[value="Antonio Rossi"]'));
+    assert.deepEqual(await fieldValues(page), ["Maria Assunta Rossi", "Cosenza", "1870", "Antonio Rossi"]);
+    assert.equal(await pane(page).locator("[data-ovix-fill-hint]").textContent(), pasteHint);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
   it("a project chosen while the screen is hidden reloads its saved note and says so", async () => {
     const shell = documentsShell();
     shell.engine["intake.read"] = (req) =>
@@ -278,11 +344,12 @@ describe("Documents: the paste from a website", () => {
     assert.equal(await pane(page).locator('[data-ovix-fill-hint="error"]').textContent(),
       "Filled from website paste (familysearch) — unverified heuristics; check every field, then confirm below.");
 
-    // The name typed over the guess stays when the next paste comes; the rest is the new card's.
+    // The name typed over the guess stays when the next paste comes; the rest is the new card's,
+    // but for the parents, which the new card does not name.
     await field(page, "Name").fill("Maria Assunta Rossi");
     await fillPaste(page, "Name: Anna Bruno\nBirth: 1870 in Cosenza");
     await page.waitForFunction(() => document.querySelector('[data-ovix-work] input[value="Cosenza"]'));
-    assert.deepEqual(await fieldValues(page), ["Maria Assunta Rossi", "Cosenza", "1870", ""]);
+    assert.deepEqual(await fieldValues(page), ["Maria Assunta Rossi", "Cosenza", "1870", "Giuseppe Rossi & Anna Bruno"]);
 
     // A weak guess must be ticked before Find; "Save only" is always there.
     await fillPaste(page, CARD);

@@ -43,6 +43,11 @@ const pane = (page) => paneOf(page, "secrets");
 const status = (page) => pane(page).locator('[data-ovix-line="status"]');
 const statusIs = (page, expected) =>
   page.waitForFunction((want) => document.querySelector('[data-ovix-pane="secrets"] [data-ovix-line="status"]')?.textContent === want, expected);
+/** Waits until the error line reads exactly this text, and checks that no status line shows beside it. */
+const errorIs = async (page, expected) => {
+  await page.waitForFunction((want) => document.querySelector('[data-ovix-pane="secrets"] [data-ovix-line="error"]')?.textContent === want, expected);
+  assert.equal(await status(page).count(), 0);
+};
 const row = (page, id) => pane(page).locator(`[data-ovix-secret="${id}"]`);
 const dialog = (page) => page.locator("dialog[data-ovix-passphrase]");
 
@@ -108,7 +113,89 @@ describe("secrets", () => {
 
     shell.engine["project.list"] = () => engineFail("vault folder 123-45-6789 missing");
     await pane(page).getByRole("button", { name: "Refresh projects" }).click();
-    await statusIs(page, "project.list failed: vault folder XXX-XX-XXXX missing");
+    await errorIs(page, "project.list failed: vault folder XXX-XX-XXXX missing");
+    await page.close();
+  });
+
+  it("a registry being read says so; one that cannot be read shows why, never an empty registry", async () => {
+    for (const [name, answer, message] of [
+      ["refused", () => engineFail("vault locked for 123-45-6789"), "registry failed: vault locked for XXX-XX-XXXX"],
+      [
+        "failed call",
+        () => {
+          throw "engine run lock poisoned";
+        },
+        "registry unavailable (engine run lock poisoned).",
+      ],
+    ]) {
+      const shell = secretsShell();
+      let release;
+      const held = new Promise((resolve) => (release = resolve));
+      shell.engine["vault.secret.registry"] = async () => {
+        await held;
+        return answer();
+      };
+      const { page } = await harness.open(shell, { project: "fam", status: { hasPeople: true } });
+      await openScreen(page, "secrets");
+      const registry = pane(page).locator("[data-ovix-secrets-registry]");
+      while (shell.requestsOf("vault.secret.registry").length === 0) await page.waitForTimeout(20);
+      assert.equal(await registry.getAttribute("data-ovix-registry-read"), "reading", name);
+      assert.match(await registry.innerText(), /Reading the registry…/);
+      assert.equal(await registry.getByText("No registry entries for this project.").count(), 0);
+      release();
+      await errorIs(page, message);
+      assert.equal(await registry.getAttribute("data-ovix-registry-read"), "failed", name);
+      assert.match(await registry.innerText(), /The registry could not be read/);
+      assert.equal(await registry.getByText("No registry entries for this project.").count(), 0);
+      await page.close();
+    }
+  });
+
+  it("a project list being read or failed is not shown as an empty vault", async () => {
+    const shell = secretsShell();
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    const { page } = await harness.open(shell);
+    shell.engine["project.list"] = async () => {
+      await held;
+      throw "engine run lock poisoned";
+    };
+    await openScreen(page, "secrets");
+    const list = pane(page).locator("[data-ovix-secrets-project]");
+    while (shell.requestsOf("project.list").length < 2) await page.waitForTimeout(20);
+    assert.deepEqual(await list.locator("option").allTextContents(), ["Loading projects…"]);
+    release();
+    await errorIs(page, "project.list unavailable (engine run lock poisoned).");
+    assert.deepEqual(await list.locator("option").allTextContents(), ["— projects could not be listed —"]);
+    await page.close();
+  });
+
+  it("two clicks on Reveal… before the question shows ask once", async () => {
+    const shell = secretsShell();
+    let answer;
+    shell.commands["plugin:dialog|message"] = (args) => {
+      shell.questions.push(args.message);
+      return new Promise((resolve) => (answer = resolve));
+    };
+    const { page } = await openSecrets(shell);
+    const reveal = row(page, "sec_0123456789abcdef").getByRole("button", { name: "Reveal…" });
+    // Both clicks in one task: the second comes before the screen could redraw.
+    await reveal.evaluate((b) => {
+      b.click();
+      b.click();
+    });
+    while (shell.questions.length === 0) await page.waitForTimeout(20);
+    assert.equal(await reveal.isDisabled(), true);
+    assert.equal(await row(page, "sec_ffff").getByRole("button", { name: "Reveal…" }).isDisabled(), true);
+    await reveal.dispatchEvent("click");
+    answer("Yes");
+    await dialog(page).waitFor();
+    assert.equal(shell.questions.length, 1);
+    await dialog(page).getByLabel("Passphrase").fill(PASSPHRASE);
+    await dialog(page).getByRole("button", { name: "Reveal" }).click();
+    await pane(page).locator("[data-ovix-secrets-revealed]").waitFor();
+    assert.equal(shell.requestsOf("vault.secret.reveal").length, 1);
+    assert.equal(shell.callsOf("ovix_issue_confirm_token").length, 1);
     await page.close();
   });
 
@@ -118,7 +205,7 @@ describe("secrets", () => {
     const form = pane(page).locator("[data-ovix-secrets-add]");
     await form.getByLabel("Value").fill(VALUE);
     await form.getByRole("button", { name: "Add…" }).click();
-    await statusIs(page, "Project, person, kind, and value are required to add a secret.");
+    await errorIs(page, "Project, person, kind, and value are required to add a secret.");
     assert.equal(await dialog(page).count(), 0);
 
     await form.getByLabel("Person").fill("@I3@");
@@ -306,18 +393,18 @@ describe("secrets", () => {
       await dialog(page).getByLabel("Passphrase").press("Enter");
     };
     await reveal();
-    await statusIs(page, "secret.reveal ok but no value in response.");
+    await errorIs(page, "secret.reveal ok but no value in response.");
     assert.equal(await pane(page).locator("[data-ovix-secrets-revealed]").count(), 0);
 
     shell.engine["vault.secret.reveal"] = () => engineFail("bad passphrase for 987-65-4321");
     await reveal();
-    await statusIs(page, "secret.reveal failed: bad passphrase for XXX-XX-XXXX");
+    await errorIs(page, "secret.reveal failed: bad passphrase for XXX-XX-XXXX");
 
     shell.commands.ovix_issue_confirm_token = () => {
       throw "confirm store unavailable";
     };
     await reveal();
-    await statusIs(page, "IPC error (confirm store unavailable).");
+    await errorIs(page, "IPC error (confirm store unavailable).");
     assert.equal(shell.requestsOf("vault.secret.reveal").length, 2);
     await page.close();
   });

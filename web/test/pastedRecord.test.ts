@@ -387,10 +387,18 @@ describe("parsePastedRecord", () => {
       { parents: "Pietro Neri", confidence_notes: ["parents extracted (verify)", NOTHING] },
     ],
     [
-      "a bare for is no name cue",
-      "Thank you for your visit\nclick here for Vincenzo Greco",
-      { confidence_notes: [NOTHING] },
+      "a bare for",
+      "Search results for Giuseppe Rossi",
+      { name: "Giuseppe Rossi", confidence_notes: ["name after looking-for cue", missing("place", "birth_year"), TENTATIVE] },
     ],
+    [
+      "a bare for takes capitalised words only",
+      "Thank you for your visit\nclick here for Vincenzo Greco",
+      { name: "Vincenzo Greco", confidence_notes: ["name after looking-for cue", missing("place", "birth_year"), TENTATIVE] },
+    ],
+    ["a bare for before prose", "Thank you for your visit to the archive", { confidence_notes: [NOTHING] }],
+    ["looking for one word", "Looking for records", { confidence_notes: [NOTHING] }],
+    ["looking for site furniture", "Looking for Records of Giuseppe Rossi", { confidence_notes: [NOTHING] }],
     [
       "looking for",
       "We are looking for vincenzo greco of Sellia",
@@ -433,15 +441,40 @@ describe("parsePastedRecord", () => {
       },
     ],
     [
-      "a very long line is skipped",
-      `Name: Anna Verdi ${"x ".repeat(1100)}\nBorn: 1890`,
+      "a very long line is read whole",
+      `${"He was loved by all. ".repeat(100)}Anna Verdi was born in 1890 in Sellia, Catanzaro, Italy.\nBorn: 1890`,
       {
+        name: "Anna Verdi",
+        place: "Sellia",
         birth_year: 1890,
-        confidence_notes: ["birth year from labeled Birth field", missing("name", "place"), TENTATIVE],
+        confidence_notes: [
+          "birth year from labeled Birth field",
+          "name before born/birth keyword",
+          "place from Italy/region place pattern",
+          TENTATIVE,
+        ],
       },
     ],
   ])("%s", (_title, text, expected) => {
     expect(parsePastedRecord(text)).toEqual({ ...blank, ...expected });
+  });
+
+  it("reads a paragraph past 2,000 characters as it reads a shorter one", () => {
+    // An obituary pasted as one paragraph: the facts first, then the life story.
+    const facts = "Giuseppe Rossi was born on 12 May 1895 in Sellia, Catanzaro, Italy, the son of Antonio Rossi and Maria Bianchi.";
+    const story = " He worked as a mason in Brooklyn and was loved by all who knew him.";
+    const short = facts + story.repeat(27);
+    const long = facts + story.repeat(29);
+    expect([charCount(short) < 2000, charCount(long) > 2000]).toEqual([true, true]);
+    const expected = {
+      name: "Giuseppe Rossi",
+      place: "Sellia",
+      birth_year: 1895,
+      birth_date: "12 May 1895",
+      parents: "Antonio Rossi & Maria Bianchi",
+    };
+    expect(parsePastedRecord(short)).toMatchObject(expected);
+    expect(parsePastedRecord(long)).toMatchObject(expected);
   });
 
   it("cuts a long name at the last word before 80 characters", () => {

@@ -30,7 +30,8 @@ struct OcrLines {
 
 struct OcrError {
   enum class Kind {
-    engine,           // the file, its decoding, the language data or the recognition failed
+    engine,           // the file, its decoding or the recognition failed
+    no_language,      // no language data could be loaded: none for English or the user's languages
     image_too_large,  // past kMaxOcrImagePixels or kMaxOcrDecodedBytes; `message` says so
   };
   Kind kind = Kind::engine;
@@ -49,7 +50,8 @@ std::mutex& ocr_recognition_lock();
 // The name of the engine that answers, as the result's `provider`.
 std::string_view ocr_provider();
 
-// The three notes that word a failure for the user.
+// The three notes that word a failure for the user; only a failure to load language data
+// advises installing it.
 std::vector<std::string> ocr_failure_notes(const OcrError& error);
 
 // The note added when the language label is kOcrUserProfileLabel.

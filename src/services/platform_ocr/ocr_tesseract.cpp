@@ -96,7 +96,7 @@ std::expected<std::string, OcrError> create_ocr_engine(tesseract::TessBaseAPI& a
     if (std::string_view(data) != kEnglishData && init_engine(api, data)) return std::string(kOcrUserProfileLabel);
   }
   return std::unexpected(
-      OcrError{OcrError::Kind::engine, 0, "no Tesseract language data for English or the user's languages"});
+      OcrError{OcrError::Kind::no_language, 0, "no Tesseract language data for English or the user's languages"});
 }
 
 // Pictures and rules found by the layout analysis hold no text lines, as in Tesseract's own
@@ -185,7 +185,9 @@ std::string_view ocr_provider() { return "tesseract"; }
 std::vector<std::string> ocr_failure_notes(const OcrError& error) {
   return {
       fmt::format("Tesseract OCR failed: {} (tesseract {})", error.message, tesseract::TessBaseAPI::Version()),
-      "OCR language data may be missing — install English OCR (the tesseract-ocr-eng package)",
+      error.kind == OcrError::Kind::no_language
+          ? "OCR language data may be missing — install English OCR (the tesseract-ocr-eng package)"
+          : "the image could not be read — try another screenshot",
       "or paste website text instead",
   };
 }

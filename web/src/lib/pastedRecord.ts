@@ -6,8 +6,8 @@
 // the Documents screen shows them and asks for an explicit check when they are weak.
 //
 // The text is untrusted and may be a whole web page. Every pattern below stays inside one line and
-// every repetition is bounded; lines longer than MAX_LINE_CHARS are skipped by the line steps and
-// the input is cut at MAX_PASTE_CHARS, so the work grows linearly with the text.
+// every repetition is bounded, so a line of any length is read in time that grows linearly with
+// it; the input is cut at MAX_PASTE_CHARS.
 import { charCount, firstChars, isWhiteSpace, trimText } from "./text";
 
 export type SourceHint = "familysearch" | "ancestry" | "unknown";
@@ -33,7 +33,6 @@ export interface PastedRecordFields {
 }
 
 export const MAX_PASTE_CHARS = 200_000;
-export const MAX_LINE_CHARS = 2_000;
 const MAX_NAME_CHARS = 80;
 const MAX_PARENTS_CHARS = 120;
 /** The longest place (UTF-8 bytes) the engine takes for a proposed person. */
@@ -199,13 +198,19 @@ const CHILD_OF_RE = re(
 const BORN = `(?:born${NOT_BEFORE_WORD}|b\\.(?=[A-Za-z0-9_]))`;
 const NAME_BEFORE_BORN_RE = re(`${WORD_START}(${CAP_WORD}(?:${S}${CAP_WORD}){1,4})${S}(?:was${S})?${BORN}`);
 const CUE_WORD = `${LETTER}${NC}{0,40}`;
+/** The word in any letter case, for a pattern that is otherwise case-sensitive. */
+const anyCase = (word: string) => [...word].map((c) => `[${c.toUpperCase()}${c}]`).join("");
+// "looking for", "researching" and "subject" take words of either case; a bare "for", the most
+// common of them in any prose ("Thank you for your visit"), takes capitalised words only
+// ("Search results for Giuseppe Rossi").
 const NAME_AFTER_CUE_RE = re(
-  `${NOT_AFTER_WORD}(?:looking${S}for|researching|subject)${S}(${CUE_WORD}(?:${S}${CUE_WORD}){1,4})`,
-  "i",
+  `${NOT_AFTER_WORD}(?:(?:${anyCase("looking")}${S}${anyCase("for")}|${anyCase("researching")}|${anyCase("subject")})` +
+    `${S}(${CUE_WORD}(?:${S}${CUE_WORD}){1,4})|${anyCase("for")}${S}(${CAP_WORD}(?:${S}${CAP_WORD}){1,4}))`,
 );
 const NAME_LINE_TAIL_RE = re(`${S}[-–—]${O}(?:deceased|living|[0-9]{4})`, "i");
 const NAME_LINE_DATE_TAIL_RE = re(`${S}[0-9]{1,2}${S}${LETTER}{1,20}${S}[0-9]{4}`);
 const HAS_WHITE_SPACE_RE = re(WS);
+const COMMA = 0x2c;
 const PLACE_HEAD_RE = re(`(?<!\\p{L})(${CAP_WORD}(?:[ \\t]{1,20}${CAP_WORD})?),`, "g");
 const WORD_GROUP_RE = re(`^${O}[\\p{L}'\\u2019\\-][\\p{L}'\\u2019\\- \\t]*$`);
 const COUNTRY_START_RE = re(
@@ -413,7 +418,7 @@ class Lines {
 
   constructor(text: string) {
     this.raw = text.split("\n");
-    this.trimmed = this.raw.map((line) => (line.length > MAX_LINE_CHARS ? "" : trimText(line)));
+    this.trimmed = this.raw.map((line) => trimText(line));
     this.nextFilled = new Int32Array(this.raw.length + 1).fill(-1);
     for (let i = this.raw.length - 1; i >= 0; i--) {
       this.nextFilled[i] = this.trimmed[i] !== "" ? i : (this.nextFilled[i + 1] ?? -1);
@@ -424,17 +429,12 @@ class Lines {
     return this.raw.length;
   }
 
-  /** Whether the line steps look at this line (long lines are skipped). */
-  usable(i: number): boolean {
-    return (this.raw[i]?.length ?? 0) <= MAX_LINE_CHARS;
-  }
-
-  /** The trimmed line, empty when blank or too long. */
+  /** The trimmed line, empty when blank. */
   line(i: number): string {
     return this.trimmed[i] ?? "";
   }
 
-  /** Index of the first non-blank usable line after i, or -1. */
+  /** Index of the first non-blank line after i, or -1. */
   nextNonBlank(i: number): number {
     return this.nextFilled[i + 1] ?? -1;
   }
@@ -447,10 +447,9 @@ class Lines {
     return LABELLED_RE.test(next) || isLabelOnly(next) ? null : next;
   }
 
-  /** The first match of the pattern in the usable lines, in text order. */
+  /** The first match of the pattern in the lines, in text order. */
   first(pattern: RegExp): RegExpExecArray | null {
     for (let i = 0; i < this.raw.length; i++) {
-      if (!this.usable(i)) continue;
       const m = pattern.exec(this.raw[i] ?? "");
       if (m) return m;
     }
@@ -716,7 +715,6 @@ function labelledBirth(value: string, d: Draft): void {
 // "Birth • 12 May 1895 • Sellia, Catanzaro, Italy"
 function birthBulletLines(lines: Lines, d: Draft): void {
   for (let i = 0; i < lines.count; i++) {
-    if (!lines.usable(i)) continue;
     const m = BIRTH_BULLET_RE.exec(lines.raw[i] ?? "");
     if (!m) continue;
     const rest = m[1] ?? "";
@@ -808,7 +806,6 @@ function parentSections(lines: Lines, d: Draft): void {
 function parentsInProse(lines: Lines, d: Draft): void {
   if (d.parentsLine === null && d.father === null && d.mother === null) {
     for (let i = 0; i < lines.count && d.parentsLine === null; i++) {
-      if (!lines.usable(i)) continue;
       const line = lines.raw[i] ?? "";
       PARENTS_WORD_RE.lastIndex = 0;
       for (let m = PARENTS_WORD_RE.exec(line); m; m = PARENTS_WORD_RE.exec(line)) {
@@ -840,7 +837,7 @@ function nameBeforeBorn(lines: Lines, d: Draft): void {
 function nameAfterCue(lines: Lines, d: Draft): void {
   if (d.name !== null) return;
   const m = lines.first(NAME_AFTER_CUE_RE);
-  const name = m ? cleanName(m[1] ?? "") : null;
+  const name = m ? cleanName(m[1] ?? m[2] ?? "") : null;
   if (name !== null && wordCount(name) >= 2) {
     d.name = name;
     d.notes.push(NOTE.cueName);
@@ -874,7 +871,6 @@ function placeCheckAndPattern(lines: Lines, d: Draft): void {
     return;
   }
   for (let i = 0; i < lines.count; i++) {
-    if (!lines.usable(i)) continue;
     const line = lines.raw[i] ?? "";
     if (!line.includes(",")) continue;
     if (placePatternInLine(line, d)) return;
@@ -889,15 +885,17 @@ function placeCheckAndPattern(lines: Lines, d: Draft): void {
  * Returns true when a place was taken.
  */
 function placePatternInLine(line: string, d: Draft): boolean {
-  const starts: number[] = [0];
-  for (let i = line.indexOf(","); i >= 0; i = line.indexOf(",", i + 1)) starts.push(i + 1);
-  const count = starts.length;
-  const segmentAt = new Map<number, number>(); // comma position → index of the segment it ends
-  for (let s = 1; s < count; s++) segmentAt.set((starts[s] ?? 1) - 1, s - 1);
+  // starts[s]: where segment s begins (0, then one past each comma). Typed arrays keep a long
+  // line of commas cheap.
+  let count = 1;
+  for (let i = 0; i < line.length; i++) if (line.charCodeAt(i) === COMMA) count++;
+  const starts = new Int32Array(count);
+  for (let i = 0, s = 1; i < line.length; i++) if (line.charCodeAt(i) === COMMA) starts[s++] = i + 1;
   // countryEnd[s]: where a country at the start of segment s ends, or -1.
   // reach[s]: the first segment from s on, through groups of words, that starts with a country.
   const countryEnd = new Int32Array(count + 1).fill(-1);
   const reach = new Int32Array(count + 1).fill(-1);
+  let anyCountry = false;
   for (let s = count - 1; s >= 1; s--) {
     const start = starts[s] ?? 0;
     const segment = line.slice(start, s + 1 < count ? (starts[s + 1] ?? 1) - 1 : line.length);
@@ -905,14 +903,16 @@ function placePatternInLine(line: string, d: Draft): boolean {
     if (country) {
       countryEnd[s] = start + country[0].length;
       reach[s] = s;
+      anyCountry = true;
     } else if (WORD_GROUP_RE.test(segment)) {
       reach[s] = reach[s + 1] ?? -1;
     }
   }
+  if (!anyCountry) return false;
   PLACE_HEAD_RE.lastIndex = 0;
   for (let m = PLACE_HEAD_RE.exec(line); m; m = PLACE_HEAD_RE.exec(line)) {
-    const comma = m.index + m[0].length - 1;
-    const segment = segmentAt.get(comma) ?? -1;
+    // The head ends with a comma: the one that ends segment `segment`.
+    const segment = segmentEndingAt(starts, m.index + m[0].length - 1);
     const target = segment < 0 ? -1 : (reach[segment + 1] ?? -1);
     if (target < 0) {
       PLACE_HEAD_RE.lastIndex = m.index + 1;
@@ -930,6 +930,20 @@ function placePatternInLine(line: string, d: Draft): boolean {
     return true;
   }
   return false;
+}
+
+/** The segment that the comma at `comma` ends (the one before the segment starting after it). */
+function segmentEndingAt(starts: Int32Array, comma: number): number {
+  let low = 1;
+  let high = starts.length - 1;
+  while (low <= high) {
+    const mid = (low + high) >> 1;
+    const start = starts[mid] ?? 0;
+    if (start === comma + 1) return mid - 1;
+    if (start < comma + 1) low = mid + 1;
+    else high = mid - 1;
+  }
+  return -1;
 }
 
 function yearNearBorn(lines: Lines, d: Draft): void {

@@ -6,6 +6,8 @@ export const secretsTexts: Record<string, string> = {
   // Toolbar.
   "secrets.project": "Project",
   "secrets.noProjects": "— no projects —",
+  "secrets.projectsReading": "Loading projects…",
+  "secrets.projectsUnread": "— projects could not be listed —",
   "secrets.refreshProjects": "Refresh projects",
   "secrets.refreshRegistry": "Refresh registry",
 
@@ -24,6 +26,8 @@ export const secretsTexts: Record<string, string> = {
   // The registry.
   "secrets.registryHeading": "Registry (non-secret)",
   "secrets.noEntries": "No registry entries for this project.",
+  "secrets.registryReading": "Reading the registry…",
+  "secrets.registryUnread": "The registry could not be read — the reason is below. “Refresh registry” tries again.",
   "secrets.colPerson": "Person",
   "secrets.colKind": "Kind",
   "secrets.colLast4": "Last4",

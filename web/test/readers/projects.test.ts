@@ -19,6 +19,13 @@ describe("projects and intake", () => {
       ],
       [{ project_id: "b", created: "2024-01-01" }, { project_id: "c" }],
     ],
+    [
+      "only ids the application accepts",
+      ["../../etc", "<img src=x onerror=alert(1)>", "Rossi", " rossi", "rossi ", "-x", "a.b", "é", "a".repeat(65), "a".repeat(64), "0_fam-2"].map(
+        (project_id) => ({ project_id }),
+      ),
+      [{ project_id: "a".repeat(64) }, { project_id: "0_fam-2" }],
+    ],
   ])("readProjects: %s", (_name, data, expected) => {
     expect(R.readProjects(data)).toEqual(expected);
   });

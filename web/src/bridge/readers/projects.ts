@@ -1,4 +1,5 @@
 // Projects and intake: "project.list", "intake.list".
+import { isProjectId } from "../../lib/projectId";
 import { isObj, firstPresent, objects, str, textOrEmpty, tryParse } from "./fields";
 import { readList } from "./shapes";
 
@@ -7,12 +8,16 @@ export interface ProjectEntry {
   created?: string;
 }
 
+/**
+ * The listed projects. An id the application would refuse (a path, markup, capitals) is left
+ * out: no list may offer a project that no request can name.
+ */
 export function readProjects(data: unknown): ProjectEntry[] {
   const out: ProjectEntry[] = [];
   for (const item of readList(data)) {
     if (!isObj(item)) continue;
     const id = firstPresent(item, "project_id", "projectId");
-    if (typeof id !== "string" || id === "") continue;
+    if (typeof id !== "string" || !isProjectId(id)) continue;
     const entry: ProjectEntry = { project_id: id };
     if (typeof item.created === "string") entry.created = item.created;
     out.push(entry);

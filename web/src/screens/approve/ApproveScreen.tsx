@@ -16,21 +16,20 @@ export function ApproveScreen() {
   return (
     <section className="flex flex-col gap-3" data-ovix-screen-body="approve">
       <HeaderPanel />
-      <ProjectPicker projectId={screen.projectId} onProjectChange={screen.chooseProject} idPrefix="approve" disabled={screen.busy} />
+      <ProjectPicker projectId={screen.projectId} onProjectChange={screen.chooseProject} idPrefix="approve" disabled={screen.held} />
       <div className="flex flex-wrap items-center gap-2">
-        <ActionButton busy={screen.busy} busyLabel={t("approve.refreshing")} disabled={screen.busy || !hasProject} onClick={screen.refresh}>
+        <ActionButton busy={screen.busy} busyLabel={t("approve.refreshing")} disabled={screen.held || !hasProject} onClick={screen.refresh}>
           {t("approve.refresh")}
         </ActionButton>
       </div>
       <p className="text-sm text-(--ovix-muted) [overflow-wrap:anywhere]">{screen.folderHint}</p>
       <QueuePanel
-        cards={screen.cards}
-        busy={screen.busy}
+        proposals={screen.proposals}
+        people={screen.people}
+        read={screen.queueRead}
+        busy={screen.held}
         hasProject={hasProject}
-        onApprove={screen.approve}
-        onReject={screen.reject}
-        onViewEvidence={screen.viewEvidence}
-        onGoToFind={screen.goToFind}
+        actions={screen.queueActions}
       />
       {screen.evidence && (
         <EvidencePanel

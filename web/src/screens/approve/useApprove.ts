@@ -7,22 +7,29 @@ import { readPacket, readProposals, type PacketDetail, type Proposal } from "../
 import { failureText, getProjectStatus, issueConfirmToken, revealPath } from "../../bridge/shellClient";
 import type { ProjectPerson } from "../../bridge/types";
 import { confirmThen } from "../../frame/confirm";
-import { useFrame } from "../../frame/frameContext";
+import { useFrameActions, useProjectId } from "../../frame/frameContext";
 import { deviceWord, fileManagerWord } from "../../lib/device";
+import { useStableHandlers } from "../../lib/stableHandlers";
 import { truthApprove, truthPacket, truthReject, truthReview } from "../../requests";
 import { readSettings } from "../../requests/pageSettings";
 import { text } from "../../texts";
 import { rememberSubject } from "../../workflow/activeSubject";
-import { approveQuestion, approvedSubject, folderHint, proposalCards, queueStatus } from "./model";
+import { approveQuestion, approvedSubject, folderHint, queueStatus } from "./model";
+import type { QueueActions } from "./panels/QueuePanel";
 
 interface Run {
   live: () => boolean;
   end: () => void;
 }
 
+/** Where the read of the queue stands: the list is shown only once it was read. */
+export type QueueRead = "reading" | "failed" | "read";
+
 export function useApprove() {
-  const { projectId, setProject, openScreen } = useFrame();
+  const projectId = useProjectId();
+  const { setProject, openScreen } = useFrameActions();
   const [proposals, setProposals] = useState<Proposal[]>([]);
+  const [queueRead, setQueueRead] = useState<QueueRead>(projectId === "" ? "read" : "reading");
   const [people, setPeople] = useState<ProjectPerson[]>([]);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
@@ -31,6 +38,10 @@ export function useApprove() {
   const [treeLink, setTreeLink] = useState(false);
   const run = useRef(0);
   const currentProject = useRef(projectId);
+  // Set from the first click of "Add to tree" until that approval has ended, its question
+  // included: a second click meanwhile (before the screen could redraw) does nothing.
+  const approving = useRef(false);
+  const [asking, setAsking] = useState(false);
 
   /** Takes a new run number; answers the check that the run's answers still count, and its end. */
   const start = useCallback((project: string): Run => {
@@ -53,32 +64,39 @@ export function useApprove() {
 
   /**
    * Reads the people and the pending suggestions; answers the people read (for the labels). A
-   * failed status read only loses the people's names.
+   * failed status read only loses the people's names. The caller shows the queue as being read.
    */
-  const readQueue = useCallback(
-    (project: string, live: () => boolean): Promise<ProjectPerson[]> =>
-      getProjectStatus(project, readSettings().vaultRoot)
-        .then(
-          (answer) => (Array.isArray(answer?.people) ? answer.people : []),
-          (): ProjectPerson[] => [],
-        )
-        .then(async (read) => {
-          if (!live()) return read;
-          setPeople(read);
-          const response = await truthReview(project);
-          if (!live()) return read;
-          if (!response.ok) {
-            setError(response.error?.message || text("approve.reviewFailed"));
-            setProposals([]);
-            return read;
-          }
-          const list = readProposals(response.data);
-          setProposals(list);
-          setStatus(queueStatus(list.length));
+  const readQueue = useCallback((project: string, live: () => boolean): Promise<ProjectPerson[]> => {
+    return getProjectStatus(project, readSettings().vaultRoot)
+      .then(
+        (answer) => (Array.isArray(answer?.people) ? answer.people : []),
+        (): ProjectPerson[] => [],
+      )
+      .then(async (read) => {
+        if (!live()) return read;
+        setPeople(read);
+        const response = await truthReview(project);
+        if (!live()) return read;
+        if (!response.ok) {
+          setError(response.error?.message || text("approve.reviewFailed"));
+          setProposals([]);
+          setQueueRead("failed");
           return read;
-        }),
-    [],
-  );
+        }
+        const list = readProposals(response.data);
+        setProposals(list);
+        setQueueRead("read");
+        setStatus(queueStatus(list.length));
+        return read;
+      })
+      .catch((err: unknown) => {
+        if (live()) {
+          setProposals([]);
+          setQueueRead("failed");
+        }
+        throw err;
+      });
+  }, []);
 
   const readQueueRun = useCallback(
     (project: string, { live, end }: Run) =>
@@ -98,9 +116,11 @@ export function useApprove() {
     if (projectId === "") {
       setBusy(false);
       setProposals([]);
+      setQueueRead("read");
       setPeople([]);
     } else {
       setBusy(true);
+      setQueueRead("reading");
       setError(null);
       setStatus(null);
     }
@@ -112,18 +132,22 @@ export function useApprove() {
   }, [projectId, start, readQueueRun]);
 
   const refresh = () => {
-    if (projectId !== "") void readQueueRun(projectId, begin(projectId));
+    if (projectId === "" || approving.current) return;
+    setQueueRead("reading");
+    void readQueueRun(projectId, begin(projectId));
   };
 
   const approve = async (proposalId: string) => {
     const project = projectId;
-    if (project === "") return;
+    if (project === "" || approving.current) return;
     const proposal = proposals.find((p) => p.proposal_id === proposalId);
     const blocked = proposal ? unattachedReason(proposal.xref) : null;
     if (blocked) {
       setError(blocked);
       return;
     }
+    approving.current = true;
+    setAsking(true);
     try {
       await confirmThen(approveQuestion(proposal, people), async () => {
         // The project changed while the question was open: the answer was for another project.
@@ -138,6 +162,7 @@ export function useApprove() {
             return;
           }
           setEvidence(null);
+          setQueueRead("reading");
           const known = await readQueue(project, live);
           if (!live()) return;
           setTreeLink(true);
@@ -157,12 +182,15 @@ export function useApprove() {
     } catch (err) {
       // The question itself could not be asked: nothing was sent.
       if (project === currentProject.current) setError(failureText(err));
+    } finally {
+      approving.current = false;
+      setAsking(false);
     }
   };
 
   const reject = async (proposalId: string) => {
     const project = projectId;
-    if (project === "") return;
+    if (project === "" || approving.current) return;
     const { live, end } = begin(project);
     try {
       const response = await truthReject(project, proposalId);
@@ -172,6 +200,7 @@ export function useApprove() {
         return;
       }
       setEvidence(null);
+      setQueueRead("reading");
       await readQueue(project, live);
       if (live()) setStatus(text("approve.rejected", { id: proposalId }));
     } catch (err) {
@@ -183,7 +212,7 @@ export function useApprove() {
 
   const viewEvidence = async (packetId: string) => {
     const project = projectId;
-    if (project === "") return;
+    if (project === "" || approving.current) return;
     const { live, end } = begin(project);
     try {
       const response = await truthPacket(project, packetId);
@@ -223,23 +252,33 @@ export function useApprove() {
     }
   };
 
+  // The queue's actions keep their identity, so that its cards are drawn again only when what
+  // they show changes.
+  const queueActions = useStableHandlers<QueueActions>({
+    approve: (id) => void approve(id),
+    reject: (id) => void reject(id),
+    viewEvidence: (id) => void viewEvidence(id),
+    goToFind: () => openScreen("research", projectId),
+  });
+
   return {
     projectId,
     busy,
+    /** The actions are off: one runs, or an approval waits for its question's answer. */
+    held: busy || asking,
     error,
     status,
-    cards: proposalCards(proposals, people),
+    queueRead,
+    proposals,
+    people,
+    queueActions,
     evidence,
     treeLink,
     folderHint: folderHint(readSettings().vaultRoot, deviceWord()),
     chooseProject: setProject,
     refresh,
-    approve: (id: string) => void approve(id),
-    reject: (id: string) => void reject(id),
-    viewEvidence: (id: string) => void viewEvidence(id),
     closeEvidence: () => setEvidence(null),
     revealFolder: () => void revealFolder(),
-    goToFind: () => openScreen("research", projectId),
     goToTree: () => openScreen("tree", projectId),
   };
 }

@@ -7,7 +7,7 @@ import { readProjects, type ProjectEntry } from "../../bridge/readers";
 import { failureText, getEngineStatus, pickFiles } from "../../bridge/shellClient";
 import type { EngineStatus } from "../../bridge/types";
 import { KIT_VERSION } from "../../config";
-import { useFrame } from "../../frame/frameContext";
+import { useFrameActions, useProjectId } from "../../frame/frameContext";
 import { gedcomImportError } from "../../frame/gedcomImportError";
 import { projectIdProblem } from "../../frame/projectId";
 import { copyWhenReady } from "../../lib/clipboard";
@@ -24,7 +24,8 @@ import { MY_FAMILY, firstGedcom, homeView, importTarget, listingStatus, updateVi
 type Listing = { kind: "listed"; projects: ProjectEntry[] } | { kind: "refused"; message: string } | { kind: "failed"; text: string } | { kind: "stale" };
 
 export function useHome() {
-  const { projectId, setProject, openScreen, statusChanged } = useFrame();
+  const projectId = useProjectId();
+  const { setProject, openScreen, statusChanged } = useFrameActions();
   const agent = currentPlatformTexts().userAgent;
   const device = deviceWord();
 
@@ -69,20 +70,24 @@ export function useHome() {
     }
   };
 
-  // Shows the newest listing's outcome, then ends the busy time taken for it.
-  const applyListing = async () => {
+  /**
+   * Shows the newest listing's outcome, then ends the busy time taken for it. `fresh` asks the
+   * engine whatever the cache keeps; `keepStatus` leaves the status line to the message that the
+   * action reading the list again has put there (a failure still shows on the error line).
+   */
+  const applyListing = async ({ fresh = false, keepStatus = false } = {}) => {
     try {
-      const listing = await fetchListing();
+      const listing = await fetchListing(fresh);
       if (listing.kind === "listed") {
         setProjects(listing.projects);
         setError(null);
-        setStatus(listingStatus(listing.projects.length, device));
+        if (!keepStatus) setStatus(listingStatus(listing.projects.length, device));
       } else if (listing.kind === "refused") {
         setProjects([]);
-        setStatus(null);
+        if (!keepStatus) setStatus(null);
         setError(listing.message);
       } else if (listing.kind === "failed") {
-        setStatus(null);
+        if (!keepStatus) setStatus(null);
         setError(listing.text);
       }
     } finally {
@@ -90,11 +95,11 @@ export function useHome() {
     }
   };
 
-  /** Reads the list and shows the outcome; `keepLines` leaves a message up until the answer. */
-  const showListing = (keepLines = false) => {
+  /** Reads the list afresh (the user asked for it) and shows the outcome. */
+  const refresh = () => {
     setBusy(true);
-    if (!keepLines) clearLines();
-    return applyListing();
+    clearLines();
+    return applyListing({ fresh: true });
   };
 
   const readEngine = () =>
@@ -110,11 +115,12 @@ export function useHome() {
     void checkForUpdate().then(setLastCheck);
   }, []);
 
-  const createOrOpen = async (typed: string) => {
+  /** Answers whether the project was created or opened. */
+  const createOrOpen = async (typed: string): Promise<boolean> => {
     const problem = projectIdProblem(typed);
     if (problem) {
       setError(problem);
-      return;
+      return false;
     }
     const id = trimText(typed);
     setBusy(true);
@@ -123,7 +129,7 @@ export function useHome() {
       if (projects.some((p) => p.project_id === id)) {
         choose(id);
         setStatus(text("home.opened", { id }));
-        return;
+        return true;
       }
       const response = await createProject(id);
       if (response.ok) {
@@ -131,9 +137,11 @@ export function useHome() {
         setProjects((list) =>
           list.some((p) => p.project_id === id) ? list : [{ project_id: id, created: new Date().toISOString() }, ...list],
         );
+        // The creation message stays: the list read again only adds to it.
         setStatus(text("home.created", { id }));
-        await showListing(true);
-        return;
+        setBusy(true);
+        await applyListing({ keepStatus: true });
+        return true;
       }
       // Refused (it may exist already): opened only when the engine lists it now.
       const listing = await fetchListing(true);
@@ -141,20 +149,23 @@ export function useHome() {
       if (listing.kind === "listed" && listing.projects.some((p) => p.project_id === id)) {
         choose(id);
         setStatus(text("home.opened", { id }));
-      } else {
-        setError(engineErrorText(response.error));
+        return true;
       }
+      setError(engineErrorText(response.error));
+      return false;
     } catch (err) {
       setError(failureText(err));
+      return false;
     } finally {
       setBusy(false);
     }
   };
 
-  const submitNewProject = () => {
+  // The field keeps what was typed until the project is created or opened: a refused name stays
+  // for the user to mend. Text typed meanwhile is not the submitted name and stays too.
+  const submitNewProject = async () => {
     const typed = trimText(newProject);
-    setNewProject("");
-    void createOrOpen(typed);
+    if (await createOrOpen(typed)) setNewProject((field) => (trimText(field) === typed ? "" : field));
   };
 
   const importGedcom = async () => {
@@ -201,9 +212,11 @@ export function useHome() {
     saveVaultRoot(vaultField);
     setError(null);
     setStatus(isBlank(vaultField) ? text("home.folderDefault", { device }) : text("home.folderSaved"));
-    // Every request and status read from now on uses the new folder.
+    // Every request and status read from now on uses the new folder; the message stays until
+    // the list of that folder answers.
     statusChanged();
-    void showListing(true);
+    setBusy(true);
+    void applyListing({ fresh: true });
   };
 
   const checkUpdates = async () => {
@@ -304,9 +317,9 @@ export function useHome() {
     setStatus,
     actions: {
       startMyFamily: () => void createOrOpen(MY_FAMILY),
-      submitNewProject,
+      submitNewProject: () => void submitNewProject(),
       importGedcom: () => void importGedcom(),
-      refresh: () => void showListing(),
+      refresh: () => void refresh(),
       select: choose,
       findFor,
       openInbox: () => openScreen("inbox", projectId),

@@ -35,10 +35,14 @@ describe("merging a fill into the working fields", () => {
       fields({ name: "Nonna Maria", town: "Sellia", year: "1890" }), marks("town"),
     ],
     [
-      "replaces what an earlier fill wrote",
-      fields({ name: "Maria Rossi", town: "Sellia", year: "1895" }), marks("name", "town", "year"), fields({ name: "Anna Bruno", town: "Cosenza" }),
-      // The earlier fill's year goes too: it belonged to the other card.
-      fields({ name: "Anna Bruno", town: "Cosenza" }), marks("name", "town"),
+      "replaces what an earlier fill wrote with the new values",
+      fields({ name: "Maria Rossi", town: "Sellia", year: "1895" }), marks("name", "town", "year"), fields({ name: "Anna Bruno", town: "Cosenza", year: "1870" }),
+      fields({ name: "Anna Bruno", town: "Cosenza", year: "1870" }), marks("name", "town", "year"),
+    ],
+    [
+      "keeps what an earlier fill wrote where the new text has nothing, still as the fill's",
+      fields({ name: "Maria Rossi", town: "Sellia", year: "1895" }), marks("name", "town", "year"), fields({ name: "Anna Bruno", town: "Cosenza", year: "  " }),
+      fields({ name: "Anna Bruno", town: "Cosenza", year: "1895" }), marks("name", "town", "year"),
     ],
     [
       "a field typed over after a fill is the user's again",
@@ -52,6 +56,34 @@ describe("merging a fill into the working fields", () => {
     ],
   ])("%s", (_case, current, currentMarks, suggestion, expected, expectedMarks) => {
     expect(mergeFill(current, currentMarks, suggestion)).toEqual({ fields: expected, marks: expectedMarks });
+  });
+
+  it("a second fill that lacks the town keeps the town of the first", () => {
+    // The two pastes of one person: the second adds the father and says nothing of the town.
+    const first = fillFromText(input("Name: Giuseppe Rossi\nBirth: 1895 in Sellia"));
+    expect(first).toMatchObject({ ok: true, fields: { name: "Giuseppe Rossi", town: "Sellia", year: "1895", parents: "" } });
+    if (!first.ok) return;
+    const second = fillFromText(input("Name: Giuseppe Rossi\nBirth: 1895\nFather: Antonio Rossi", { fields: first.fields, marks: first.marks }));
+    expect(second).toMatchObject({
+      ok: true,
+      fields: { name: "Giuseppe Rossi", town: "Sellia", year: "1895", parents: "Antonio Rossi" },
+      marks: { name: true, town: true, year: true, parents: true },
+    });
+  });
+
+  it.each([
+    ["a weak first fill not ticked", true, true],
+    ["a weak first fill ticked", false, false],
+  ])("a guess kept from %s still asks for the check: %s", (_case, unchecked, needsCheck) => {
+    // The town of the first paste came from the loose place pattern; the second names none.
+    const first = fillFromText(input("Giuseppe Rossi was born 1895 in Sellia, Catanzaro, Italy"));
+    expect(first).toMatchObject({ ok: true, needsCheck: true, fields: { town: "Sellia" } });
+    if (!first.ok) return;
+    const second = fillFromText(input("Name: Giuseppe Rossi\nBirth: 1895", { fields: first.fields, marks: first.marks, unchecked }));
+    expect(second).toMatchObject({ ok: true, needsCheck, fields: { town: "Sellia" } });
+    // A second text that names the town itself leaves no guess behind.
+    const named = fillFromText(input("Name: Giuseppe Rossi\nBirth: 1895 in Sellia\nMother: Anna Bruno", { fields: first.fields, marks: first.marks, unchecked }));
+    expect(named).toMatchObject({ ok: true, needsCheck: false });
   });
 
   it("unmark leaves the marks alone when the field was not the fill's", () => {
@@ -122,12 +154,15 @@ describe("filling from pasted or recognised text", () => {
     expect(out).toEqual({ ok: false, pasteStatus: "Could not parse that paste — try a smaller selection.", inline: "Paste parse failed: boom" });
   });
 
-  it("a second paste replaces the first paste's values but keeps the typed name", () => {
+  it("a second paste replaces the first paste's values, keeps those it lacks and keeps the typed name", () => {
     const first = fillFromText(input(LABELLED));
     if (!first.ok) throw new Error("first fill");
     const typed = { ...first.fields, name: "Maria Assunta Rossi" };
     const second = fillFromText(input("Name: Anna Bruno\nBirth: 1870 in Cosenza", { fields: typed, marks: unmark(first.marks, "name") }));
-    expect(second).toMatchObject({ ok: true, fields: { name: "Maria Assunta Rossi", town: "Cosenza", year: "1870", parents: "" } });
+    expect(second).toMatchObject({
+      ok: true,
+      fields: { name: "Maria Assunta Rossi", town: "Cosenza", year: "1870", parents: "Giuseppe Rossi & Anna Bruno" },
+    });
     // No parents in the new text: the remembered one-generation-back text stays.
     expect(second.ok && second.parents).toBeNull();
   });

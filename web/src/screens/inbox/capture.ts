@@ -20,19 +20,21 @@ export function unmark(marks: FieldMarks, key: FieldKey): FieldMarks {
 
 /**
  * Merges a fill's suggestion into the working fields: what the user typed always stays, what an
- * earlier fill wrote is replaced by the new suggestion (also by nothing, when the new text has no
- * value for it). Answers the fields and which of them the fill wrote.
+ * earlier fill wrote is replaced by the new suggestion's value, and kept when the new text has
+ * none for it. Answers the fields and which of them a fill wrote.
  */
 export function mergeFill(current: WorkFields, marks: FieldMarks, suggestion: WorkFields): { fields: WorkFields; marks: FieldMarks } {
   const fields = { ...current };
   const written = { ...NO_MARKS };
   for (const key of FIELD_KEYS) {
-    const typed = trimText(current[key]);
-    if (typed !== "" && !marks[key]) {
-      fields[key] = typed;
+    const held = trimText(current[key]);
+    const suggested = trimText(suggestion[key]);
+    if (held !== "" && (!marks[key] || suggested === "")) {
+      fields[key] = held;
+      written[key] = marks[key];
     } else {
-      fields[key] = trimText(suggestion[key]);
-      written[key] = fields[key] !== "";
+      fields[key] = suggested;
+      written[key] = suggested !== "";
     }
   }
   return { fields, marks: written };
@@ -49,6 +51,8 @@ export interface FillInput {
   ocr: OcrInput | null;
   fields: WorkFields;
   marks: FieldMarks;
+  /** The earlier fill asked for a check that the user has not ticked. */
+  unchecked?: boolean;
   /** The link opened from Find that is pending for the project, if any. */
   assistive: AssistiveFindRecord | null;
 }
@@ -72,6 +76,9 @@ export type FillOutcome =
 function errorMessage(err: unknown): string {
   return err instanceof Error ? err.message : String(err);
 }
+
+/** The fields that "I checked these fields" vouches for. */
+const CHECKED_KEYS: readonly FieldKey[] = ["name", "town", "year"];
 
 /** Fills the working fields from pasted or recognised text. */
 export function fillFromText(input: FillInput, parse: (text: string) => PastedRecord = parsePastedRecord): FillOutcome {
@@ -100,7 +107,11 @@ export function fillFromText(input: FillInput, parse: (text: string) => PastedRe
     ? [text(input.ocr.weak ? "inbox.ocrMarkerWeak" : "inbox.ocrMarker"), ...input.ocr.notes.map((note) => text("inbox.ocrNote", { note }))]
     : [];
   const parserNotes = [...ocrNotes, ...record.confidence_notes];
-  const needsCheck = isLowConfidence(parserNotes, input.ocr?.weak ?? false);
+  // A name, town or year guessed by an earlier fill and left in place by this text still waits
+  // for its check.
+  const keepsUncheckedGuess =
+    input.unchecked === true && CHECKED_KEYS.some((key) => input.marks[key] && merged.marks[key] && isBlank(suggestion[key]));
+  const needsCheck = isLowConfidence(parserNotes, input.ocr?.weak ?? false) || keepsUncheckedGuess;
   const source = record.source_hint === "unknown" ? "" : text("inbox.fillSource", { source: record.source_hint });
   const fillHint = needsCheck
     ? input.ocr

@@ -18,6 +18,7 @@ const NOTE: IntakeItem = { sha256: "t1", filename: "what-i-know.txt", kind: "tex
 const state = (over: Partial<InboxState> = {}, work: Partial<WorkState> = {}): InboxState => ({
   projectId: "rossi",
   items: [PHOTO, PDF, NOTE],
+  listRead: { state: "listed" },
   listing: false,
   saving: false,
   practiceSha: null,
@@ -116,6 +117,18 @@ describe("the screen around the working panel", () => {
 
   it("the file table says which documents have saved fields", () => {
     expect(inboxView(state({ cached: new Set(["d1"]) })).files.map((f) => f.status)).toEqual(["Not typed yet", "Fields saved", "Not typed yet"]);
+  });
+
+  it.each([
+    ["listed, with files", [PHOTO, PDF], { state: "listed" }, "Files (2)", null],
+    ["listed, none", [], { state: "listed" }, "Files (0)", { text: "Empty — save a note or add files.", error: false }],
+    ["no project", [], { state: "idle" }, "Files (0)", { text: "Empty — save a note or add files.", error: false }],
+    ["a first listing out", [], { state: "loading" }, "Files", { text: "Loading files…", error: false }],
+    ["a listing out over listed files", [PHOTO], { state: "loading" }, "Files (1)", null],
+    ["a failed listing", [], { state: "failed", message: "vault locked" }, "Files", { text: "Could not list the files: vault locked", error: true }],
+  ] as const)("the file table, %s", (_case, items, listRead, heading, note) => {
+    const v = inboxView(state({ items, listRead }));
+    expect([v.filesHeading, v.filesNote]).toEqual([heading, note]);
   });
 
   it("the link opened from Find: for its project only, its address cut at 96 characters", () => {

@@ -43,9 +43,13 @@ export const EMPTY_WORK: WorkState = {
   parserNotes: [],
 };
 
+/** The intake listing: none asked for (no project), out, failed with its message, or listed. */
+export type ListRead = { state: "idle" } | { state: "loading" } | { state: "failed"; message: string } | { state: "listed" };
+
 export interface InboxState {
   projectId: string;
   items: readonly IntakeItem[];
+  listRead: ListRead;
   listing: boolean;
   saving: boolean;
   /** The document whose practice read runs, or null. */
@@ -104,6 +108,46 @@ function cutUrl(url: string): string {
 
 function matchCount(count: number): string {
   return count === 1 ? text("inbox.oneMatch") : text("inbox.matches", { count });
+}
+
+export interface FileRow {
+  key: string;
+  item: IntakeItem;
+  status: string;
+  openDisabled: boolean;
+}
+
+function buildFileRows(items: readonly IntakeItem[], cached: ReadonlySet<string>, busy: boolean): FileRow[] {
+  return items.map((item) => ({
+    key: item.sha256 || item.filename,
+    item,
+    status: text(cached.has(item.sha256) ? "inbox.fieldsSaved" : "inbox.notTypedYet"),
+    openDisabled: busy,
+  }));
+}
+
+// The file table's rows are made again only when the list, the saved fields or the busy flag
+// change, and keep their identity otherwise: a listing can hold thousands of documents.
+let lastRows: { items: readonly IntakeItem[]; cached: ReadonlySet<string>; busy: boolean; rows: FileRow[] } | null = null;
+
+function fileRows(items: readonly IntakeItem[], cached: ReadonlySet<string>, busy: boolean): FileRow[] {
+  if (lastRows === null || lastRows.items !== items || lastRows.cached !== cached || lastRows.busy !== busy) {
+    lastRows = { items, cached, busy, rows: buildFileRows(items, cached, busy) };
+  }
+  return lastRows.rows;
+}
+
+/**
+ * The file table's heading and what it says instead of rows: a listing that is out or failed
+ * claims no count and no empty list.
+ */
+function filesTable(count: number, read: ListRead): { filesHeading: string; filesNote: { text: string; error: boolean } | null } {
+  if (count > 0) return { filesHeading: text("inbox.filesTitle", { count }), filesNote: null };
+  if (read.state === "loading") return { filesHeading: text("inbox.filesTitleUnknown"), filesNote: { text: text("inbox.filesLoading"), error: false } };
+  if (read.state === "failed") {
+    return { filesHeading: text("inbox.filesTitleUnknown"), filesNote: { text: text("inbox.filesFailed", { message: read.message }), error: true } };
+  }
+  return { filesHeading: text("inbox.filesTitle", { count }), filesNote: { text: text("inbox.filesEmpty"), error: false } };
 }
 
 export function inboxView(s: InboxState) {
@@ -167,12 +211,8 @@ export function inboxView(s: InboxState) {
     dropHighlight: s.dropHighlight,
     addFilesDisabled: busy,
     refreshDisabled: s.listing || !hasProject,
-    files: s.items.map((item) => ({
-      key: item.sha256 || item.filename,
-      item,
-      status: text(s.cached.has(item.sha256) ? "inbox.fieldsSaved" : "inbox.notTypedYet"),
-      openDisabled: busy,
-    })),
+    ...filesTable(s.items.length, s.listRead),
+    files: fileRows(s.items, s.cached, busy),
 
     paste: {
       hint:

@@ -17,6 +17,7 @@ import {
   pasteMatches,
   showsFindRow,
   stepMatch,
+  type FieldMarks,
   type FillOutcome,
   type OcrInput,
 } from "./capture";
@@ -31,6 +32,8 @@ export interface CaptureHost {
   setWork: Dispatch<SetStateAction<WorkState>>;
   scrollToWork: () => void;
   offered: boolean;
+  /** Told after a fill, with the fields it wrote. */
+  onFilled: (written: FieldMarks) => void;
 }
 
 const SCREENSHOT_EXTENSIONS = ["png", "jpg", "jpeg", "webp", "gif", "tif", "tiff", "bmp"];
@@ -41,7 +44,7 @@ function isCancel(err: unknown): boolean {
 }
 
 export function useCapture(host: CaptureHost) {
-  const { projectRef, workRef, itemsRef, setWork, scrollToWork, offered } = host;
+  const { projectRef, workRef, itemsRef, setWork, scrollToWork, offered, onFilled } = host;
   const [pasteText, setPasteText] = useState("");
   const [pasteStatus, setPasteStatus] = useState("");
   const [query, setQueryState] = useState("");
@@ -77,7 +80,14 @@ export function useCapture(host: CaptureHost) {
     const project = projectRef.current;
     const work = workRef.current;
     const pending = project === "" ? null : loadAssistiveFind(project);
-    const outcome = fillFromText({ text: source, ocr, fields: work.fields, marks: work.marks, assistive: pending });
+    const outcome = fillFromText({
+      text: source,
+      ocr,
+      fields: work.fields,
+      marks: work.marks,
+      unchecked: work.needsCheck && !work.checked,
+      assistive: pending,
+    });
     setPasteStatus(outcome.pasteStatus);
     if (!outcome.ok) {
       setWork((w) => ({ ...w, inline: outcome.inline }));
@@ -100,6 +110,7 @@ export function useCapture(host: CaptureHost) {
       fillHint: outcome.fillHint,
       inline: "",
     }));
+    onFilled(outcome.marks);
     scrollToWork();
     return outcome;
   };

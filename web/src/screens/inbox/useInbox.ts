@@ -1,7 +1,7 @@
 // State, engine calls and late-answer guards of the Documents screen. Every action captures the
 // project it started for (and, for reads that can be repeated, its own run number) and drops an
 // answer that arrives after either changed.
-import { useEffect, useEffectEvent, useLayoutEffect, useRef, useState } from "react";
+import { useEffect, useEffectEvent, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { engineErrorText } from "../../bridge/engineTexts";
 import { listenToFileDrops } from "../../bridge/platform";
 import {
@@ -16,9 +16,10 @@ import {
 } from "../../bridge/readers";
 import { failureText, getProjectStatus, pickFiles, revealPath } from "../../bridge/shellClient";
 import type { EngineResponse } from "../../bridge/types";
-import { useFrame } from "../../frame/frameContext";
+import { useFrameActions, useIsCurrentPane, useProjectId } from "../../frame/frameContext";
 import { gedcomImportError } from "../../frame/gedcomImportError";
 import { currentPlatformTexts } from "../../lib/device";
+import { useStableHandlers } from "../../lib/stableHandlers";
 import { isBlank, trimText } from "../../lib/text";
 import { findPlan, intakeAdd, intakeList, intakeReadSha, pipelineRun, truthImport, truthProposePerson } from "../../requests";
 import { readSettings } from "../../requests/pageSettings";
@@ -36,9 +37,10 @@ import {
   practiceExampleNote,
   saveNote,
 } from "../../workflow/savedNote";
-import { NO_MARKS, firstImagePath, unmark } from "./capture";
+import { NO_MARKS, firstImagePath, unmark, type FieldMarks } from "./capture";
 import {
   EMPTY_FIELDS,
+  FIELD_KEYS,
   PASTE_KEY,
   addLeavingOut,
   defaultRead,
@@ -51,7 +53,7 @@ import {
   type FieldKey,
   type WorkFields,
 } from "./documents";
-import { EMPTY_WORK, inboxView, ocrOffered, type WorkState } from "./model";
+import { EMPTY_WORK, inboxView, ocrOffered, type ListRead, type WorkState } from "./model";
 import { useCapture } from "./useCapture";
 
 const LIST_DELAY_MS = 50;
@@ -78,11 +80,23 @@ function documentText(data: unknown): string | null {
 
 const changed = (a: WorkFields, b: WorkFields, keys: FieldKey[]) => keys.some((key) => trimText(a[key]) !== trimText(b[key]));
 
+/** What the user typed and what fills wrote while a document was being opened. */
+interface SinceOpen {
+  keys: Set<FieldKey>;
+  filled: boolean;
+}
+
+const newSinceOpen = (): SinceOpen => ({ keys: new Set(), filled: false });
+
+const listReadFor = (project: string): ListRead => (project === "" ? { state: "idle" } : { state: "loading" });
+
 export function useInbox() {
-  const { projectId, setProject, openScreen, statusChanged, isCurrent } = useFrame();
-  const active = isCurrent("inbox");
+  const projectId = useProjectId();
+  const { setProject, openScreen, statusChanged } = useFrameActions();
+  const active = useIsCurrentPane();
 
   const [items, setItems] = useState<IntakeItem[]>([]);
+  const [listRead, setListRead] = useState<ListRead>(() => listReadFor(projectId));
   const [listing, setListing] = useState(false);
   const [saving, setSaving] = useState(false);
   const [practiceSha, setPracticeSha] = useState<string | null>(null);
@@ -94,6 +108,9 @@ export function useInbox() {
   const [nextAction, setNextAction] = useState<NextAction | null>(null);
   const [dropHighlight, setDropHighlight] = useState(false);
   const [scrollRequest, setScrollRequest] = useState(0);
+  // Raised by each write of the document-read cache: the file table reads it again then (and
+  // with each listing), not at every render.
+  const [docCacheWrites, setDocCacheWrites] = useState(0);
   // The platform and the custom folder are read once, when the screen is made.
   const [platform] = useState(currentPlatformTexts);
   const [customFolder] = useState(() => readSettings().vaultRoot);
@@ -107,6 +124,7 @@ export function useInbox() {
   const vaultFolderRef = useRef(vaultFolder);
   const noteLoad = useRef(0);
   const docOpen = useRef(0);
+  const sinceOpen = useRef<SinceOpen>(newSinceOpen());
   const listRun = useRef(0);
   const nextRun = useRef(0);
   const workPanelRef = useRef<HTMLElement>(null);
@@ -131,7 +149,11 @@ export function useInbox() {
     return () => cancelAnimationFrame(frame);
   }, [scrollRequest]);
 
-  const capture = useCapture({ projectRef, workRef, itemsRef, setWork, scrollToWork, offered });
+  const onFilled = (written: FieldMarks) => {
+    sinceOpen.current.filled = true;
+    for (const key of FIELD_KEYS) if (written[key]) sinceOpen.current.keys.add(key);
+  };
+  const capture = useCapture({ projectRef, workRef, itemsRef, setWork, scrollToWork, offered, onFilled });
 
   // A project change starts the screen over: nothing typed for one project goes into another.
   const [shownProject, setShownProject] = useState(projectId);
@@ -139,6 +161,7 @@ export function useInbox() {
     setShownProject(projectId);
     setNote(blankNoteTemplate);
     setWork(EMPTY_WORK);
+    setListRead(listReadFor(projectId));
     setNextAction(null);
     setVaultFolder("");
     capture.forgetProject();
@@ -169,25 +192,33 @@ export function useInbox() {
     if (project === "") {
       // A listing still out for the project left is dropped, and no longer holds the screen busy.
       setItems([]);
+      setListRead({ state: "idle" });
       setListing(false);
       return;
     }
     const current = () => run === listRun.current && isCurrentProject(project);
     setListing(true);
+    setListRead({ state: "loading" });
     setError("");
+    // A failed listing says so in the file table too: no files are known, not "no files".
+    const failed = (message: string) => {
+      setError(message);
+      setListRead({ state: "failed", message });
+    };
     try {
       const response = await intakeList(project);
       if (!current()) return;
       if (!response.ok) {
-        setError(engineMessageOr(response, "inbox.couldNotList"));
+        failed(engineMessageOr(response, "inbox.couldNotList"));
         setItems([]);
         return;
       }
       const listed = readIntakeList(response.data).items;
       setItems(listed);
+      setListRead({ state: "listed" });
       setStatus(listed.length === 0 ? text("inbox.inboxEmpty") : text("inbox.itemCount", { count: listed.length }));
     } catch (err) {
-      if (current()) setError(failureText(err));
+      if (current()) failed(failureText(err));
     } finally {
       if (run === listRun.current) setListing(false);
     }
@@ -252,6 +283,8 @@ export function useInbox() {
     const open = ++docOpen.current;
     const project = projectRef.current;
     const current = () => open === docOpen.current && isCurrentProject(project);
+    const since = newSinceOpen();
+    sinceOpen.current = since;
     setWork((w) => ({ ...w, selection: item.sha256, inline: "", fillHint: "" }));
     scrollToWork();
     const cached = readDocCache(item.sha256);
@@ -283,7 +316,19 @@ export function useInbox() {
       if (hint === "" && changed(fields, merged, ["name", "town", "year", "parents"])) hint = text("inbox.filledFromNote");
       fields = merged;
     }
-    setWork((w) => ({ ...w, fields, marks: NO_MARKS, read, fillHint: hint }));
+    // The document's fields go where the user has not typed and no fill has written since the
+    // open started; those stay as they are.
+    setWork((w) => {
+      const shown = { ...w.fields };
+      const marks = { ...w.marks };
+      for (const key of FIELD_KEYS) {
+        if (since.keys.has(key)) continue;
+        shown[key] = fields[key];
+        marks[key] = false;
+      }
+      const ownHint = !since.filled && !since.keys.has("name") && !since.keys.has("town") && !since.keys.has("year");
+      return { ...w, fields: shown, marks, read, fillHint: ownHint ? hint : w.fillHint };
+    });
   };
 
   const fillFromNote = async () => {
@@ -295,6 +340,10 @@ export function useInbox() {
       setWork((w) => ({ ...w, inline: text("inbox.noSavedNote") }));
       return;
     }
+    // What the note fills counts as written by the user for a document still being opened.
+    const before = workRef.current.fields;
+    const filled = mergeNoteFields(before, parsed);
+    for (const key of FIELD_KEYS) if (changed(before, filled, [key])) sinceOpen.current.keys.add(key);
     setWork((w) => ({ ...w, fields: mergeNoteFields(w.fields, parsed), inline: "", fillHint: text("inbox.filledFromNote") }));
   };
 
@@ -366,6 +415,7 @@ export function useInbox() {
       const fromNote = isBlank(suggested.name) && fields.name !== "" && fields.name === trimText(parsed.name);
       setWork((w) => ({ ...w, read, fields, fillHint: fromNote ? text("inbox.filledFromNoteScan") : w.fillHint }));
       writeDocCache(sha, { read, fields });
+      setDocCacheWrites((n) => n + 1);
       setStatus(
         read.ocrWeak
           ? text(noteFieldsReady(fields) ? "inbox.practiceWeakReady" : "inbox.practiceWeakNotReady")
@@ -598,7 +648,10 @@ export function useInbox() {
         noteRef.current = composed;
         noteEdited.current = false;
       }
-      if (w.selection !== null && w.selection !== PASTE_KEY) writeDocCache(w.selection, { read: w.read ?? defaultRead(w.selection), fields });
+      if (w.selection !== null && w.selection !== PASTE_KEY) {
+        writeDocCache(w.selection, { read: w.read ?? defaultRead(w.selection), fields });
+        setDocCacheWrites((n) => n + 1);
+      }
       if (!isBlank(fields.parents)) setWork((x) => ({ ...x, parentsBack: trimText(fields.parents) }));
       setStatus(text("inbox.savedFields"));
       void refreshList();
@@ -694,6 +747,7 @@ export function useInbox() {
 
   const editField = (key: FieldKey, raw: string) => {
     const value = key === "year" ? raw.replace(/\D/g, "").slice(0, 4) : raw;
+    sinceOpen.current.keys.add(key);
     setWork((w) => ({
       ...w,
       fields: { ...w.fields, [key]: value },
@@ -702,9 +756,14 @@ export function useInbox() {
     }));
   };
 
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- the cache is read again after each write and each listing
+  const cached = useMemo(() => cachedDocuments(), [docCacheWrites, items]);
+  const stable = useStableHandlers({ openDocument: (item: IntakeItem) => void openDocument(item) });
+
   const view = inboxView({
     projectId,
     items,
+    listRead,
     listing,
     saving,
     practiceSha,
@@ -718,7 +777,7 @@ export function useInbox() {
     paste: capture.state.paste,
     ocr: capture.state.ocr,
     dropHighlight,
-    cached: cachedDocuments(),
+    cached,
     platform,
   });
 
@@ -744,7 +803,7 @@ export function useInbox() {
       importGedcom: () => void importGedcom(),
       addFiles: () => void pickAndAdd(),
       refreshList: () => void refreshList(),
-      openDocument: (item: IntakeItem) => void openDocument(item),
+      openDocument: stable.openDocument,
       editField,
       setChecked: (checked: boolean) => setWork((w) => ({ ...w, checked })),
       fillFromNote: () => void fillFromNote(),

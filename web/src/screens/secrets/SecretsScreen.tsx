@@ -1,6 +1,6 @@
 // The Secrets screen (composition only: state in useSecrets, what is shown in model.ts).
 import { useLocale } from "../../frame/locale";
-import { StatusLine } from "../../ui/Banner";
+import { ErrorLine, StatusLine } from "../../ui/Banner";
 import { projectOptions } from "./model";
 import { AddPanel } from "./panels/AddPanel";
 import { HeaderPanel } from "./panels/HeaderPanel";
@@ -19,6 +19,7 @@ export function SecretsScreen() {
       <HeaderPanel />
       <ToolbarPanel
         options={projectOptions(screen.projects, screen.selected)}
+        read={screen.projectsRead}
         selected={screen.selected}
         busy={screen.busy}
         onSelect={screen.selectProject}
@@ -31,11 +32,12 @@ export function SecretsScreen() {
         onChange={screen.editForm}
         onSubmit={screen.submitAdd}
       />
-      <RegistryPanel entries={screen.entries} busy={screen.busy} onReveal={screen.askReveal} />
+      <RegistryPanel entries={screen.entries} read={screen.registryRead} busy={screen.held} onReveal={screen.askReveal} />
       {screen.revealed && (
         <RevealedPanel revealed={screen.revealed} onToggle={screen.toggleRevealed} onCopy={screen.copyRevealed} onClear={screen.clearRevealed} />
       )}
-      <StatusLine text={screen.status} />
+      <ErrorLine text={screen.line.tone === "error" ? screen.line.text : null} />
+      <StatusLine text={screen.line.tone === "status" ? screen.line.text : null} />
       {screen.pending && (
         <PassphraseModal
           title={t(adding ? "secrets.addTitle" : "secrets.revealTitle")}

@@ -10,7 +10,7 @@ import { onWindowClosing } from "../../bridge/platform";
 import { failureText, issueConfirmToken } from "../../bridge/shellClient";
 import type { EngineResponse } from "../../bridge/types";
 import { confirmThen } from "../../frame/confirm";
-import { useFrame } from "../../frame/frameContext";
+import { useProjectId } from "../../frame/frameContext";
 import { clearClipboardIfItHolds } from "../../lib/clipboard";
 import { firstChars, trimText } from "../../lib/text";
 import { send } from "../../requests/send";
@@ -37,6 +37,15 @@ export type PendingRequest =
   | { kind: "add"; projectId: string; form: AddForm }
   | { kind: "reveal"; projectId: string; secretId: string; last4: string };
 
+/** Where a read stands: what it found is shown only once it was read. */
+export type ReadState = "reading" | "failed" | "read";
+
+/** The screen's one message: a failure takes the error line's look, never the status line's. */
+export interface Line {
+  tone: "status" | "error";
+  text: string;
+}
+
 export interface Revealed {
   secretId: string;
   value: string;
@@ -45,11 +54,19 @@ export interface Revealed {
 }
 
 export function useSecrets() {
-  const { projectId: frameProject } = useFrame();
+  const frameProject = useProjectId();
   const [projects, setProjects] = useState<string[]>([]);
+  const [projectsRead, setProjectsRead] = useState<ReadState>("reading");
   const [selected, setSelected] = useState(frameProject);
-  const [registry, setRegistry] = useState<{ projectId: string; entries: SecretEntry[] }>({ projectId: "", entries: [] });
-  const [status, setStatus] = useState(() => text("secrets.initialStatus"));
+  const [registry, setRegistry] = useState<{ projectId: string; entries: SecretEntry[]; read: ReadState }>({
+    projectId: "",
+    entries: [],
+    read: "read",
+  });
+  const [line, setLine] = useState<Line>(() => ({ tone: "status", text: text("secrets.initialStatus") }));
+  const setStatus = (message: string) => setLine({ tone: "status", text: message });
+  const setError = (message: string) => setLine({ tone: "error", text: message });
+
   const [inFlight, setInFlight] = useState(0);
   const [form, setForm] = useState<AddForm>({ person: "", kind: "ssn", value: "" });
   const [pending, setPending] = useState<PendingRequest | null>(null);
@@ -75,21 +92,31 @@ export function useSecrets() {
     () =>
       busyWhile(async () => {
         const load = ++projectLoads.current;
+        setProjectsRead("reading");
         try {
           const response = await listProjectsAfresh();
           if (load !== projectLoads.current) return;
           if (!response.ok) {
-            setStatus(secretsStatusText("project.list", response));
+            setProjectsRead("failed");
+            setLine({ tone: "error", text: secretsStatusText("project.list", response) });
             return;
           }
           const ids = readProjects(response.data).map((p) => p.project_id);
           setProjects(ids);
-          setStatus(ids.length === 0 ? text("secrets.noProjectsInVault") : text("secrets.loadedProjects", { count: ids.length }));
+          setProjectsRead("read");
+          setLine({
+            tone: "status",
+            text: ids.length === 0 ? text("secrets.noProjectsInVault") : text("secrets.loadedProjects", { count: ids.length }),
+          });
           if (ids.length > 0) setSelected((current) => (current === "" ? (ids[0] ?? "") : current));
         } catch (err) {
           if (load !== projectLoads.current) return;
           const message = failureText(err);
-          setStatus(text("secrets.projectsUnavailable", { message: message !== "" ? message : text("secrets.notInApp") }));
+          setProjectsRead("failed");
+          setLine({
+            tone: "error",
+            text: text("secrets.projectsUnavailable", { message: message !== "" ? message : text("secrets.notInApp") }),
+          });
         }
       }),
     [busyWhile],
@@ -101,21 +128,26 @@ export function useSecrets() {
         const load = ++registryLoads.current;
         const current = () => load === registryLoads.current && project === selectedRef.current;
         setRevealed(null);
+        setRegistry({ projectId: project, entries: [], read: "reading" });
         try {
           const response = await readRegistry(project);
           if (!current()) return;
           if (!response.ok) {
-            setRegistry({ projectId: project, entries: [] });
-            setStatus(secretsStatusText("registry", response));
+            setRegistry({ projectId: project, entries: [], read: "failed" });
+            setLine({ tone: "error", text: secretsStatusText("registry", response) });
             return;
           }
           const entries = readSecretRegistry(response.data);
-          setRegistry({ projectId: project, entries });
-          setStatus(registryStatus(response, entries.length));
+          setRegistry({ projectId: project, entries, read: "read" });
+          setLine({ tone: "status", text: registryStatus(response, entries.length) });
         } catch (err) {
           if (!current()) return;
           const message = failureText(err);
-          setStatus(text("secrets.registryUnavailable", { message: message !== "" ? message : text("secrets.registryUnavailableFallback") }));
+          setRegistry({ projectId: project, entries: [], read: "failed" });
+          setLine({
+            tone: "error",
+            text: text("secrets.registryUnavailable", { message: message !== "" ? message : text("secrets.registryUnavailableFallback") }),
+          });
         }
       }),
     [busyWhile],
@@ -164,15 +196,21 @@ export function useSecrets() {
 
   const submitAdd = () => {
     if (!addFormComplete(selected, form)) {
-      setStatus(text("secrets.required"));
+      setError(text("secrets.required"));
       return;
     }
     setPending({ kind: "add", projectId: selected, form: { ...form, person: trimText(form.person) } });
   };
 
+  // Set from the first click of "Reveal…" until its question is answered: a second click
+  // meanwhile (before the screen could redraw) asks nothing.
+  const askingReveal = useRef(false);
+  const [asking, setAsking] = useState(false);
   const askReveal = async (entry: SecretEntry) => {
     const project = selected;
-    if (project === "") return;
+    if (project === "" || askingReveal.current) return;
+    askingReveal.current = true;
+    setAsking(true);
     try {
       await confirmThen(revealQuestion(entry), async () => {
         if (project === selectedRef.current) {
@@ -180,7 +218,10 @@ export function useSecrets() {
         }
       });
     } catch (err) {
-      setStatus(text("secrets.ipcError", { message: failureText(err) || text("secrets.ipcUnknown") }));
+      setError(text("secrets.ipcError", { message: failureText(err) || text("secrets.ipcUnknown") }));
+    } finally {
+      askingReveal.current = false;
+      setAsking(false);
     }
   };
 
@@ -202,7 +243,7 @@ export function useSecrets() {
           }
           if (!stillHere()) return;
           if (!response.ok) {
-            setStatus(secretsStatusText("secret.add", response));
+            setError(secretsStatusText("secret.add", response));
             return;
           }
           const id = readResultId(response.data);
@@ -214,18 +255,18 @@ export function useSecrets() {
         const response = await revealSecret(project, request.secretId, passphrase, token);
         if (!stillHere()) return;
         if (!response.ok) {
-          setStatus(secretsStatusText("secret.reveal", response));
+          setError(secretsStatusText("secret.reveal", response));
           return;
         }
         const value = readRevealedValue(response.data);
         if (value === null) {
-          setStatus(text("secrets.noValue"));
+          setError(text("secrets.noValue"));
           return;
         }
         setRevealed({ secretId: request.secretId, value, last4: request.last4, visible: false });
         setStatus(secretsStatusText("secret.reveal", response) + text("secrets.revealedHeld"));
       } catch (err) {
-        if (stillHere()) setStatus(text("secrets.ipcError", { message: failureText(err) || text("secrets.ipcUnknown") }));
+        if (stillHere()) setError(text("secrets.ipcError", { message: failureText(err) || text("secrets.ipcUnknown") }));
       }
     });
   };
@@ -237,17 +278,22 @@ export function useSecrets() {
       await navigator.clipboard.writeText(revealed.value);
       setStatus(text("secrets.copied"));
     } catch {
-      setStatus(text("secrets.copyFailed"));
+      setError(text("secrets.copyFailed"));
     }
   };
 
-  const entries = registry.projectId === selected ? registry.entries : [];
+  const shown = registry.projectId === selected;
   return {
     busy: inFlight > 0,
+    /** The reveal buttons are off: an action runs, or a reveal waits for its question's answer. */
+    held: inFlight > 0 || asking,
     projects,
+    projectsRead,
     selected,
-    entries,
-    status,
+    entries: shown ? registry.entries : [],
+    // A selection whose registry was not asked for yet is about to be read.
+    registryRead: (selected === "" ? "read" : shown ? registry.read : "reading") satisfies ReadState,
+    line,
     form,
     pending,
     revealed,

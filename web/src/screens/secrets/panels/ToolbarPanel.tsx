@@ -2,9 +2,18 @@
 import { useId } from "react";
 import { useLocale } from "../../../frame/locale";
 import { ActionButton } from "../../../ui/Controls";
+import type { ReadState } from "../useSecrets";
+
+/** What the empty list says: the listing runs, failed, or found nothing. */
+const EMPTY_LIST: Record<ReadState, string> = {
+  reading: "secrets.projectsReading",
+  failed: "secrets.projectsUnread",
+  read: "secrets.noProjects",
+};
 
 export function ToolbarPanel({
   options,
+  read,
   selected,
   busy,
   onSelect,
@@ -12,6 +21,7 @@ export function ToolbarPanel({
   onRefreshRegistry,
 }: {
   options: string[];
+  read: ReadState;
   selected: string;
   busy: boolean;
   onSelect: (id: string) => void;
@@ -34,7 +44,7 @@ export function ToolbarPanel({
         data-ovix-secrets-project=""
       >
         {options.length === 0 ? (
-          <option value="">{t("secrets.noProjects")}</option>
+          <option value="">{t(EMPTY_LIST[read])}</option>
         ) : (
           options.map((id) => (
             <option key={id} value={id}>
