@@ -16,7 +16,7 @@ import {
 } from "../../bridge/readers";
 import { failureText, getProjectStatus, pickFiles, revealPath } from "../../bridge/shellClient";
 import type { EngineResponse } from "../../bridge/types";
-import { useFrameActions, useIsCurrentPane, useProjectId } from "../../frame/frameContext";
+import { useFrameActions, useIsCurrentPane, useProjectId, useStatusSnapshot } from "../../frame/frameContext";
 import { gedcomImportError } from "../../frame/gedcomImportError";
 import { currentPlatformTexts } from "../../lib/device";
 import { useStableHandlers } from "../../lib/stableHandlers";
@@ -161,6 +161,11 @@ export function useInbox() {
     setVaultFolder("");
     capture.forgetProject();
   }
+  // The project's vault folder comes from the frame's status snapshot (read when the project
+  // changes), once it holds one for this project; a later failed read keeps what was known.
+  const snapshot = useStatusSnapshot();
+  const snapshotFolder = snapshot.projectId === projectId && typeof snapshot.status?.vaultRoot === "string" ? snapshot.status.vaultRoot : "";
+  if (snapshotFolder !== "" && snapshotFolder !== vaultFolder) setVaultFolder(snapshotFolder);
 
   const isCurrentProject = (project: string) => project === projectRef.current;
 
@@ -250,11 +255,6 @@ export function useInbox() {
     const listTimer = setTimeout(() => void refreshList(), LIST_DELAY_MS);
     if (project === "") return () => clearTimeout(listTimer);
     const load = ++noteLoad.current;
-    getProjectStatus(project, customFolderOrNull())
-      .then((answer) => {
-        if (isCurrentProject(project) && typeof answer?.vaultRoot === "string" && answer.vaultRoot !== "") setVaultFolder(answer.vaultRoot);
-      })
-      .catch(() => {});
     const noteTimer = setTimeout(() => void reloadSavedNote(project, load, true), NOTE_RELOAD_DELAY_MS);
     return () => {
       clearTimeout(listTimer);
