@@ -2,7 +2,7 @@
 // yes/no question and a fresh token, rejecting one, the evidence and its folder.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { ScriptedShell, engineFail, engineOk, lineOf, openScreen, paneOf, startHarness } from "./harness.mjs";
+import { ScriptedShell, engineFail, engineOk, lineOf, openScreen, paneOf, settled, startHarness } from "./harness.mjs";
 
 let harness;
 before(async () => {
@@ -99,7 +99,9 @@ describe("approve", () => {
       const { page } = await openApprove(shell);
       const before = shell.calls.length;
       await card(page, id).getByRole("button", { name: "Add to tree" }).click();
-      await page.waitForTimeout(200);
+      // Past the answer: whatever it would have sent has reached the shell.
+      while (shell.questions.length === 0) await page.waitForTimeout(20);
+      await settled(page, shell);
       assert.deepEqual(shell.questions, [question]);
       assert.deepEqual(
         shell.calls.slice(before).map((c) => c.cmd),
@@ -336,7 +338,7 @@ describe("approve", () => {
     await openScreen(page, "approve");
     await card(page, "prop_rec").waitFor();
     releaseOld();
-    await page.waitForTimeout(300);
+    await settled(page, shell);
     assert.equal(await card(page, "prop_new").count(), 0);
     assert.equal(await card(page, "prop_rec").count(), 1);
     assert.equal(await lineOf(page, "approve", "status").innerText(), "1 suggestion(s) waiting");

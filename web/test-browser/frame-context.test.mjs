@@ -6,7 +6,7 @@
 // nothing.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { PAGES_DIST, ScriptedShell, navButtons, openScreen, paneOf, projectsListed, startHarness } from "./harness.mjs";
+import { PAGES_DIST, ScriptedShell, navButtons, openScreen, paneOf, projectsListed, settled, startHarness } from "./harness.mjs";
 
 let harness;
 before(async () => {
@@ -75,7 +75,7 @@ describe("frame context", () => {
     await page.locator('[data-ovix-open-project="alpha"]').click();
     await page.locator('[data-ovix-status-for="alpha"]').waitFor({ state: "attached" });
     await openScreen(page, "secrets");
-    await page.waitForTimeout(200);
+    await settled(page, shell);
     assert.deepEqual(await seen(), ["alpha", "alpha", "alpha", "beta"]);
     await page.close();
   });

@@ -1,7 +1,7 @@
 // The production page in chromium, under the served policy, with a scripted desktop bridge.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { ScriptedShell, engineFail, engineOk, menuItems, navButtons, projectsListed, startHarness } from "./harness.mjs";
+import { ScriptedShell, engineFail, engineOk, menuItems, navButtons, projectsListed, settled, startHarness } from "./harness.mjs";
 
 let harness;
 before(async () => {
@@ -27,7 +27,8 @@ describe("frame", () => {
           const s = document.createElement("script");
           s.textContent = "window.__inlineRan = true;";
           document.body.appendChild(s);
-          setTimeout(() => resolve(window.__inlineRan ? "ran" : "no event"), 1000);
+          // A deadline for the event, long enough for a loaded machine (not a pause: the event ends it).
+          setTimeout(() => resolve(window.__inlineRan ? "ran" : "no event"), 10_000);
         }),
     );
     assert.match(String(blocked), /^script-src/);
@@ -210,7 +211,7 @@ describe("frame", () => {
     const second = await harness.open(refused, { localStorage: { "ovix.selectedProjectId": "old" } });
     // Home shows the refusal once its own listing has answered.
     await second.page.locator('[data-ovix-pane="home"] [data-ovix-line="error"]').filter({ hasText: "engine busy" }).waitFor();
-    await second.page.waitForTimeout(200);
+    await settled(second.page, refused);
     assert.equal(await second.page.evaluate(() => localStorage.getItem("ovix.selectedProjectId")), "old");
     assert.equal(await second.page.locator('[data-ovix-project="old"]').count(), 1);
     await second.page.close();

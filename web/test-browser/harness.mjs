@@ -15,7 +15,9 @@
 //   assert.deepEqual(shell.requestsOf("truth.review").map((r) => r.args), [{}]);
 //
 // emitShellEvent(page, shell, "ovix://drag-drop", { paths, position }) delivers a shell event to
-// the page's subscriptions, as a file drop on the window does.
+// the page's subscriptions, as a file drop on the window does. settled(page, shell) waits until
+// the page has taken every answer given and drawn it: the point to check that something did not
+// happen (a late answer dropped, no call sent), instead of a pause.
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -66,6 +68,8 @@ export class ScriptedShell {
       "project.list": DEFAULT_LISTING,
     };
     this.statusByProject = {};
+    /** How many calls have been answered (each answer then crosses to the page). */
+    this.answered = 0;
     this.nextListener = 1;
     /** The page's live subscriptions to shell events: {event, id}. */
     this.listeners = [];
@@ -85,11 +89,14 @@ export class ScriptedShell {
   }
 
   async handle(message) {
+    if (message?.cmd === SETTLE_MARK) return { ok: true, value: null };
     this.calls.push(message);
     try {
       return { ok: true, value: await this.answer(message) };
     } catch (err) {
       return { ok: false, error: typeof err === "string" ? err : String(err?.message ?? err) };
+    } finally {
+      this.answered++;
     }
   }
 
@@ -129,11 +136,53 @@ export class ScriptedShell {
   }
 }
 
+/** A call of the test itself (see settled), neither recorded nor answered as the program would. */
+const SETTLE_MARK = "__ovix_test_settle";
+
+// The page's bridge, answered by the ScriptedShell; the page counts the answers it has taken.
 const INIT_SCRIPT = `
+  window.__ovixAnswersTaken = 0;
+  window.__ovixSetTimeout = window.setTimeout.bind(window);
   window.webkit = { messageHandlers: { ovix: {
-    postMessage: (message) => window.__ovixShellCall(JSON.parse(JSON.stringify(message))),
+    postMessage: (message) =>
+      window.__ovixShellCall(JSON.parse(JSON.stringify(message))).then((answer) => {
+        window.__ovixAnswersTaken++;
+        return answer;
+      }),
   } } };
 `;
+
+/**
+ * Waits until the page has taken every answer the shell gave and drawn what they changed: each
+ * call the page made has reached the shell (a marker call sent after them has come back), every
+ * answer has crossed to the page, and the work they queued has run: renders (React renders an
+ * update in one task, queued before a task posted after it), the effects after them, and timers
+ * of no delay (which run in the order they were set). Repeated while that makes the page call
+ * again. Calls the shell holds stay out; a timer of the page with a delay is not waited for.
+ */
+export async function settled(page, shell) {
+  const queuedWork = async () => {
+    const task = () =>
+      new Promise((resolve) => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => resolve();
+        channel.port2.postMessage(null);
+      });
+    for (let hop = 0; hop < 3; hop++) await task();
+    // The page's own timer (a test may put the page on a clock of its own, which holds timers).
+    await new Promise((resolve) => (window.__ovixSetTimeout ?? setTimeout)(resolve, 0));
+    for (let hop = 0; hop < 3; hop++) await task();
+  };
+  for (let round = 0; round < 20; round++) {
+    const seen = [shell.calls.length, shell.answered];
+    await new Promise((resolve) => setImmediate(resolve));
+    await page.evaluate((mark) => window.__ovixShellCall({ cmd: mark }), SETTLE_MARK);
+    await page.waitForFunction((answered) => window.__ovixAnswersTaken >= answered, shell.answered);
+    await page.evaluate(queuedWork);
+    if (seen[0] === shell.calls.length && seen[1] === shell.answered) return;
+  }
+  throw new Error("the page kept calling the shell");
+}
 
 /**
  * One browser and one server for a test file; a fresh context per page. Nothing leaves the
@@ -145,20 +194,17 @@ const INIT_SCRIPT = `
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /**
- * Once a project is current, the Documents screen reads its saved note a moment later and then
- * its next step, whichever screen is shown. Waits until that has gone out (the read is recorded
- * when it is sent, so a held answer does not hold this) and the calls have been quiet for a
- * moment, so that a test counting the calls of its own action never counts these; on a loaded
- * machine they can otherwise come in the middle of it.
+ * Once a project is current, Home reads its saved note a moment later (on a timer), and the
+ * frame reads the project's status. Waits until the note read has gone out (it is recorded when
+ * it is sent, so a held answer does not hold this) and the page has settled, so that a test
+ * counting the calls of its own action never counts these; on a loaded machine they can
+ * otherwise come in the middle of it.
  */
-async function startReadsSent(shell, project, limitMs = 3000) {
+async function startReadsSent(page, shell, project, limitMs = 3000) {
   const end = Date.now() + limitMs;
   const sent = () => shell.requestsOf("intake.read").some((r) => r.projectId === project && r.args?.latestText === true);
   while (!sent() && Date.now() < end) await pause(20);
-  for (let seen = -1; seen !== shell.calls.length && Date.now() < end; ) {
-    seen = shell.calls.length;
-    await pause(150);
-  }
+  await settled(page, shell);
 }
 
 export async function startHarness(dist = DIST, { kitServer } = {}) {
@@ -219,7 +265,7 @@ export async function startHarness(dist = DIST, { kitServer } = {}) {
       await page.locator('[data-ovix-frame="ready"]').waitFor({ state: "attached" });
       // The navigation follows the project's status: wait until the frame has read it.
       if (project !== undefined) await page.locator(`[data-ovix-status-for="${project}"]`).waitFor({ state: "attached" });
-      if (project !== undefined && path === "/index.html") await startReadsSent(shell, project);
+      if (project !== undefined && path === "/index.html") await startReadsSent(page, shell, project);
       return { page, problems };
     },
     async close() {

@@ -12,6 +12,7 @@ import {
   lineOf,
   paneOf,
   projectsListed,
+  settled,
   startHarness,
 } from "./harness.mjs";
 
@@ -207,7 +208,7 @@ describe("Home: projects", () => {
     // Find took the request and built its links once, for beta.
     await page.waitForFunction(() => sessionStorage.getItem("ovix.autoFindOnce") === null);
     while (shell.requestsOf("find.plan").length === 0) await page.waitForTimeout(50);
-    await page.waitForTimeout(300);
+    await settled(page, shell);
     assert.deepEqual(shell.requestsOf("find.plan").map((r) => r.projectId), ["beta"]);
     assert.equal(await session(page, "ovix.findGeneration"), "1");
     await page.close();
@@ -326,7 +327,7 @@ describe("Home: who are you looking for", () => {
     // Find took the request: it built its links once, after the note was in.
     await page.waitForFunction(() => sessionStorage.getItem("ovix.autoFindOnce") === null);
     while (shell.requestsOf("find.plan").length === 0) await page.waitForTimeout(50);
-    await page.waitForTimeout(300);
+    await settled(page, shell);
     const afterSave = shell.calls.map((c) => (c.cmd === "ovix_run" ? c.args.req.cmd : c.cmd));
     assert.ok(afterSave.indexOf("find.plan") > afterSave.indexOf("intake.add"), afterSave.join(", "));
     assert.deepEqual(shell.requestsOf("find.plan").map((r) => r.projectId), ["fam"]);

@@ -4,7 +4,7 @@
 // change leaves behind.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { ScriptedShell, emitShellEvent, engineFail, engineOk, lineOf, openScreen, paneOf, projectsListed, startHarness } from "./harness.mjs";
+import { ScriptedShell, emitShellEvent, engineFail, engineOk, lineOf, openScreen, paneOf, projectsListed, settled, startHarness } from "./harness.mjs";
 
 let harness;
 before(async () => {
@@ -252,7 +252,7 @@ describe("Documents: what a document says", () => {
     await rows.nth(1).getByRole("button", { name: "What does this say?" }).click();
     await pane(page).locator('[data-ovix-work="document"]').getByText("Atto 1895.JPG").waitFor();
     releaseFile();
-    await page.waitForTimeout(300);
+    await settled(page, shell);
     // The text file's fields never reach the photo opened after it.
     assert.deepEqual(await fieldValues(page), ["", "", "", ""]);
     assert.equal(await pane(page).locator("[data-ovix-fill-hint]").count(), 0);
@@ -663,7 +663,7 @@ describe("Documents: a project change", () => {
     await lineOf(page, "inbox", "status").getByText("1 item(s) in inbox").waitFor();
     assert.equal(await pane(page).locator("[data-ovix-work]").count(), 0);
     releaseRossi();
-    await page.waitForTimeout(300);
+    await settled(page, shell);
     assert.deepEqual(await pane(page).locator("[data-ovix-file]").evaluateAll((rows) => rows.map((r) => r.dataset.ovixFile)), ["ccc333"]);
     assert.equal(await lineOf(page, "inbox", "status").textContent(), "1 item(s) in inbox");
 
@@ -693,10 +693,11 @@ describe("Documents: a project change", () => {
 
     for (const release of heldListings) release();
     await pane(page).locator("#inbox-project").getByRole("option", { name: "Choose a project…" }).waitFor({ state: "attached" });
-    // The screen's own listing without a project (50 ms after the change) comes first.
-    await page.waitForTimeout(300);
+    // The screen's own listing without a project (on a timer after the change) comes first: it
+    // ends the busy state of the listing still out.
+    await page.waitForFunction(() => !document.querySelector('[data-ovix-pane="inbox"] [aria-busy="true"]'));
     releaseGone();
-    await page.waitForTimeout(300);
+    await settled(page, shell);
     // The late listing of the project left is dropped, and nothing holds the screen busy.
     assert.equal(await pane(page).locator("[data-ovix-file]").count(), 0);
     assert.equal(await pane(page).locator('[aria-busy="true"]').count(), 0);

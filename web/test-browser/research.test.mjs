@@ -13,6 +13,7 @@ import {
   openScreen,
   paneOf,
   projectsListed,
+  settled,
   startHarness,
 } from "./harness.mjs";
 
@@ -84,9 +85,9 @@ async function openFindWithLinks(shell, options = {}) {
   return opened;
 }
 
-/** Waits until no action of Find runs and a moment has passed for a late second build to start. */
-async function settled(page) {
-  await page.waitForTimeout(250);
+/** Waits until the page has settled (a late second build would have gone out) and no action of Find runs. */
+async function buildsSettled(page, shell) {
+  await settled(page, shell);
   await research(page).locator("[data-ovix-spinner]").waitFor({ state: "detached" });
 }
 
@@ -146,7 +147,7 @@ describe("search links", () => {
     // Back on Find the links are still there: no second build.
     await openScreen(page, "research");
     await button(page, "Open & check: FamilySearch · Giuseppe Bianchi").waitFor();
-    await page.waitForTimeout(200);
+    await settled(page, shell);
     assert.equal(shell.requestsOf("find.plan").length, 2);
     await page.close();
   });
@@ -265,7 +266,7 @@ describe("finds", () => {
     const before = shell.calls.length;
     await live.click();
     await research(page).locator('[data-ovix-panel="one-source"]').waitFor();
-    await page.waitForTimeout(200);
+    await settled(page, shell);
     assert.deepEqual(shell.calls.slice(before).map((c) => c.cmd), ["plugin:dialog|message"]);
     assert.equal(
       shell.calls[before].args.message,
@@ -351,7 +352,7 @@ describe("project changes", () => {
     await openScreen(page, "research");
     await status(page).getByText("showing links for Bruno Beta").waitFor();
     releaseAlpha();
-    await page.waitForTimeout(300);
+    await settled(page, shell);
     assert.equal(await research(page).locator("[data-ovix-subject]").innerText(), "Bruno Beta · Bisacquino · 1890");
     assert.equal(await research(page).getByText("Alfonso Alfa").count(), 0);
     assert.ok((await status(page).innerText()).includes("Bruno Beta"));
@@ -393,20 +394,20 @@ describe("automatic builds", () => {
     // Find not mounted yet: its first opening and the request are one build.
     await page.locator('[data-probe="find-records"]').click();
     await status(page).getByText("Ready · 2 people").waitFor();
-    await settled(page);
+    await buildsSettled(page, shell);
     assert.deepEqual(builds(), ["alpha"]);
 
     // Opened again from the bar with fresh links: no build.
     await openScreen(page, "home");
     await openScreen(page, "research");
-    await settled(page);
+    await buildsSettled(page, shell);
     assert.deepEqual(builds(), ["alpha"]);
 
     // Find mounted and hidden: the window event and the opening are one build.
     await openScreen(page, "home");
     await page.locator('[data-probe="find-records"]').click();
     await paneOf(page, "research").waitFor({ state: "visible" });
-    await settled(page);
+    await buildsSettled(page, shell);
     assert.deepEqual(builds(), ["alpha", "alpha"]);
 
     // For another project: one build, for that project only.
@@ -414,7 +415,7 @@ describe("automatic builds", () => {
     await page.locator('[data-probe="find-beta"]').click();
     await page.locator('[data-ovix-project="beta"]').waitFor();
     await status(page).getByText("Ready · 2 people").waitFor();
-    await settled(page);
+    await buildsSettled(page, shell);
     assert.deepEqual(builds(), ["alpha", "alpha", "beta"]);
     assert.deepEqual(problems, []);
     await page.close();

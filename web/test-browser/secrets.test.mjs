@@ -3,7 +3,7 @@
 // the secrets afterwards; late registry answers.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { ScriptedShell, engineFail, engineOk, openScreen, paneOf, startHarness } from "./harness.mjs";
+import { ScriptedShell, engineFail, engineOk, openScreen, paneOf, settled, startHarness } from "./harness.mjs";
 
 let harness;
 before(async () => {
@@ -242,7 +242,8 @@ describe("secrets", () => {
         await dialog(page).getByRole("button", { name: "Cancel" }).click();
         await dialog(page).waitFor({ state: "detached" });
       } else {
-        await page.waitForTimeout(300);
+        while (shell.questions.length === 0) await page.waitForTimeout(20);
+        await settled(page, shell);
         assert.equal(await dialog(page).count(), 0);
       }
       assert.deepEqual(shell.questions, [
@@ -431,7 +432,7 @@ describe("secrets", () => {
     await openScreen(page, "secrets");
     await page.waitForFunction(() => document.querySelector("[data-ovix-secrets-project]")?.value === "other");
     gates.fam();
-    await page.waitForTimeout(300);
+    await settled(page, shell);
     assert.equal(await row(page, "sec_0123456789abcdef").count(), 0);
     assert.equal(await pane(page).locator('[aria-busy="true"]').count(), 1, "busy while the second load runs");
     assert.equal(await pane(page).getByRole("button", { name: "Refresh projects" }).isDisabled(), true);

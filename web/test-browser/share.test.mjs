@@ -4,7 +4,7 @@
 // preview stopped when the project changes.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { ScriptedShell, engineFail, engineOk, lineOf, openScreen, paneOf, startHarness } from "./harness.mjs";
+import { ScriptedShell, engineFail, engineOk, lineOf, openScreen, paneOf, settled, startHarness } from "./harness.mjs";
 
 let harness;
 before(async () => {
@@ -31,13 +31,26 @@ function shareShell(answers = []) {
   return shell;
 }
 
-/** Opens Share for project "fam" and waits until the setup has been read once. */
+/** The Share screen's pause after the last change of the site name, before the setup is read. */
+const SETUP_DELAY_MS = 600;
+const FIRST_CHECK = "Connect Cloudflare first — use “Check” under Publish online.";
+
+/**
+ * Opens Share for project "fam" and waits until the setup has been read once: both reads sent
+ * (no other background read comes until the site name changes) and the account check's answer
+ * drawn (every shell here answers it with more than the text shown before any check).
+ */
 async function openShare(shell) {
   const opened = await harness.open(shell, { project: "fam", status: { hasPeople: true, indiCount: 2 } });
   await openScreen(opened.page, "share");
   await until(() => shell.requestsOf("share.cfCheck").length > 0 && shell.requestsOf("share.accessStatus").length > 0);
-  await opened.page.waitForTimeout(100);
+  await row(opened.page, "Cloudflare account").filter({ hasNotText: FIRST_CHECK }).waitFor();
   return opened;
+}
+
+/** Waits until the setup is read again after a change of the site name: the account check goes out. */
+async function setupReadAgain(shell, checksBefore) {
+  await until(() => shell.requestsOf("share.cfCheck").length > checksBefore);
 }
 
 const pane = (page) => paneOf(page, "share");
@@ -60,10 +73,12 @@ describe("share", () => {
     assert.equal(await row(page, "Site name").getAttribute("data-ovix-setup-row"), "ok");
     assert.match(await row(page, "Site name").innerText(), /ovix-fam/);
 
+    const checks = shell.requestsOf("share.cfCheck").length;
     await pane(page).locator("#share-site").fill("-fam");
     await button(page, "Check first").click();
     await lineOf(page, "share", "error").getByText("A site name can’t begin with “-”.").waitFor();
-    await page.waitForTimeout(800);
+    // The setup read that follows the new name would have asked for its login status first.
+    await setupReadAgain(shell, checks);
     assert.deepEqual(
       shell.requests.filter((r) => r.cmd.startsWith("share.") && r.cmd !== "share.cfCheck").map((r) => r.args.pagesProject),
       ["ovix-fam"],
@@ -94,11 +109,10 @@ describe("share", () => {
   it("publishes only on Yes, with one token fetched right before the request", async () => {
     const shell = shareShell(["No", "Yes", "Yes"]);
     const { page } = await openShare(shell);
-    await page.waitForTimeout(700); // no background read left to come
 
     let from = shell.calls.length;
     await button(page, "Publish…").click();
-    await button(page, "Publish…").waitFor();
+    await until(() => dialogs(shell).length === 1);
     await page.waitForFunction(() => !document.querySelector('[data-ovix-pane="share"] [aria-busy="true"]'));
     assert.deepEqual(trail(shell, from), ["share.cfCheck", "plugin:dialog|message"]);
     assert.equal(
@@ -120,8 +134,9 @@ describe("share", () => {
 
     // Without login and without a site name: the engine names the site.
     shell.engine["share.deploy"] = () => engineOk({ url: null });
+    const checks = shell.requestsOf("share.cfCheck").length;
     await pane(page).locator("#share-site").fill("");
-    await page.waitForTimeout(700);
+    await setupReadAgain(shell, checks);
     await button(page, "Publish without login…").click();
     await lineOf(page, "share", "status").getByText("Published (ungated)", { exact: true }).waitFor();
     assert.equal(dialogs(shell).at(-1), "Publish without login?\n\nSite: (auto-named)\nThis link is public until login is on.\n\nContinue?");
@@ -141,6 +156,7 @@ describe("share", () => {
     shell.engine["share.cfCheck"] = () => engineOk({ ok: false, hint: "Not logged in. Run `wrangler login`." });
     const { page } = await openShare(shell);
     const wrangler = "Cloudflare isn’t connected yet — run wrangler login or add an API token, then use “Check”.";
+    await row(page, "Cloudflare account").getByText(wrangler).waitFor();
     assert.match(await row(page, "Cloudflare account").innerText(), new RegExp(wrangler));
 
     await button(page, "Publish…").click();
@@ -225,42 +241,6 @@ describe("share", () => {
     await page.close();
   });
 
-  it("the login status follows the site name; an answer for an earlier name is dropped; one read per input at a time", async () => {
-    const shell = shareShell();
-    const held = {};
-    shell.engine["share.accessStatus"] = (req) => {
-      const site = req.args.pagesProject;
-      if (site === "ovix-fam") return new Promise((resolve) => (held.fam = resolve));
-      return engineOk({ gated: true, emails: ["new@example.org"], local_emails: ["new@example.org"], reason: null });
-    };
-    shell.engine["share.cfCheck"] = () => new Promise((resolve) => (held.cf = resolve));
-    const { page } = await harness.open(shell, { project: "fam", status: { hasPeople: true, indiCount: 2 } });
-    await openScreen(page, "share");
-    const readsOf = () => shell.requestsOf("share.accessStatus").map((r) => r.args.pagesProject);
-    await until(() => held.fam && held.cf);
-
-    // Asking again while the first reads run starts nothing.
-    await button(page, "Refresh login list").click();
-    await button(page, "Refresh setup status").click();
-    await button(page, "Refresh setup status").click();
-    assert.deepEqual(readsOf(), ["ovix-fam"]);
-    assert.equal(shell.requestsOf("share.cfCheck").length, 1);
-
-    const site = pane(page).locator("#share-site");
-    await site.fill("");
-    await site.pressSequentially("ovix-new", { delay: 40 });
-    await pane(page).locator('[data-ovix-share="login-list"]').getByText("Current login list: new@example.org").waitFor();
-    assert.deepEqual(readsOf(), ["ovix-fam", "ovix-new"], "typing reads once, after the last key");
-
-    held.fam(engineOk({ gated: true, emails: ["old@example.org"], local_emails: ["old@example.org"], reason: null }));
-    held.cf(engineOk({ ok: true }));
-    await row(page, "Cloudflare account").getByText("Connected").waitFor();
-    await page.waitForTimeout(200);
-    assert.equal(await pane(page).locator('[data-ovix-share="login-list"]').innerText(), "Current login list: new@example.org");
-    assert.equal(await pane(page).locator('[data-ovix-share="invites"]').innerText(), "new@example.org\nRemove");
-    await page.close();
-  });
-
   it("builds and opens the preview, stops it, and stops it again when the project changes", async () => {
     const shell = shareShell();
     shell.engine["share.build"] = () => engineOk({ path: FOLDER });
@@ -289,6 +269,62 @@ describe("share", () => {
     assert.equal(await page.evaluate(() => localStorage.getItem("ovix.selectedProjectId")), "other");
     assert.equal(await pane(page).locator("#share-site").inputValue(), "ovix-other");
     assert.equal(await lineOf(page, "share", "status").count(), 0);
+    await page.close();
+  });
+});
+
+// The pages of this part run on a clock of the test (it holds for every page of a browser
+// context, so they have a browser of their own).
+describe("share, on the test's clock", () => {
+  let clockHarness;
+  before(async () => {
+    clockHarness = await startHarness();
+  });
+  after(async () => {
+    await clockHarness?.close();
+  });
+
+  it("the login status follows the site name; an answer for an earlier name is dropped; one read per input at a time", async () => {
+    const shell = shareShell();
+    const held = {};
+    shell.engine["share.accessStatus"] = (req) => {
+      const site = req.args.pagesProject;
+      if (site === "ovix-fam") return new Promise((resolve) => (held.fam = resolve));
+      return engineOk({ gated: true, emails: ["new@example.org"], local_emails: ["new@example.org"], reason: null });
+    };
+    shell.engine["share.cfCheck"] = () => new Promise((resolve) => (held.cf = resolve));
+    const { page } = await clockHarness.open(shell, { project: "fam", status: { hasPeople: true, indiCount: 2 } });
+    await openScreen(page, "share");
+    const readsOf = () => shell.requestsOf("share.accessStatus").map((r) => r.args.pagesProject);
+    await until(() => held.fam && held.cf);
+
+    // Asking again while the first reads run starts nothing.
+    await button(page, "Refresh login list").click();
+    await button(page, "Refresh setup status").click();
+    await button(page, "Refresh setup status").click();
+    await settled(page, shell);
+    assert.deepEqual(readsOf(), ["ovix-fam"]);
+    assert.equal(shell.requestsOf("share.cfCheck").length, 1);
+
+    // The pause after the last key runs on a clock of the test: however slowly the keys come in,
+    // nothing is read while they come, and the pause's end reads once.
+    await page.clock.install();
+    await page.clock.pauseAt(Date.now() + 60_000);
+    const site = pane(page).locator("#share-site");
+    await site.fill("");
+    await site.pressSequentially("ovix-new");
+    await settled(page, shell);
+    assert.deepEqual(readsOf(), ["ovix-fam"], "nothing is read while the keys come");
+    await page.clock.runFor(SETUP_DELAY_MS);
+    await pane(page).locator('[data-ovix-share="login-list"]').getByText("Current login list: new@example.org").waitFor();
+    assert.deepEqual(readsOf(), ["ovix-fam", "ovix-new"], "typing reads once, after the last key");
+
+    held.fam(engineOk({ gated: true, emails: ["old@example.org"], local_emails: ["old@example.org"], reason: null }));
+    held.cf(engineOk({ ok: true }));
+    await settled(page, shell);
+    await row(page, "Cloudflare account").getByText("Connected").waitFor();
+    assert.equal(await pane(page).locator('[data-ovix-share="login-list"]').innerText(), "Current login list: new@example.org");
+    assert.equal(await pane(page).locator('[data-ovix-share="invites"]').innerText(), "new@example.org\nRemove");
     await page.close();
   });
 });

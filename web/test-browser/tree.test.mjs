@@ -3,7 +3,7 @@
 // preview stopped when the project changes.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { ScriptedShell, engineFail, engineOk, lineOf, openScreen, paneOf, projectsListed, startHarness } from "./harness.mjs";
+import { ScriptedShell, engineFail, engineOk, lineOf, openScreen, paneOf, projectsListed, settled, startHarness } from "./harness.mjs";
 
 let harness;
 before(async () => {
@@ -87,7 +87,7 @@ describe("tree", () => {
     await button(page, "Opening…").dblclick({ force: true });
     finish();
     await lineOf(page, "tree", "status").waitFor();
-    await page.waitForTimeout(100);
+    await settled(page, shell);
     assert.equal(shell.requestsOf("share.build").length, 1);
     assert.equal(shell.callsOf("ovix_open_local_url").length, 1);
     await page.close();
@@ -145,7 +145,7 @@ describe("tree", () => {
     finish();
     await openScreen(page, "tree");
     await button(page, "Build & open tree").waitFor();
-    await page.waitForTimeout(100);
+    await settled(page, shell);
     assert.equal(shell.callsOf("ovix_preview_local_dist").length, 1, "the late build opened nothing");
     assert.equal(await paneOf(page, "tree").locator('[data-ovix-tree="built"]').innerText(), FOLDER);
     assert.equal(await paneOf(page, "tree").locator('[data-ovix-tree="opened"]').count(), 0);
