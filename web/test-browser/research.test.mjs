@@ -193,7 +193,7 @@ describe("search links", () => {
     await page.close();
   });
 
-  it("the pipeline tools: match sends the sha lower-cased; the audit headline claims nothing", async () => {
+  it("the pipeline tools: match sends the sha lower-cased; the audit headline claims coverage only when the answer does", async () => {
     const shell = shellWithPlan();
     shell.engine["pipeline.match"] = () => engineOk({ candidates: [] });
     shell.engine["truth.audit-exhibits"] = () => engineOk({ claims: 3, uncovered: ["c2"] });
@@ -212,6 +212,11 @@ describe("search links", () => {
     await status(page).getByText("Exhibit audit").waitFor();
     assert.equal(await status(page).innerText(), "Exhibit audit — see the result below");
     assert.ok((await research(page).locator("[data-ovix-preview]").innerText()).includes('"uncovered"'));
+
+    shell.engine["truth.audit-exhibits"] = () => engineOk({ claims: 3, uncovered: [] });
+    await button(page, "Audit exhibits").click();
+    await status(page).getByText("Exhibit audit — all claims covered").waitFor();
+    assert.equal(shell.requestsOf("truth.audit-exhibits").length, 2);
     await page.close();
   });
 
