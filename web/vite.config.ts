@@ -23,6 +23,16 @@ export default defineConfig({
     modulePreload: { polyfill: false },
     sourcemap: false,
     chunkSizeWarningLimit: 2048,
+    // Every script and stylesheet is "index-" and a hash of its content: the entry with React, the
+    // frame and Home, and one chunk per other screen (and the modules screens share), each loaded
+    // on first use. The program's table and policy take whatever files the build made.
+    rollupOptions: {
+      output: {
+        entryFileNames: "assets/index-[hash].js",
+        chunkFileNames: "assets/index-[hash].js",
+        assetFileNames: "assets/index-[hash][extname]",
+      },
+    },
   },
   test: {
     include: ["test/**/*.test.ts", "test/**/*.test.tsx", "src/**/*.test.ts", "src/**/*.test.tsx"],

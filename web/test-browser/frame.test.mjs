@@ -59,6 +59,8 @@ describe("frame", () => {
     assert.equal(await page.locator('[data-ovix-nav="more"]').getAttribute("aria-expanded"), "true");
     assert.deepEqual(await menuItems(page), ["Approve (off)", "Tree (off)", "Share (family site) (off)", "Secrets (SSN vault)"]);
     await page.getByRole("menuitem", { name: "Secrets (SSN vault)" }).click();
+    // A screen's code is loaded on its first visit: its pane fills once it has come.
+    await page.locator('[data-ovix-pane="secrets"] [data-ovix-screen-body="secrets"]').waitFor({ state: "attached" });
     assert.equal(await page.locator('[data-ovix-pane="secrets"]').isVisible(), true);
     assert.equal(await page.locator('[role="menu"]').count(), 0);
     assert.equal(shell.callsOf("ovix_project_status").length, 0);
@@ -250,6 +252,7 @@ describe("frame", () => {
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
     assert.ok(overflow <= 0, `page is ${overflow}px wider than the window`);
     await page.locator('[data-ovix-nav="secrets"]').click();
+    await page.locator('[data-ovix-pane="secrets"] [data-ovix-screen-body="secrets"]').waitFor({ state: "attached" });
     assert.equal(await page.locator('[data-ovix-pane="secrets"]').isVisible(), true);
     if (process.env.OVIX_SCREENSHOTS) await page.screenshot({ path: `${process.env.OVIX_SCREENSHOTS}/small.png` });
     await page.close();

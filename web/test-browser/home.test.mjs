@@ -180,6 +180,7 @@ describe("Home: projects", () => {
     await lineReads(page, "status", "1 project(s) on this computer");
     assert.deepEqual(await home(page).locator("[data-ovix-open-project]").allInnerTexts(), ["fam"]);
     await page.locator('[data-ovix-nav="tree"]').click();
+    await paneOf(page, "tree").locator("#tree-project option").first().waitFor({ state: "attached" });
     assert.deepEqual(await paneOf(page, "tree").locator("#tree-project option").allInnerTexts(), ["fam"]);
     await page.locator('[data-ovix-nav="secrets"]').click();
     // Enabled once its own listing has answered (and nothing else runs).

@@ -45,4 +45,23 @@ describe("texts", () => {
     expect(T.personLabel("@HINT4@", people)).toBe("Not attached to anyone yet");
     expect(T.personLabel("", people, " ")).toBe("Not attached to anyone yet");
   });
+
+  it("personLabel takes the first entry of an xref, matched exactly, as a search of the list would", () => {
+    const people = [
+      { name: "", xref: "@I3@" },
+      { name: "Later Entry", xref: "@I3@" },
+      { name: "Anna Verdi", xref: "@I4@" },
+      { name: "Spaced", xref: " @I5@" },
+    ];
+    const cases: [string, readonly { name: string; xref: string }[] | null, string][] = [
+      ["@I3@", people, "@I3@"],
+      ["@I4@", people, "Anna Verdi"],
+      ["@I5@", people, "@I5@"],
+      ["@I4@", [], "@I4@"],
+      ["@I4@", null, "@I4@"],
+    ];
+    for (const [xref, list, label] of cases) expect(T.personLabel(xref, list)).toBe(label);
+    // A second list of the same people is looked up on its own.
+    expect(T.personLabel("@I3@", [{ name: "Other Answer", xref: "@I3@" }])).toBe("Other Answer");
+  });
 });

@@ -4,6 +4,9 @@ import { translate, type TextValues } from "../src/frame/locale";
 import { englishTexts, textAreas } from "../src/texts";
 import { navigationModel, type NavState } from "../src/frame/navigation";
 import { projectIdProblem } from "../src/frame/projectId";
+import { NO_STATUS } from "../src/frame/frameContext";
+import { nextSnapshot } from "../src/frame/statusSnapshot";
+import type { ProjectStatus } from "../src/bridge/types";
 import { readSessionCounter, readSessionJson, raiseSessionCounter, writeSessionJson } from "../src/lib/sessionStore";
 import { charCount, firstChars, trimText } from "../src/lib/text";
 import { ScriptedShell } from "./support/scriptedShell";
@@ -42,6 +45,44 @@ describe("navigation by vault shape", () => {
     expect(navigationModel({ ...base, current: "secrets" }, t).more?.active).toBe(true);
     expect(navigationModel({ ...base, current: "inbox" }, t).more?.active).toBe(false);
     expect(navigationModel({ ...base, moreOpen: true }, t).more?.active).toBe(true);
+  });
+});
+
+describe("status snapshot", () => {
+  const answer = (change: Partial<ProjectStatus> = {}): ProjectStatus => ({
+    hasPeople: true,
+    hasTruth: true,
+    indiCount: 2,
+    pendingProposals: 1,
+    people: [
+      { name: "Maria Rossi", xref: "@I1@" },
+      { name: "Luigi Rossi", xref: "@I2@" },
+    ],
+    projectId: "fam",
+    vaultRoot: "/home/me/OvixVault",
+    ...change,
+  });
+  const first = nextSnapshot(NO_STATUS, "fam", answer());
+
+  it("keeps the snapshot it has for an answer equal to the last one, read afresh", () => {
+    expect(first).toEqual({ projectId: "fam", hasPeople: true, pending: 1, status: answer() });
+    expect(nextSnapshot(first, "fam", answer())).toBe(first);
+    const failed = nextSnapshot(first, "fam", null);
+    expect(failed).toEqual({ ...NO_STATUS, projectId: "fam" });
+    expect(nextSnapshot(failed, "fam", null)).toBe(failed);
+  });
+
+  it.each<[string, string, ProjectStatus | null]>([
+    ["another project", "other", answer()],
+    ["a person renamed", "fam", answer({ people: [{ name: "Maria Rossi", xref: "@I1@" }, { name: "Luigi Russo", xref: "@I2@" }] })],
+    ["a person fewer", "fam", answer({ people: [{ name: "Maria Rossi", xref: "@I1@" }] })],
+    ["another count", "fam", answer({ pendingProposals: 2 })],
+    ["a failed read", "fam", null],
+  ])("gives a new snapshot for %s", (_name, project, changed) => {
+    const next = nextSnapshot(first, project, changed);
+    expect(next).not.toBe(first);
+    expect(next.projectId).toBe(project);
+    expect(next.status).toEqual(changed);
   });
 });
 

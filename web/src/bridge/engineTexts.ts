@@ -42,11 +42,29 @@ export function unattachedReason(xref: string): string | null {
   return null;
 }
 
+// The people of one status answer by xref (the first entry of each), built on the first lookup
+// and kept as long as the list itself: a screen labels every card through one map instead of
+// searching the whole list for each. A status answer is never changed once read, so a list's
+// map stays true.
+const peopleIndexes = new WeakMap<readonly ProjectPerson[], Map<string, ProjectPerson>>();
+
+function personOf(people: readonly ProjectPerson[], xref: string): ProjectPerson | undefined {
+  let index = peopleIndexes.get(people);
+  if (index === undefined) {
+    index = new Map();
+    for (const person of people) {
+      if (typeof person === "object" && person !== null && !index.has(person.xref)) index.set(person.xref, person);
+    }
+    peopleIndexes.set(people, index);
+  }
+  return index.get(xref);
+}
+
 /** How a person reference reads: the display name, the tree's name for it, or the reference. */
 export function personLabel(xref: string, people: readonly ProjectPerson[] | null | undefined, displayName?: string | null): string {
   if (displayName && trimText(displayName) !== "") return trimText(displayName);
   if (trimText(xref) === "" || isUnattachedRef(xref)) return text("engine.notAttached");
-  const person = people?.find((p) => p.xref === xref);
+  const person = people ? personOf(people, xref) : undefined;
   if (person && typeof person.name === "string" && trimText(person.name) !== "") return trimText(person.name);
   return xref;
 }

@@ -2,20 +2,31 @@
 // the panes of the seven screens. A screen is mounted on its first visit and then kept, hidden
 // while another is current, so what was typed or read there survives navigation. The frame holds
 // only the project, the navigation and the project's status; screens reach them through the
-// frame context (frameContext.tsx) and keep their own state.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+// frame's contexts (frameContext.tsx) and keep their own state. A navigation re-renders the
+// frame and the two panes it hides and shows; the screens below them re-render only when a
+// context they read changes.
+import { Suspense, memo, useCallback, useEffect, useMemo, useRef, useState, type ComponentType } from "react";
 import { readProjects } from "../bridge/readers";
 import { getProjectStatus } from "../bridge/shellClient";
-import type { ProjectStatus } from "../bridge/types";
 import { listProjects } from "../requests";
 import { readSettings, saveSelectedProject } from "../requests/pageSettings";
 import { ErrorLine } from "../ui/Banner";
 import { ProductMark } from "../ui/ProductMark";
-import { FrameContext, Listeners, NO_STATUS, type FrameValue, type StatusSnapshot } from "./frameContext";
+import {
+  FrameActionsContext,
+  Listeners,
+  NO_STATUS,
+  PaneContext,
+  ProjectContext,
+  StatusContext,
+  type FrameActions,
+  type StatusSnapshot,
+} from "./frameContext";
 import { useLocale } from "./locale";
 import { PANE_ORDER, SCREENS, navigationModel, type NavItem, type ScreenId } from "./navigation";
 import { PaneBoundary } from "./PaneBoundary";
 import { SCREEN_COMPONENTS, type ScreenComponents } from "./screenComponents";
+import { nextSnapshot } from "./statusSnapshot";
 
 function NavButton({ item, onOpen, role }: { item: NavItem; onOpen: (id: ScreenId) => void; role?: "menuitem" }) {
   return (
@@ -34,16 +45,26 @@ function NavButton({ item, onOpen, role }: { item: NavItem; onOpen: (id: ScreenI
   );
 }
 
-function snapshotOf(projectId: string, answer: ProjectStatus | null): StatusSnapshot {
-  if (answer === null || typeof answer !== "object") return { ...NO_STATUS, projectId };
-  const count = answer.pendingProposals;
-  return {
-    projectId,
-    hasPeople: answer.hasPeople === true,
-    pending: typeof count === "number" && Number.isFinite(count) ? count : 0,
-    status: answer,
-  };
-}
+// One screen's pane. The screen's element is made once, so a new `shown` re-renders only the
+// pane and what in the screen reads useIsCurrentPane(); a screen's code is loaded on its first
+// visit (see screenComponents.ts), its pane empty until then.
+const Pane = memo(function Pane({ id, shown, Screen }: { id: ScreenId; shown: boolean; Screen: ComponentType }) {
+  const body = useMemo(
+    () => (
+      <PaneBoundary>
+        <Suspense fallback={null}>
+          <Screen />
+        </Suspense>
+      </PaneBoundary>
+    ),
+    [Screen],
+  );
+  return (
+    <div className="ovix-pane" hidden={!shown} data-ovix-pane={id}>
+      <PaneContext.Provider value={shown}>{body}</PaneContext.Provider>
+    </div>
+  );
+});
 
 export interface AppShellProps {
   /** The screens by id; the page's own unless a test page puts others in. */
@@ -93,10 +114,10 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
     const folder = readSettings().vaultRoot;
     getProjectStatus(project, folder === "" ? null : folder)
       .then((answer) => {
-        if (read === statusRead.current) setStatus(snapshotOf(project, answer));
+        if (read === statusRead.current) setStatus((shown) => nextSnapshot(shown, project, answer));
       })
       .catch(() => {
-        if (read === statusRead.current) setStatus(snapshotOf(project, null));
+        if (read === statusRead.current) setStatus((shown) => nextSnapshot(shown, project, null));
       });
   }, []);
 
@@ -134,24 +155,18 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
     };
   }, [moreOpen]);
 
-  const frame = useMemo<FrameValue>(
-    () => ({
-      projectId,
-      setProject: setProjectId,
-      openScreen,
-      statusChanged,
-      status,
-      currentScreen: current,
-      isCurrent: (id) => id === current,
-      onFindOpened,
-    }),
-    [projectId, openScreen, statusChanged, status, current, onFindOpened],
+  // Every member is stable, so this is one object for the life of the frame.
+  const actions = useMemo<FrameActions>(
+    () => ({ setProject: setProjectId, openScreen, statusChanged, onFindOpened }),
+    [openScreen, statusChanged, onFindOpened],
   );
 
   const nav = navigationModel({ projectId, hasPeople: status.hasPeople, pending: status.pending, current, moreOpen }, t);
 
   return (
-    <FrameContext.Provider value={frame}>
+    <FrameActionsContext.Provider value={actions}>
+      <ProjectContext.Provider value={projectId}>
+        <StatusContext.Provider value={status}>
       <div className="ovix-app" data-ovix-frame="ready" data-ovix-current={current} data-ovix-status-for={status.projectId}>
         <header className="ovix-header">
           <div className="ovix-header-inner">
@@ -197,19 +212,14 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
           </div>
         </header>
         <main className="ovix-main">
-          {PANE_ORDER.filter((id) => mounted.has(id)).map((id) => {
-            const Screen = screens[id];
-            return (
-              <div key={id} className="ovix-pane" hidden={id !== current} data-ovix-pane={id}>
-                <PaneBoundary>
-                  <Screen />
-                </PaneBoundary>
-              </div>
-            );
-          })}
+          {PANE_ORDER.filter((id) => mounted.has(id)).map((id) => (
+            <Pane key={id} id={id} shown={id === current} Screen={screens[id]} />
+          ))}
           {SCREENS[current].needsProject && projectId === "" && <ErrorLine text={t("frame.selectProjectOnHome")} />}
         </main>
       </div>
-    </FrameContext.Provider>
+        </StatusContext.Provider>
+      </ProjectContext.Provider>
+    </FrameActionsContext.Provider>
   );
 }

@@ -24,14 +24,12 @@ export function ApproveScreen() {
       </div>
       <p className="text-sm text-(--ovix-muted) [overflow-wrap:anywhere]">{screen.folderHint}</p>
       <QueuePanel
-        cards={screen.cards}
+        proposals={screen.proposals}
+        people={screen.people}
         read={screen.queueRead}
         busy={screen.held}
         hasProject={hasProject}
-        onApprove={screen.approve}
-        onReject={screen.reject}
-        onViewEvidence={screen.viewEvidence}
-        onGoToFind={screen.goToFind}
+        actions={screen.queueActions}
       />
       {screen.evidence && (
         <EvidencePanel

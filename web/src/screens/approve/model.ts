@@ -34,14 +34,19 @@ function factLine(proposal: Proposal): string {
   return parts.join(text("approve.separator"));
 }
 
-export function proposalCards(proposals: readonly Proposal[], people: readonly ProjectPerson[]): ProposalCard[] {
-  return proposals.map((p) => ({
+/** The card of one suggestion (the queue draws only the cards in view). */
+export function proposalCard(p: Proposal, people: readonly ProjectPerson[]): ProposalCard {
+  return {
     id: p.proposal_id,
     label: personLabel(p.xref, people, p.display_name),
     fact: factLine(p),
     blocked: unattachedReason(p.xref),
     packetId: p.evidence_packet_id ? p.evidence_packet_id : null,
-  }));
+  };
+}
+
+export function proposalCards(proposals: readonly Proposal[], people: readonly ProjectPerson[]): ProposalCard[] {
+  return proposals.map((p) => proposalCard(p, people));
 }
 
 /** The yes/no question before adding a suggestion to the tree. */

@@ -7,13 +7,15 @@ import { readPacket, readProposals, type PacketDetail, type Proposal } from "../
 import { failureText, getProjectStatus, issueConfirmToken, revealPath } from "../../bridge/shellClient";
 import type { ProjectPerson } from "../../bridge/types";
 import { confirmThen } from "../../frame/confirm";
-import { useFrame } from "../../frame/frameContext";
+import { useFrameActions, useProjectId } from "../../frame/frameContext";
 import { deviceWord, fileManagerWord } from "../../lib/device";
+import { useStableHandlers } from "../../lib/stableHandlers";
 import { truthApprove, truthPacket, truthReject, truthReview } from "../../requests";
 import { readSettings } from "../../requests/pageSettings";
 import { text } from "../../texts";
 import { rememberSubject } from "../../workflow/activeSubject";
-import { approveQuestion, approvedSubject, folderHint, proposalCards, queueStatus } from "./model";
+import { approveQuestion, approvedSubject, folderHint, queueStatus } from "./model";
+import type { QueueActions } from "./panels/QueuePanel";
 
 interface Run {
   live: () => boolean;
@@ -24,7 +26,8 @@ interface Run {
 export type QueueRead = "reading" | "failed" | "read";
 
 export function useApprove() {
-  const { projectId, setProject, openScreen } = useFrame();
+  const projectId = useProjectId();
+  const { setProject, openScreen } = useFrameActions();
   const [proposals, setProposals] = useState<Proposal[]>([]);
   const [queueRead, setQueueRead] = useState<QueueRead>(projectId === "" ? "read" : "reading");
   const [people, setPeople] = useState<ProjectPerson[]>([]);
@@ -249,6 +252,15 @@ export function useApprove() {
     }
   };
 
+  // The queue's actions keep their identity, so that its cards are drawn again only when what
+  // they show changes.
+  const queueActions = useStableHandlers<QueueActions>({
+    approve: (id) => void approve(id),
+    reject: (id) => void reject(id),
+    viewEvidence: (id) => void viewEvidence(id),
+    goToFind: () => openScreen("research", projectId),
+  });
+
   return {
     projectId,
     busy,
@@ -257,18 +269,16 @@ export function useApprove() {
     error,
     status,
     queueRead,
-    cards: proposalCards(proposals, people),
+    proposals,
+    people,
+    queueActions,
     evidence,
     treeLink,
     folderHint: folderHint(readSettings().vaultRoot, deviceWord()),
     chooseProject: setProject,
     refresh,
-    approve: (id: string) => void approve(id),
-    reject: (id: string) => void reject(id),
-    viewEvidence: (id: string) => void viewEvidence(id),
     closeEvidence: () => setEvidence(null),
     revealFolder: () => void revealFolder(),
-    goToFind: () => openScreen("research", projectId),
     goToTree: () => openScreen("tree", projectId),
   };
 }

@@ -7,7 +7,7 @@ import { readProjects, type ProjectEntry } from "../../bridge/readers";
 import { failureText, getEngineStatus, pickFiles } from "../../bridge/shellClient";
 import type { EngineStatus } from "../../bridge/types";
 import { KIT_VERSION } from "../../config";
-import { useFrame } from "../../frame/frameContext";
+import { useFrameActions, useProjectId } from "../../frame/frameContext";
 import { gedcomImportError } from "../../frame/gedcomImportError";
 import { projectIdProblem } from "../../frame/projectId";
 import { copyWhenReady } from "../../lib/clipboard";
@@ -24,7 +24,8 @@ import { MY_FAMILY, firstGedcom, homeView, importTarget, listingStatus, updateVi
 type Listing = { kind: "listed"; projects: ProjectEntry[] } | { kind: "refused"; message: string } | { kind: "failed"; text: string } | { kind: "stale" };
 
 export function useHome() {
-  const { projectId, setProject, openScreen, statusChanged } = useFrame();
+  const projectId = useProjectId();
+  const { setProject, openScreen, statusChanged } = useFrameActions();
   const agent = currentPlatformTexts().userAgent;
   const device = deviceWord();
 

@@ -71,6 +71,21 @@ describe("merging a fill into the working fields", () => {
     });
   });
 
+  it.each([
+    ["a weak first fill not ticked", true, true],
+    ["a weak first fill ticked", false, false],
+  ])("a guess kept from %s still asks for the check: %s", (_case, unchecked, needsCheck) => {
+    // The town of the first paste came from the loose place pattern; the second names none.
+    const first = fillFromText(input("Giuseppe Rossi was born 1895 in Sellia, Catanzaro, Italy"));
+    expect(first).toMatchObject({ ok: true, needsCheck: true, fields: { town: "Sellia" } });
+    if (!first.ok) return;
+    const second = fillFromText(input("Name: Giuseppe Rossi\nBirth: 1895", { fields: first.fields, marks: first.marks, unchecked }));
+    expect(second).toMatchObject({ ok: true, needsCheck, fields: { town: "Sellia" } });
+    // A second text that names the town itself leaves no guess behind.
+    const named = fillFromText(input("Name: Giuseppe Rossi\nBirth: 1895 in Sellia\nMother: Anna Bruno", { fields: first.fields, marks: first.marks, unchecked }));
+    expect(named).toMatchObject({ ok: true, needsCheck: false });
+  });
+
   it("unmark leaves the marks alone when the field was not the fill's", () => {
     const m = marks("town");
     expect(unmark(m, "name")).toBe(m);

@@ -51,6 +51,8 @@ export interface FillInput {
   ocr: OcrInput | null;
   fields: WorkFields;
   marks: FieldMarks;
+  /** The earlier fill asked for a check that the user has not ticked. */
+  unchecked?: boolean;
   /** The link opened from Find that is pending for the project, if any. */
   assistive: AssistiveFindRecord | null;
 }
@@ -74,6 +76,9 @@ export type FillOutcome =
 function errorMessage(err: unknown): string {
   return err instanceof Error ? err.message : String(err);
 }
+
+/** The fields that "I checked these fields" vouches for. */
+const CHECKED_KEYS: readonly FieldKey[] = ["name", "town", "year"];
 
 /** Fills the working fields from pasted or recognised text. */
 export function fillFromText(input: FillInput, parse: (text: string) => PastedRecord = parsePastedRecord): FillOutcome {
@@ -102,7 +107,11 @@ export function fillFromText(input: FillInput, parse: (text: string) => PastedRe
     ? [text(input.ocr.weak ? "inbox.ocrMarkerWeak" : "inbox.ocrMarker"), ...input.ocr.notes.map((note) => text("inbox.ocrNote", { note }))]
     : [];
   const parserNotes = [...ocrNotes, ...record.confidence_notes];
-  const needsCheck = isLowConfidence(parserNotes, input.ocr?.weak ?? false);
+  // A name, town or year guessed by an earlier fill and left in place by this text still waits
+  // for its check.
+  const keepsUncheckedGuess =
+    input.unchecked === true && CHECKED_KEYS.some((key) => input.marks[key] && merged.marks[key] && isBlank(suggestion[key]));
+  const needsCheck = isLowConfidence(parserNotes, input.ocr?.weak ?? false) || keepsUncheckedGuess;
   const source = record.source_hint === "unknown" ? "" : text("inbox.fillSource", { source: record.source_hint });
   const fillHint = needsCheck
     ? input.ocr

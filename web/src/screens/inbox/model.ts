@@ -110,6 +110,33 @@ function matchCount(count: number): string {
   return count === 1 ? text("inbox.oneMatch") : text("inbox.matches", { count });
 }
 
+export interface FileRow {
+  key: string;
+  item: IntakeItem;
+  status: string;
+  openDisabled: boolean;
+}
+
+function buildFileRows(items: readonly IntakeItem[], cached: ReadonlySet<string>, busy: boolean): FileRow[] {
+  return items.map((item) => ({
+    key: item.sha256 || item.filename,
+    item,
+    status: text(cached.has(item.sha256) ? "inbox.fieldsSaved" : "inbox.notTypedYet"),
+    openDisabled: busy,
+  }));
+}
+
+// The file table's rows are made again only when the list, the saved fields or the busy flag
+// change, and keep their identity otherwise: a listing can hold thousands of documents.
+let lastRows: { items: readonly IntakeItem[]; cached: ReadonlySet<string>; busy: boolean; rows: FileRow[] } | null = null;
+
+function fileRows(items: readonly IntakeItem[], cached: ReadonlySet<string>, busy: boolean): FileRow[] {
+  if (lastRows === null || lastRows.items !== items || lastRows.cached !== cached || lastRows.busy !== busy) {
+    lastRows = { items, cached, busy, rows: buildFileRows(items, cached, busy) };
+  }
+  return lastRows.rows;
+}
+
 /**
  * The file table's heading and what it says instead of rows: a listing that is out or failed
  * claims no count and no empty list.
@@ -185,12 +212,7 @@ export function inboxView(s: InboxState) {
     addFilesDisabled: busy,
     refreshDisabled: s.listing || !hasProject,
     ...filesTable(s.items.length, s.listRead),
-    files: s.items.map((item) => ({
-      key: item.sha256 || item.filename,
-      item,
-      status: text(s.cached.has(item.sha256) ? "inbox.fieldsSaved" : "inbox.notTypedYet"),
-      openDisabled: busy,
-    })),
+    files: fileRows(s.items, s.cached, busy),
 
     paste: {
       hint:

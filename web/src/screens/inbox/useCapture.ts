@@ -80,7 +80,14 @@ export function useCapture(host: CaptureHost) {
     const project = projectRef.current;
     const work = workRef.current;
     const pending = project === "" ? null : loadAssistiveFind(project);
-    const outcome = fillFromText({ text: source, ocr, fields: work.fields, marks: work.marks, assistive: pending });
+    const outcome = fillFromText({
+      text: source,
+      ocr,
+      fields: work.fields,
+      marks: work.marks,
+      unchecked: work.needsCheck && !work.checked,
+      assistive: pending,
+    });
     setPasteStatus(outcome.pasteStatus);
     if (!outcome.ok) {
       setWork((w) => ({ ...w, inline: outcome.inline }));

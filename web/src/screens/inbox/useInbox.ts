@@ -1,7 +1,7 @@
 // State, engine calls and late-answer guards of the Documents screen. Every action captures the
 // project it started for (and, for reads that can be repeated, its own run number) and drops an
 // answer that arrives after either changed.
-import { useEffect, useEffectEvent, useLayoutEffect, useRef, useState } from "react";
+import { useEffect, useEffectEvent, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { engineErrorText } from "../../bridge/engineTexts";
 import { listenToFileDrops } from "../../bridge/platform";
 import {
@@ -16,9 +16,10 @@ import {
 } from "../../bridge/readers";
 import { failureText, getProjectStatus, pickFiles, revealPath } from "../../bridge/shellClient";
 import type { EngineResponse } from "../../bridge/types";
-import { useFrame } from "../../frame/frameContext";
+import { useFrameActions, useIsCurrentPane, useProjectId } from "../../frame/frameContext";
 import { gedcomImportError } from "../../frame/gedcomImportError";
 import { currentPlatformTexts } from "../../lib/device";
+import { useStableHandlers } from "../../lib/stableHandlers";
 import { isBlank, trimText } from "../../lib/text";
 import { findPlan, intakeAdd, intakeList, intakeReadSha, pipelineRun, truthImport, truthProposePerson } from "../../requests";
 import { readSettings } from "../../requests/pageSettings";
@@ -90,8 +91,9 @@ const newSinceOpen = (): SinceOpen => ({ keys: new Set(), filled: false });
 const listReadFor = (project: string): ListRead => (project === "" ? { state: "idle" } : { state: "loading" });
 
 export function useInbox() {
-  const { projectId, setProject, openScreen, statusChanged, isCurrent } = useFrame();
-  const active = isCurrent("inbox");
+  const projectId = useProjectId();
+  const { setProject, openScreen, statusChanged } = useFrameActions();
+  const active = useIsCurrentPane();
 
   const [items, setItems] = useState<IntakeItem[]>([]);
   const [listRead, setListRead] = useState<ListRead>(() => listReadFor(projectId));
@@ -106,6 +108,9 @@ export function useInbox() {
   const [nextAction, setNextAction] = useState<NextAction | null>(null);
   const [dropHighlight, setDropHighlight] = useState(false);
   const [scrollRequest, setScrollRequest] = useState(0);
+  // Raised by each write of the document-read cache: the file table reads it again then (and
+  // with each listing), not at every render.
+  const [docCacheWrites, setDocCacheWrites] = useState(0);
   // The platform and the custom folder are read once, when the screen is made.
   const [platform] = useState(currentPlatformTexts);
   const [customFolder] = useState(() => readSettings().vaultRoot);
@@ -410,6 +415,7 @@ export function useInbox() {
       const fromNote = isBlank(suggested.name) && fields.name !== "" && fields.name === trimText(parsed.name);
       setWork((w) => ({ ...w, read, fields, fillHint: fromNote ? text("inbox.filledFromNoteScan") : w.fillHint }));
       writeDocCache(sha, { read, fields });
+      setDocCacheWrites((n) => n + 1);
       setStatus(
         read.ocrWeak
           ? text(noteFieldsReady(fields) ? "inbox.practiceWeakReady" : "inbox.practiceWeakNotReady")
@@ -642,7 +648,10 @@ export function useInbox() {
         noteRef.current = composed;
         noteEdited.current = false;
       }
-      if (w.selection !== null && w.selection !== PASTE_KEY) writeDocCache(w.selection, { read: w.read ?? defaultRead(w.selection), fields });
+      if (w.selection !== null && w.selection !== PASTE_KEY) {
+        writeDocCache(w.selection, { read: w.read ?? defaultRead(w.selection), fields });
+        setDocCacheWrites((n) => n + 1);
+      }
       if (!isBlank(fields.parents)) setWork((x) => ({ ...x, parentsBack: trimText(fields.parents) }));
       setStatus(text("inbox.savedFields"));
       void refreshList();
@@ -747,6 +756,10 @@ export function useInbox() {
     }));
   };
 
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- the cache is read again after each write and each listing
+  const cached = useMemo(() => cachedDocuments(), [docCacheWrites, items]);
+  const stable = useStableHandlers({ openDocument: (item: IntakeItem) => void openDocument(item) });
+
   const view = inboxView({
     projectId,
     items,
@@ -764,7 +777,7 @@ export function useInbox() {
     paste: capture.state.paste,
     ocr: capture.state.ocr,
     dropHighlight,
-    cached: cachedDocuments(),
+    cached,
     platform,
   });
 
@@ -790,7 +803,7 @@ export function useInbox() {
       importGedcom: () => void importGedcom(),
       addFiles: () => void pickAndAdd(),
       refreshList: () => void refreshList(),
-      openDocument: (item: IntakeItem) => void openDocument(item),
+      openDocument: stable.openDocument,
       editField,
       setChecked: (checked: boolean) => setWork((w) => ({ ...w, checked })),
       fillFromNote: () => void fillFromNote(),

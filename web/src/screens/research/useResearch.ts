@@ -19,7 +19,7 @@ import { engineErrorText, previewText } from "../../bridge/engineTexts";
 import { failureText, issueConfirmToken, openResearchUrl, pickFiles } from "../../bridge/shellClient";
 import type { EngineResponse, PickFilesOpts, ProjectPerson } from "../../bridge/types";
 import { confirmThen } from "../../frame/confirm";
-import { useFindOpened, useFrame } from "../../frame/frameContext";
+import { useFindOpened, useFrameActions, useProjectId, useStatusSnapshot, type StatusSnapshot } from "../../frame/frameContext";
 import { AUTO_FIND_EVENT } from "../../lib/sessionStore";
 import { isBlank, trimText } from "../../lib/text";
 import {
@@ -84,7 +84,7 @@ function pickerOptions(kind: "task" | "image" | "photos"): PickFilesOpts {
 }
 
 /** The people of the frame's status snapshot, when it was read for this project. */
-function peopleOf(snapshot: ReturnType<typeof useFrame>["status"], projectId: string): ProjectPerson[] {
+function peopleOf(snapshot: StatusSnapshot, projectId: string): ProjectPerson[] {
   if (projectId === "" || snapshot.projectId !== projectId) return [];
   const people: unknown = snapshot.status?.people;
   if (!Array.isArray(people)) return [];
@@ -96,7 +96,9 @@ function peopleOf(snapshot: ReturnType<typeof useFrame>["status"], projectId: st
 }
 
 export function useResearch() {
-  const { projectId, setProject, openScreen, statusChanged, status: snapshot } = useFrame();
+  const projectId = useProjectId();
+  const { setProject, openScreen, statusChanged } = useFrameActions();
+  const snapshot = useStatusSnapshot();
   const [state, setState] = useState<FindState>(initialFindState);
 
   // A project change (and the mount) starts a new run; the state follows in the same render.

@@ -10,7 +10,7 @@ import { onWindowClosing } from "../../bridge/platform";
 import { failureText, issueConfirmToken } from "../../bridge/shellClient";
 import type { EngineResponse } from "../../bridge/types";
 import { confirmThen } from "../../frame/confirm";
-import { useFrame } from "../../frame/frameContext";
+import { useProjectId } from "../../frame/frameContext";
 import { clearClipboardIfItHolds } from "../../lib/clipboard";
 import { firstChars, trimText } from "../../lib/text";
 import { send } from "../../requests/send";
@@ -54,7 +54,7 @@ export interface Revealed {
 }
 
 export function useSecrets() {
-  const { projectId: frameProject } = useFrame();
+  const frameProject = useProjectId();
   const [projects, setProjects] = useState<string[]>([]);
   const [projectsRead, setProjectsRead] = useState<ReadState>("reading");
   const [selected, setSelected] = useState(frameProject);

@@ -12,7 +12,7 @@ import { engineErrorText, withMissingTreeHint } from "../../bridge/engineTexts";
 import { readAccessPlan, readAccessStatus, readCfCheck, readDeployResult, readResultPath, type CfCheck } from "../../bridge/readers";
 import { failureText, issueConfirmToken, openHttpsUrl, previewAndOpen, previewStop } from "../../bridge/shellClient";
 import { confirmThen } from "../../frame/confirm";
-import { useFrame } from "../../frame/frameContext";
+import { useFrameActions, useProjectId } from "../../frame/frameContext";
 import { trimText } from "../../lib/text";
 import { shareAccessPlan, shareAccessStatus, shareBuild, shareCfCheck, shareDeploy } from "../../requests";
 import { saveSelectedProject } from "../../requests/pageSettings";
@@ -84,7 +84,8 @@ function stopQuietly(folder: string): void {
 }
 
 export function useShare() {
-  const { projectId, setProject } = useFrame();
+  const projectId = useProjectId();
+  const { setProject } = useFrameActions();
   const [projectField, setProjectField] = useState(projectId);
   const [mode, setMode] = useState<ShareMode>("family");
   const [siteName, setSiteName] = useState(() => siteNameFor(projectId));

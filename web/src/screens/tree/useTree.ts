@@ -10,7 +10,7 @@ import { useEffect, useRef, useState } from "react";
 import { engineErrorText, withMissingTreeHint } from "../../bridge/engineTexts";
 import { readResultPath } from "../../bridge/readers";
 import { failureText, previewAndOpen, previewStop, revealPath } from "../../bridge/shellClient";
-import { useFrame } from "../../frame/frameContext";
+import { useFrameActions, useProjectId, useStatusSnapshot } from "../../frame/frameContext";
 import { fileManagerWord } from "../../lib/device";
 import { shareBuild } from "../../requests";
 import { text } from "../../texts";
@@ -22,7 +22,9 @@ function stopQuietly(folder: string): void {
 }
 
 export function useTree() {
-  const { projectId, setProject, status } = useFrame();
+  const projectId = useProjectId();
+  const { setProject } = useFrameActions();
+  const status = useStatusSnapshot();
   const [mode, setMode] = useState<TreeMode>("family");
   const [builtFolder, setBuiltFolder] = useState<string | null>(null);
   const [opened, setOpened] = useState<string | null>(null);

@@ -3,13 +3,14 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppShell } from "../../../src/frame/AppShell";
-import { useFrame } from "../../../src/frame/frameContext";
+import { useFrameActions, useProjectId } from "../../../src/frame/frameContext";
 import { LocaleProvider } from "../../../src/frame/locale";
 import { SCREEN_COMPONENTS } from "../../../src/frame/screenComponents";
 import { requestAutoFind } from "../../../src/workflow/autoFind";
 
 function HomeProbe() {
-  const { openScreen, projectId } = useFrame();
+  const { openScreen } = useFrameActions();
+  const projectId = useProjectId();
   const findRecords = (project: string) => {
     requestAutoFind();
     openScreen("research", project);

@@ -7,25 +7,25 @@
 import { StrictMode, useState } from "react";
 import { createRoot } from "react-dom/client";
 import { AppShell } from "../../../src/frame/AppShell";
-import { useFindOpened, useFrame } from "../../../src/frame/frameContext";
+import { useFindOpened, useFrameActions, useProjectId, useStatusSnapshot } from "../../../src/frame/frameContext";
 import { LocaleProvider } from "../../../src/frame/locale";
 import { SCREEN_COMPONENTS } from "../../../src/frame/screenComponents";
 
 function PeopleProbe() {
-  const { status } = useFrame();
+  const status = useStatusSnapshot();
   const people = status.status?.people ?? [];
   return <p data-probe="people">{people.map((p) => p.name).join(", ")}</p>;
 }
 
 function FindOpeningsProbe() {
-  const { projectId } = useFrame();
+  const projectId = useProjectId();
   const [seen, setSeen] = useState<string[]>([]);
   useFindOpened(() => setSeen((list) => [...list, projectId]));
   return <output data-probe="find-openings">{JSON.stringify(seen)}</output>;
 }
 
 function OpenFindProbe() {
-  const { openScreen } = useFrame();
+  const { openScreen } = useFrameActions();
   return (
     <button type="button" data-probe="open-find-beta" onClick={() => openScreen("research", "beta")}>
       Find beta

@@ -1,7 +1,15 @@
 // "Your projects": each listed project opens with a click, or opens Find with an automatic search.
+// A vault may hold many projects: only the rows in view are drawn.
 import { useLocale } from "../../../frame/locale";
 import { ActionButton, Panel } from "../../../ui/Controls";
+import { WindowedList } from "../../../ui/Windowed";
 import type { ProjectRow } from "../model";
+
+/** About the height of a row, in px. */
+const ROW_HEIGHT = 32;
+const ROW_GAP = 4;
+const keyOf = (p: ProjectRow) => p.id;
+const rowData = (p: ProjectRow) => ({ "data-ovix-project-row": p.id });
 
 export function ProjectsPanel({
   projects,
@@ -28,9 +36,16 @@ export function ProjectsPanel({
       {projects.length === 0 ? (
         <p className="text-sm opacity-80">{t("home.noProjects")}</p>
       ) : (
-        <ul className="flex flex-col gap-1" data-ovix-projects>
-          {projects.map((p) => (
-            <li key={p.id} className="flex flex-wrap items-center gap-x-3" data-ovix-project-row={p.id}>
+        <WindowedList
+          items={projects}
+          keyOf={keyOf}
+          estimateSize={ROW_HEIGHT}
+          gap={ROW_GAP}
+          itemClassName="flex flex-wrap items-center gap-x-3"
+          itemData={rowData}
+          data-ovix-projects=""
+          renderItem={(p) => (
+            <>
               <button
                 type="button"
                 className={`btn btn-link btn-sm px-0 font-mono break-all ${p.current ? "font-bold underline" : ""}`}
@@ -44,9 +59,9 @@ export function ProjectsPanel({
                 {t("home.findProject")}
               </button>
               {p.created !== undefined && <span className="text-xs opacity-70">{p.created}</span>}
-            </li>
-          ))}
-        </ul>
+            </>
+          )}
+        />
       )}
     </Panel>
   );

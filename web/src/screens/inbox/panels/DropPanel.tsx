@@ -1,8 +1,64 @@
-// The drop box for files dragged onto the window, and the project's files.
+// The drop box for files dragged onto the window, and the project's files. A project can hold
+// thousands of documents: the table draws only the rows in view, and is drawn again only when
+// its rows change.
+import { memo } from "react";
 import { useLocale } from "../../../frame/locale";
 import type { IntakeItem } from "../../../bridge/readers";
 import { ActionButton, Panel } from "../../../ui/Controls";
-import type { InboxView } from "../model";
+import { WindowedTable, type WindowedColumn } from "../../../ui/Windowed";
+import type { FileRow, InboxView } from "../model";
+
+/** About the height of a row with a one-line file name, in px. */
+const ROW_HEIGHT = 41;
+const keyOf = (row: FileRow) => row.key;
+const rowData = (row: FileRow) => ({ "data-ovix-file": row.item.sha256 });
+
+const FilesPanel = memo(function FilesPanel({
+  heading,
+  note,
+  noteIsError,
+  files,
+  onOpen,
+}: {
+  heading: string;
+  /** What stands in place of the rows (loading, failed, empty), or null. */
+  note: string | null;
+  noteIsError: boolean;
+  files: readonly FileRow[];
+  onOpen: (item: IntakeItem) => void;
+}) {
+  const { t } = useLocale();
+  const columns: WindowedColumn<FileRow>[] = [
+    { header: t("inbox.columnFilename"), width: "minmax(0, 1fr)", className: "font-mono break-all" },
+    { header: t("inbox.columnKind"), width: "minmax(4rem, 7rem)" },
+    { header: t("inbox.columnStatus"), width: "minmax(6rem, 9rem)" },
+    { header: t("inbox.columnActions"), width: "minmax(9rem, 11rem)" },
+  ];
+  return (
+    <Panel heading={heading} data-ovix-files="">
+      {note !== null ? (
+        <p className={`text-sm ${noteIsError ? "text-error" : "opacity-70"}`}>{note}</p>
+      ) : (
+        <WindowedTable
+          items={files}
+          keyOf={keyOf}
+          estimateSize={ROW_HEIGHT}
+          columns={columns}
+          className="table table-sm"
+          rowData={rowData}
+          renderCells={(row) => [
+            row.item.filename,
+            row.item.kind,
+            row.status,
+            <ActionButton key="open" tone="link" disabled={row.openDisabled} onClick={() => onOpen(row.item)}>
+              {t("inbox.whatDoesThisSay")}
+            </ActionButton>,
+          ]}
+        />
+      )}
+    </Panel>
+  );
+});
 
 export function DropPanel({
   view,
@@ -38,38 +94,13 @@ export function DropPanel({
           </ActionButton>
         </div>
       </section>
-      <Panel heading={view.filesHeading} data-ovix-files="">
-        {view.filesNote ? (
-          <p className={`text-sm ${view.filesNote.error ? "text-error" : "opacity-70"}`}>{view.filesNote.text}</p>
-        ) : (
-          <div className="overflow-x-auto">
-            <table className="table table-sm">
-              <thead>
-                <tr>
-                  <th>{t("inbox.columnFilename")}</th>
-                  <th>{t("inbox.columnKind")}</th>
-                  <th>{t("inbox.columnStatus")}</th>
-                  <th>{t("inbox.columnActions")}</th>
-                </tr>
-              </thead>
-              <tbody>
-                {view.files.map((row) => (
-                  <tr key={row.key} data-ovix-file={row.item.sha256}>
-                    <td className="font-mono break-all">{row.item.filename}</td>
-                    <td>{row.item.kind}</td>
-                    <td>{row.status}</td>
-                    <td>
-                      <ActionButton tone="link" disabled={row.openDisabled} onClick={() => onOpen(row.item)}>
-                        {t("inbox.whatDoesThisSay")}
-                      </ActionButton>
-                    </td>
-                  </tr>
-                ))}
-              </tbody>
-            </table>
-          </div>
-        )}
-      </Panel>
+      <FilesPanel
+        heading={view.filesHeading}
+        note={view.filesNote?.text ?? null}
+        noteIsError={view.filesNote?.error === true}
+        files={view.files}
+        onOpen={onOpen}
+      />
     </>
   );
 }

@@ -2,7 +2,7 @@
 // screen and uses its project, busy flag, lines, preview and playbook folder (FindShared); its
 // own choices and result start afresh at every run number of the screen, the attach-places tick
 // box excepted.
-import { useEffect, useEffectEvent, useRef, useState } from "react";
+import { useEffect, useEffectEvent, useMemo, useRef, useState } from "react";
 import { engineErrorText } from "../../../bridge/engineTexts";
 import { readCitizenshipChecklist, type CitizenshipChecklist } from "../../../bridge/readers";
 import { failureText, revealPath } from "../../../bridge/shellClient";
@@ -157,13 +157,16 @@ export function useCitizenshipChecklist(shared: FindShared) {
     }
   }
 
+  // Drawn again (documents sorted, rows made) only when the result or the choices change.
+  const view = useMemo(() => (result === null ? null : resultView(result, choices)), [result, choices]);
+
   return {
     busy,
     running,
     choices,
     attachPlaces,
     /** The result as drawn, null before there is one. */
-    view: result === null ? null : resultView(result, choices),
+    view,
     canReveal: !busy && playbookFolder(result, shared.playbookDir) !== null,
     setAttachPlaces,
     choosePathway: (value: string) => change((c) => ({ ...c, pathway: value })),

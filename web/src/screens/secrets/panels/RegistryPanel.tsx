@@ -1,11 +1,18 @@
 // The registry: who, which kind, the last four characters and the id of every stored secret
 // (nothing secret), each with its "Reveal…". While it is read, or when it could not be, it says so
-// instead of showing an empty registry.
+// instead of showing an empty registry. A tree's registry can hold a secret for each of many
+// people: only the rows in view are drawn.
 import { useLocale } from "../../../frame/locale";
 import type { SecretEntry } from "../../../bridge/readers";
 import { ActionButton, Panel, Spinner } from "../../../ui/Controls";
+import { WindowedTable, type WindowedColumn } from "../../../ui/Windowed";
 import { shortId } from "../model";
 import type { ReadState } from "../useSecrets";
+
+/** About the height of a row, in px. */
+const ROW_HEIGHT = 46;
+const keyOf = (entry: SecretEntry) => entry.secret_id;
+const rowData = (entry: SecretEntry) => ({ "data-ovix-secret": entry.secret_id });
 
 export function RegistryPanel({
   entries,
@@ -19,6 +26,13 @@ export function RegistryPanel({
   onReveal: (entry: SecretEntry) => void;
 }) {
   const { t } = useLocale();
+  const columns: WindowedColumn<SecretEntry>[] = [
+    { header: t("secrets.colPerson"), width: "minmax(0, 1fr)", className: "[overflow-wrap:anywhere]" },
+    { header: t("secrets.colKind"), width: "minmax(3.5rem, 6rem)" },
+    { header: t("secrets.colLast4"), width: "minmax(3.5rem, 5rem)" },
+    { header: t("secrets.colId"), width: "minmax(6rem, 8rem)", title: (entry) => entry.secret_id },
+    { header: null, width: "minmax(6rem, 7rem)" },
+  ];
   return (
     <Panel heading={t("secrets.registryHeading")} data-ovix-secrets-registry="" data-ovix-registry-read={read}>
       {read === "reading" ? (
@@ -31,38 +45,23 @@ export function RegistryPanel({
       ) : entries.length === 0 ? (
         <p className="text-sm text-(--ovix-muted)">{t("secrets.noEntries")}</p>
       ) : (
-        <div className="overflow-x-auto">
-          <table className="table table-sm">
-            <thead>
-              <tr>
-                <th>{t("secrets.colPerson")}</th>
-                <th>{t("secrets.colKind")}</th>
-                <th>{t("secrets.colLast4")}</th>
-                <th>{t("secrets.colId")}</th>
-                <th />
-              </tr>
-            </thead>
-            <tbody>
-              {entries.map((entry) => (
-                <tr key={entry.secret_id} data-ovix-secret={entry.secret_id}>
-                  <td className="[overflow-wrap:anywhere]">{entry.person_xref}</td>
-                  <td>{entry.kind}</td>
-                  <td>
-                    <code>{entry.last4}</code>
-                  </td>
-                  <td title={entry.secret_id}>
-                    <code>{shortId(entry.secret_id)}</code>
-                  </td>
-                  <td>
-                    <ActionButton disabled={busy} onClick={() => onReveal(entry)}>
-                      {t("secrets.reveal")}
-                    </ActionButton>
-                  </td>
-                </tr>
-              ))}
-            </tbody>
-          </table>
-        </div>
+        <WindowedTable
+          items={entries}
+          keyOf={keyOf}
+          estimateSize={ROW_HEIGHT}
+          columns={columns}
+          className="table table-sm"
+          rowData={rowData}
+          renderCells={(entry) => [
+            entry.person_xref,
+            entry.kind,
+            <code key="last4">{entry.last4}</code>,
+            <code key="id">{shortId(entry.secret_id)}</code>,
+            <ActionButton key="reveal" disabled={busy} onClick={() => onReveal(entry)}>
+              {t("secrets.reveal")}
+            </ActionButton>,
+          ]}
+        />
       )}
     </Panel>
   );

@@ -1,7 +1,8 @@
 // 2. Who can open it: the site name, the engine's login list, the invite list and the two
 // actions on it (preview the plan, turn on login).
-import type { FormEvent } from "react";
+import { memo, type FormEvent } from "react";
 import { useLocale } from "../../../frame/locale";
+import { useStableHandlers } from "../../../lib/stableHandlers";
 import { ActionButton } from "../../../ui/Controls";
 import { loginListLine } from "../model";
 import type { ShareState } from "../useShare";
@@ -35,8 +36,44 @@ function LockIcon() {
   );
 }
 
+/**
+ * The invite list as chips. It holds the addresses typed one by one for a family's site (a few
+ * dozen at most), so it stays a plain list; it is drawn again only when it or the busy flag
+ * changes.
+ */
+const InviteChips = memo(function InviteChips({
+  invites,
+  busy,
+  onRemove,
+}: {
+  invites: readonly string[];
+  busy: boolean;
+  onRemove: (address: string) => void;
+}) {
+  const { t } = useLocale();
+  return (
+    <ul className="flex flex-wrap gap-2" data-ovix-share="invites">
+      {invites.map((address) => (
+        <li key={address} className="badge badge-outline h-auto gap-1 py-1 font-mono break-all">
+          {address}
+          <button
+            type="button"
+            className="btn btn-ghost btn-xs"
+            aria-label={t("share.removeAria", { address })}
+            disabled={busy}
+            onClick={() => onRemove(address)}
+          >
+            {t("share.remove")}
+          </button>
+        </li>
+      ))}
+    </ul>
+  );
+});
+
 export function AccessPanel({ share }: { share: ShareState }) {
   const { t } = useLocale();
+  const handlers = useStableHandlers({ remove: (address: string) => share.removeEmail(address) });
   const add = (e: FormEvent) => {
     e.preventDefault();
     share.addEmail();
@@ -90,22 +127,7 @@ export function AccessPanel({ share }: { share: ShareState }) {
       {share.invites.length === 0 ? (
         <p className="text-sm opacity-70">{t("share.noInvites")}</p>
       ) : (
-        <ul className="flex flex-wrap gap-2" data-ovix-share="invites">
-          {share.invites.map((address) => (
-            <li key={address} className="badge badge-outline h-auto gap-1 py-1 font-mono break-all">
-              {address}
-              <button
-                type="button"
-                className="btn btn-ghost btn-xs"
-                aria-label={t("share.removeAria", { address })}
-                disabled={share.busy}
-                onClick={() => share.removeEmail(address)}
-              >
-                {t("share.remove")}
-              </button>
-            </li>
-          ))}
-        </ul>
+        <InviteChips invites={share.invites} busy={share.busy} onRemove={handlers.remove} />
       )}
       <div className="flex flex-wrap gap-2">
         <ActionButton
