@@ -156,6 +156,33 @@ TEST_F(Application, FrameListsTheEngineProjectsThroughTheRealBridge) {
   fs::remove_all(records);
 }
 
+TEST_F(Application, ScreensComeWithTheirOwnCodeOnTheirFirstVisit) {
+  auto env = private_home();
+  env["OVIX_TEST_SCRIPT"] = checks_script("chunks_checks.js");
+  env["OVIX_BIN"] = std::string(OVIX_BUILD_DIR) + "/ovix-fake-engine";
+  env["OVIX_FAKE_STDOUT"] = "[]";
+  const ProgramRun run = run_desktop(env, {});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const json result = hook_result(run.out);
+  ASSERT_TRUE(result.is_object()) << run.out << run.err;
+  ASSERT_FALSE(result.contains("hookError")) << result.dump(2);
+  SCOPED_TRACE(result.dump(1));
+
+  // At start: Home, drawn from the page's own script, which loads the six other screens by name.
+  EXPECT_EQ(result["home"], true);
+  EXPECT_EQ(result["panesBefore"], json({"home"}));
+  EXPECT_EQ(result["entryHoldsSecrets"], false);
+  EXPECT_EQ(result["entryHoldsDocuments"], false);
+  EXPECT_EQ(result["screenChunks"], 6);
+  // Opened: its code came from the table, admitted by the served policy, and drawn in its pane.
+  EXPECT_EQ(result["secretsDrawn"], true);
+  EXPECT_EQ(result["secretsHeading"], "Secrets");
+  EXPECT_EQ(result["homeHidden"], true);
+  EXPECT_EQ(result["sameSecrets"], true);
+  EXPECT_EQ(result["panesAfter"], json({"home", "secrets"}));
+  EXPECT_EQ(result["violations"], json::array());
+}
+
 TEST_F(Application, FilesDraggedOntoTheWindowReachThePage) {
   const std::vector<std::string> files = {(home_ / "a b.txt").string(), (home_ / "\u00e8.pdf").string()};
   for (const auto& file : files) std::ofstream(file) << "x";
