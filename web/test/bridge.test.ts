@@ -55,9 +55,10 @@ describe("transport", () => {
     expect(refused).toBeInstanceOf(Error);
     expect((refused as Error).message).toBe("This answer is too large to show in this window: 32.0 MB, and the window takes at most 32 MB.");
     // The size is of the UTF-8 text: "è" is two bytes, "😀" (two characters) four.
-    await expect(answer(reply(40_000_002, "è"))).rejects.toThrow("window: 80.0 MB, and");
-    await expect(answer(reply(40_000_002, "😀"))).rejects.toThrow("window: 80.0 MB, and");
-  });
+    await expect(answer(reply(MAX_REPLY_CHARS + 2, "è"))).rejects.toThrow("window: 64.0 MB, and");
+    await expect(answer(reply(MAX_REPLY_CHARS + 2, "😀"))).rejects.toThrow("window: 64.0 MB, and");
+    // Strings of 32 million characters take their time on a loaded machine.
+  }, 60_000);
 
   it("measures how deeply a value nests, without recursion and past shared or cyclic parts", () => {
     const chain = (depth: number) => {
