@@ -12,7 +12,7 @@ import {
   type Rect,
   type Virtualizer,
 } from "@tanstack/react-virtual";
-import { useCallback, useRef, type CSSProperties, type FocusEvent, type ReactNode } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type CSSProperties, type FocusEvent, type ReactNode } from "react";
 
 /** How many entries beyond the box's edges are drawn, so that scrolling and Tab find them ready. */
 const OVERSCAN = 6;
@@ -42,8 +42,17 @@ function observeShownRect(instance: Box, report: (rect: Rect) => void) {
   });
 }
 
-function useWindow<T>(items: readonly T[], keyOf: (item: T, index: number) => string, estimateSize: number, gap: number) {
+/** Where a list was scrolled to when it was last removed, and the sizes its entries had. */
+interface Place {
+  offset: number;
+  sizes: [string, number][];
+}
+
+const places = new Map<string, Place>();
+
+function useWindow<T>(items: readonly T[], keyOf: (item: T, index: number) => string, estimateSize: number, gap: number, placeKey?: string) {
   const boxRef = useRef<HTMLDivElement>(null);
+  const [saved] = useState(() => (placeKey === undefined ? undefined : places.get(placeKey)));
   const getItemKey = useCallback((index: number) => keyOf(items[index] as T, index), [items, keyOf]);
   const estimate = useCallback(() => estimateSize, [estimateSize]);
   // The focused entry is drawn wherever the box is scrolled.
@@ -75,7 +84,19 @@ function useWindow<T>(items: readonly T[], keyOf: (item: T, index: number) => st
     // Until the box is measured (a list that arrives while its screen is hidden), as if it
     // were as tall as it may grow (.ovix-window).
     initialRect: { width: 0, height: Math.round(window.innerHeight * 0.7) },
+    initialMeasurementsCache: saved?.sizes.map(([key, size]) => ({ key, size, index: 0, start: 0, end: size, lane: 0 })),
   });
+  // A list drawn again in place of one with the same place key (the queue after it was read
+  // again) opens where that one was scrolled to.
+  useLayoutEffect(() => {
+    if (saved !== undefined) virtualizer.scrollToOffset(saved.offset);
+  }, [saved, virtualizer]);
+  useEffect(
+    () => () => {
+      if (placeKey !== undefined) places.set(placeKey, { offset: virtualizer.scrollOffset ?? 0, sizes: [...virtualizer.itemSizeCache] as [string, number][] });
+    },
+    [placeKey, virtualizer],
+  );
   return { boxRef, virtualizer };
 }
 
@@ -108,6 +129,11 @@ export interface WindowedListProps<T> extends DataAttributes {
   /** The data-* attributes of an entry's element. */
   itemData?: (item: T) => DataAttributes;
   "aria-label"?: string;
+  /**
+   * Names the list's place: a list removed and drawn again with the same key (while its
+   * entries are read again, say) opens scrolled where it was.
+   */
+  placeKey?: string;
   renderItem: (item: T, index: number) => ReactNode;
 }
 
@@ -122,9 +148,10 @@ export function WindowedList<T>({
   itemData,
   renderItem,
   "aria-label": label,
+  placeKey,
   ...data
 }: WindowedListProps<T>) {
-  const { boxRef, virtualizer } = useWindow(items, keyOf, estimateSize, gap);
+  const { boxRef, virtualizer } = useWindow(items, keyOf, estimateSize, gap, placeKey);
   return (
     <div ref={boxRef} className="ovix-window" onFocus={onFocusIn} data-ovix-window="">
       <ul role="list" aria-label={label} className={className} style={{ position: "relative", height: virtualizer.getTotalSize() }} {...data}>
