@@ -30,11 +30,15 @@ bool SerialWorker::run_here_if_idle(const std::function<void()>& job) {
     running_ = true;
   }
   job();
+  bool wanted = false;
   {
     std::lock_guard lock(mutex_);
     running_ = false;
+    wanted = stopping_ || !queue_.empty();
   }
-  wake_.notify_one();
+  // The worker waits only for queued jobs (or its end): waking it for nothing would cost every
+  // quick call a switch between threads.
+  if (wanted) wake_.notify_one();
   return true;
 }
 

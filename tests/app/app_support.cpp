@@ -49,6 +49,20 @@ bool Child::wait_for_output(std::string_view text, std::chrono::seconds limit) {
   return read_until([&] { return run_.out.find(text) != std::string::npos; }, limit);
 }
 
+std::optional<std::string> Child::wait_for_line(std::string_view prefix, std::chrono::seconds limit) {
+  const auto line_start = [&]() -> std::size_t {
+    for (std::size_t at = run_.out.find(prefix); at != std::string::npos; at = run_.out.find(prefix, at + 1)) {
+      if ((at == 0 || run_.out[at - 1] == '\n') && run_.out.find('\n', at) != std::string::npos) return at;
+    }
+    return std::string::npos;
+  };
+  if (!read_until([&] { return line_start() != std::string::npos; }, limit)) return std::nullopt;
+  const std::size_t at = line_start();
+  if (at == std::string::npos) return std::nullopt;
+  const std::size_t begin = at + prefix.size();
+  return run_.out.substr(begin, run_.out.find('\n', begin) - begin);
+}
+
 ProgramRun Child::finish(std::chrono::seconds limit) {
   if (!read_until([] { return false; }, limit) && pid_ > 0) kill(pid_, SIGKILL);
   int status = 0;

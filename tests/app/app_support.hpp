@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,9 @@ class Child {
 
   // Reads output until `text` has appeared on standard output, or the streams end, or time is up.
   bool wait_for_output(std::string_view text, std::chrono::seconds limit);
+  // Reads output until a whole line that begins with `prefix` has appeared on standard output,
+  // and answers the rest of that line; nothing when the streams end or time is up first.
+  std::optional<std::string> wait_for_line(std::string_view prefix, std::chrono::seconds limit);
   // Reads the rest of the output and waits for the program's end (killing it after `limit`).
   ProgramRun finish(std::chrono::seconds limit);
 

@@ -1,7 +1,7 @@
 // Runs inside the real page for inbox_test.cpp, which puts a line `const PASTED_PNG = "…";` (a
 // rendered screenshot as Base64) before this text. Chooses the project, opens Documents, pastes
-// the image into the screenshot box and waits for its read; then puts the box under the point
-// where the test drops a second image, tells the test it is ready, and waits for that read.
+// the image into the screenshot box and waits for its read; then tells the test where the box
+// stands (title "ovix-drop-at X Y"), where the test drops a second image, and waits for that read.
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const waitFor = async (find, ms = 20000) => {
   for (let waited = 0; waited < ms; waited += 50) {
@@ -11,8 +11,6 @@ const waitFor = async (find, ms = 20000) => {
   }
   return null;
 };
-// Where ovix-x-input lets the file go: the point it was given (400, 300) plus (15, 10).
-const DROP = {x: 415, y: 310};
 
 const choose = await waitFor(() => document.querySelector('[data-ovix-open-project="rossi"]'));
 if (!choose) return {error: "no project list on Home"};
@@ -43,33 +41,40 @@ try {
 await waitFor(finished, 60000);
 result.pasted = {status: status(), fields: fields(), needsCheck: Boolean(pane.querySelector('[data-ovix-work] input[type="checkbox"]'))};
 
-// A screenshot dropped on the box: it is read, not added to the documents.
+// A screenshot dropped on the box: it is read, not added to the documents. The box is brought
+// into view as a user would; then the page says where the drag is to let go (the box's middle)
+// and records every move of the page from that moment until the drop arrives, and where the box
+// stood when the page took the drop.
 let highlighted = false;
 new MutationObserver(() => {
   highlighted ||= box.getAttribute("data-ovix-ocr-box") === "highlighted";
 }).observe(box, {attributes: true});
-// The fill scrolls the working panel into view (smoothly): let that end before placing the box.
-const settled = async () => {
-  for (let last = NaN, still = 0; still < 10; await sleep(50)) {
-    still = window.scrollY === last ? still + 1 : 0;
-    last = window.scrollY;
-  }
+box.scrollIntoView({block: "center", behavior: "instant"});
+const placed = box.getBoundingClientRect();
+const dropAt = {x: Math.round(placed.left + placed.width / 2), y: Math.round(placed.top + placed.height / 2)};
+const shown = {x: window.scrollX, y: window.scrollY};
+const movesBeforeDrop = [];
+const onScroll = () => {
+  if (window.scrollX !== shown.x || window.scrollY !== shown.y) movesBeforeDrop.push({x: window.scrollX, y: window.scrollY});
 };
-const underDrop = () => {
-  const at = box.getBoundingClientRect();
-  return DROP.x >= at.left && DROP.x <= at.right && DROP.y >= at.top && DROP.y <= at.bottom;
-};
-// On a busy machine that scroll may start late, after the box was placed: place it again.
-for (let attempt = 0; attempt < 5; attempt++) {
-  await settled();
-  if (underDrop()) break;
-  const r = box.getBoundingClientRect();
-  window.scrollBy(0, r.top + r.height / 2 - DROP.y);
-}
-result.boxUnderDrop = underDrop();
-if (!result.boxUnderDrop) return result;
+window.addEventListener("scroll", onScroll, {passive: true});
+const dropSeen = new Promise((resolve) => {
+  // Runs right after the page's own handler of the same event, with the page as it found it.
+  window.addEventListener("ovix-shell:event", (event) => {
+    if (event.detail?.event !== "ovix://drag-drop") return;
+    window.removeEventListener("scroll", onScroll);
+    onScroll();
+    const position = event.detail.payload?.position ?? {};
+    const at = box.getBoundingClientRect();
+    resolve({position, boxUnderDrop: position.x >= at.left && position.x <= at.right && position.y >= at.top && position.y <= at.bottom});
+  });
+});
+result.dropAt = dropAt;
 const firstName = result.pasted.fields[0];
-document.title = "ovix-test-ready";
+document.title = `ovix-drop-at ${dropAt.x} ${dropAt.y}`;
+result.drop = await Promise.race([dropSeen, sleep(60000).then(() => null)]);
+result.movesBeforeDrop = movesBeforeDrop;
+if (!result.drop) return result;
 await waitFor(() => fields()[0] !== firstName && finished(), 60000);
 result.dropped = {status: status(), fields: fields(), highlighted};
 result.files = pane.querySelector("[data-ovix-files] h3")?.textContent;

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,10 +89,16 @@ TEST_F(Application, DocumentsReadsScreenshotsPastedAndDroppedOnTheOcrBox) {
   // minutes instead of a second); one thread reads these small images at full speed.
   env["OMP_THREAD_LIMIT"] = "1";
   Child desktop("ovix-desktop", {}, env);
-  const bool ready = desktop.wait_for_output("ovix-test-title ovix-test-ready", std::chrono::seconds(90));
-  if (ready) {
+  // The page says where the screenshot box stands, right before the drag; the drag lets go there
+  // (ovix-x-input ends its drag 15 and 10 pixels past the point it is given).
+  const std::optional<std::string> drop_at =
+      desktop.wait_for_line("ovix-test-title ovix-drop-at ", std::chrono::seconds(90));
+  int drop_x = -1, drop_y = -1;
+  if (drop_at) std::istringstream(*drop_at) >> drop_x >> drop_y;
+  if (drop_x >= 0 && drop_y >= 0) {
     const ProgramRun drag =
-        Child("ovix-x-input", {"drag", "400", "300", dropped.string()}, {}).finish(std::chrono::seconds(30));
+        Child("ovix-x-input", {"drag", std::to_string(drop_x - 15), std::to_string(drop_y - 10), dropped.string()}, {})
+            .finish(std::chrono::seconds(30));
     ASSERT_EQ(drag.exit_code, 0) << drag.err;
   }
   const ProgramRun run = desktop.finish(std::chrono::seconds(90));
@@ -115,9 +123,20 @@ TEST_F(Application, DocumentsReadsScreenshotsPastedAndDroppedOnTheOcrBox) {
   EXPECT_EQ(first["fields"][3], "Giuseppe Rossi");
   EXPECT_EQ(first["needsCheck"], true);
 
-  // The dropped one replaces what the first fill wrote.
-  ASSERT_TRUE(ready) << "the page never got ready for the drop: " << result.dump(2);
-  ASSERT_EQ(result["boxUnderDrop"], true) << result.dump(2);
+  // The dropped one went where the page said, nothing moved the page in between, and it replaces
+  // what the first fill wrote.
+  ASSERT_TRUE(drop_x >= 0 && drop_y >= 0) << "the page never said where to drop: " << result.dump(2);
+  ASSERT_TRUE(result["drop"].is_object()) << "no drop reached the page: " << result.dump(2);
+  // The drop carries the last position the drag protocol told the window, which on a busy machine
+  // can be a step short of where the pointer stopped: a point of the drag's last leg.
+  const json& position = result["drop"]["position"];
+  ASSERT_TRUE(position["x"].is_number_integer() && position["y"].is_number_integer()) << result.dump(2);
+  const int landed_x = position["x"], landed_y = position["y"];
+  EXPECT_TRUE(landed_x >= drop_x - 15 && landed_x <= drop_x && landed_y >= drop_y - 10 && landed_y <= drop_y &&
+              (landed_x - (drop_x - 15)) * 10 == (landed_y - (drop_y - 10)) * 15)
+      << "the drop landed at " << position.dump() << ", off the drag's path to " << drop_x << ", " << drop_y;
+  EXPECT_EQ(result["movesBeforeDrop"], json::array()) << "the page moved between telling where and the drop";
+  ASSERT_EQ(result["drop"]["boxUnderDrop"], true) << result.dump(2);
   const json& second = result["dropped"];
   ASSERT_TRUE(second.is_object()) << result.dump(2);
   EXPECT_EQ(second["highlighted"], true);

@@ -4,9 +4,12 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "commands.hpp"
 
@@ -196,4 +199,45 @@ TEST(Dispatch, StatusReadsAndTokensNeverWaitBehindASerialCommand) {
   const auto& order = driver.arrival_order();
   ASSERT_EQ(order.size(), 5u);
   EXPECT_EQ(std::vector<int>(order.end() - 2, order.end()), (std::vector<int>{held, stop}));
+}
+
+TEST(Dispatch, AStatusProbeThatWaitsHoldsNoOtherCommand) {
+  // With no engine installed but uv, the status probe starts "uv run ovix --help". The stand-in
+  // uv reads a named pipe first, so the probe waits until the test opens the pipe's other end.
+  ScratchDir dir;
+  const std::string pipe = dir / "probe-held";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::create_directories(dir / "path");
+  std::filesystem::create_directories(dir / "home");
+  std::filesystem::create_directories(dir / "tmp");
+  dir.write("vault/fam/gedcom/truth.ged", "0 @I1@ INDI\n1 NAME Maria /Rossi/\n");
+  dir.write("share/dist/index.html", "<h1>Famiglia Rossi</h1>");
+  InvokeClient driver({"UV_BIN=" + ovix::test::built_program("ovix-fake-engine"), "OVIX_FAKE_STDOUT_FILE=" + pipe,
+                       "PATH=" + (dir / "path"), "HOME=" + (dir / "home"), "TMPDIR=" + (dir / "tmp"),
+                       "OVIX_VAULT_ROOT=" + (dir / "vault"), "OVIX_TEST_OPENER_LOG=" + (dir / "opened.log"),
+                       "OVIX_CONFIRM_NONCE_PATH=" + (dir / "nonces.json")},
+                      {"OVIX_BIN", "USERPROFILE", "OVIX_FAKE_ANSWERS"});
+  const int probe = driver.send("ovix_engine_status");
+  const std::vector<std::pair<std::string, json>> others = {
+      {"ovix_issue_confirm_token", json::object()},
+      {"ovix_open_https_url", {{"url", "https://fam.pages.dev/"}}},
+      {"ovix_preview_local_dist", {{"path", dir / "share/dist"}}},
+      {"ovix_preview_stop", {{"path", nullptr}}},
+      {"ovix_stage_text_note", {{"text", "Nonna Maria, born in Sellia"}}},
+      {"ovix_project_status", {{"projectId", "fam"}}},
+  };
+  std::vector<int> ids;
+  for (const auto& [cmd, args] : others) ids.push_back(driver.send(cmd, args));
+  // Each is answered while the probe still waits: a command held behind it would keep this test
+  // waiting here.
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const auto answer = driver.wait(ids[i]);
+    EXPECT_TRUE(answer.ok) << others[i].first << ": " << answer.error;
+  }
+  EXPECT_EQ(driver.wait(ids.back()).value["indiCount"], 1);
+
+  { std::ofstream release(pipe); }  // opens once the stand-in has opened its end; closing lets it go on
+  const auto probed = driver.wait(probe);
+  EXPECT_EQ(probed.value["tier"], "dev") << probed.raw_value;
+  EXPECT_EQ(driver.arrival_order().back(), probe);
 }

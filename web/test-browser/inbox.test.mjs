@@ -473,6 +473,17 @@ const READ = {
   lines: ["Maria Rossi", "Birth 1895 · Sellia, Catanzaro, Italy", "Father Giuseppe Rossi"],
 };
 
+/** Pastes the PNG into the OCR box, as Ctrl+V with the box focused does. */
+async function pasteScreenshot(page) {
+  const ocrBox = pane(page).getByRole("region", { name: "Read screenshot for on-device OCR" });
+  await ocrBox.focus();
+  await ocrBox.evaluate((box, bytes) => {
+    const data = new DataTransfer();
+    data.items.add(new File([new Uint8Array(bytes)], "image.png", { type: "image/png" }));
+    box.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+  }, PNG_BYTES);
+}
+
 describe("Documents: reading a screenshot", () => {
   it("reads an image pasted into the OCR box and fills the fields; a read that fills nothing says so", async () => {
     const shell = documentsShell();
@@ -484,15 +495,9 @@ describe("Documents: reading a screenshot", () => {
     shell.commands["ovix_platform_ocr"] = () => answers.shift();
     shell.commands["ovix_pick_files"] = () => ["/home/me/Pictures/card two.png"];
     const { page } = await openDocuments(shell);
-    const ocrBox = pane(page).getByRole("region", { name: "Read screenshot for on-device OCR" });
     const status = pane(page).locator("[data-ovix-ocr-status]");
     assert.equal(await status.textContent(), "Ready for a printed English screenshot.");
-    await ocrBox.focus();
-    await ocrBox.evaluate((box, bytes) => {
-      const data = new DataTransfer();
-      data.items.add(new File([new Uint8Array(bytes)], "image.png", { type: "image/png" }));
-      box.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
-    }, PNG_BYTES);
+    await pasteScreenshot(page);
     await status.getByText("Screenshot read on-device — check Name / Town / Year, then Save & open Find.").waitFor();
     assert.equal(await status.getAttribute("data-ovix-ocr-status"), "ok");
     assert.deepEqual(shell.callsOf("ovix_platform_ocr")[0].args, {
@@ -546,6 +551,86 @@ describe("Documents: reading a screenshot", () => {
     await page.waitForFunction(() => document.querySelector('[data-ovix-pane="inbox"] [data-ovix-line="status"]')?.textContent === "2 item(s) in inbox");
     assert.deepEqual(shell.requestsOf("intake.add").map((r) => r.args), [{ paths: ["/home/me/notes.pdf"] }]);
     assert.equal(shell.callsOf("ovix_platform_ocr").length, 1);
+    await page.close();
+  });
+});
+
+describe("Documents: the page scroll after a read", () => {
+  it("a read that ends brings the working panel into view at once, unless the user scrolled while it ran", async () => {
+    const shell = documentsShell();
+    // Each screenshot read is held until the test answers it.
+    const reads = [];
+    let readAsked = () => {};
+    shell.commands["ovix_platform_ocr"] = () =>
+      new Promise((resolve) => {
+        reads.push(() => resolve(READ));
+        readAsked();
+      });
+    const nextRead = async () => {
+      if (reads.length === 0) await new Promise((resolve) => (readAsked = resolve));
+      return reads.shift();
+    };
+    const { page, problems } = await openDocuments(shell);
+    await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox").waitFor();
+    const frame = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+    // What the page shows at the moment the answer of a read is drawn (the observer runs right
+    // after that commit), and how often the page scrolls from then on.
+    const watchAnswer = () =>
+      page.evaluate(() => {
+        const status = document.querySelector('[data-ovix-pane="inbox"] [data-ovix-ocr-status]');
+        window.__scrollsAfterAnswer = 0;
+        window.addEventListener("scroll", () => window.__scrollsAfterAnswer++, { passive: true });
+        window.__answerDrawn = new Promise((resolve) => {
+          const observer = new MutationObserver(() => {
+            if (!status.textContent.startsWith("Screenshot read on-device")) return;
+            observer.disconnect();
+            const panel = document.querySelector("[data-ovix-work]")?.getBoundingClientRect();
+            resolve({ scrollY: window.scrollY, panelShown: panel !== undefined && panel.top >= 0 && panel.top < window.innerHeight });
+          });
+          observer.observe(status, { childList: true, characterData: true, subtree: true });
+        });
+      });
+    const answerDrawn = () => page.evaluate(() => window.__answerDrawn);
+    // Two animation frames after the answer: whatever the page left for a later frame has run.
+    const laterFrames = async () => {
+      await frame();
+      await frame();
+    };
+
+    // The user scrolls up while the read runs (as the wheel would): the answer fills the fields and
+    // leaves the page where the user put it.
+    await pane(page).locator("[data-ovix-ocr-box]").evaluate((box) => box.scrollIntoView({ block: "start", behavior: "instant" }));
+    await pasteScreenshot(page);
+    const first = await nextRead();
+    const [before, scrolledTo] = await page.evaluate(() => {
+      const at = window.scrollY;
+      window.scrollBy({ top: -120, behavior: "instant" });
+      return [at, window.scrollY];
+    });
+    assert.ok(scrolledTo < before, `the page could not be scrolled up from ${before}`);
+    await frame();
+    await watchAnswer();
+    first();
+    const left = await answerDrawn();
+    await laterFrames();
+    assert.deepEqual((await fieldValues(page)).slice(0, 3), ["Maria Rossi", "Sellia", "1895"]);
+    assert.equal(left.scrollY, scrolledTo);
+    assert.equal(await page.evaluate(() => window.scrollY), scrolledTo);
+    assert.equal(await page.evaluate(() => window.__scrollsAfterAnswer), 0, "the page moved after the answer came");
+
+    // A read during which nobody scrolls brings the panel into view in the commit that fills it,
+    // and the page stays there.
+    await pasteScreenshot(page);
+    const second = await nextRead();
+    await frame();
+    await watchAnswer();
+    second();
+    const drawn = await answerDrawn();
+    assert.equal(drawn.panelShown, true, "the working panel was not in view when the answer was drawn");
+    assert.notEqual(drawn.scrollY, scrolledTo);
+    await laterFrames();
+    assert.equal(await page.evaluate(() => window.scrollY), drawn.scrollY, "the page moved again after the answer");
+    assert.deepEqual(problems, []);
     await page.close();
   });
 });

@@ -103,7 +103,7 @@ describe("long lists: Approve's queue", () => {
     await page.close();
   });
 
-  it("a card scrolled to deep in the queue is rejected like any other", async () => {
+  it("a card scrolled to deep in the queue is rejected like any other; the queue read again stays at that place", async () => {
     const shell = queueShell();
     const { page } = await openQueue(shell);
     await scrollToEntry(page, "approve", 2999);
@@ -114,6 +114,10 @@ describe("long lists: Approve's queue", () => {
     assert.deepEqual(shell.requestsOf("truth.reject").map((r) => r.args.proposalId), ["prop_3000"]);
     assert.equal(await approve(page).getByRole("heading", { name: `Pending suggestions (${SUGGESTIONS - 1})` }).count(), 1);
     assert.equal(await card(page, "prop_3000").count(), 0);
+    // The list drawn from the new answer opens where the old one was: at the rejected card's
+    // neighbours, not at the top.
+    await card(page, "prop_3001").waitFor({ state: "visible" });
+    assert.equal(await card(page, "prop_1").count(), 0);
     await page.close();
   });
 

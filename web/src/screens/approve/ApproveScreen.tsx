@@ -29,6 +29,7 @@ export function ApproveScreen() {
         read={screen.queueRead}
         busy={screen.held}
         hasProject={hasProject}
+        placeKey={`approve:${screen.projectId}`}
         actions={screen.queueActions}
       />
       {screen.evidence && (

@@ -1,13 +1,13 @@
 // State, engine calls and late-answer guards of the Approve screen. Every action that uses the
 // busy flag takes a new run number; an answer is used only while its run is the latest and the
 // project is still the one it was asked for.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { unattachedReason } from "../../bridge/engineTexts";
 import { readPacket, readProposals, type PacketDetail, type Proposal } from "../../bridge/readers";
-import { failureText, getProjectStatus, issueConfirmToken, revealPath } from "../../bridge/shellClient";
+import { failureText, issueConfirmToken, revealPath } from "../../bridge/shellClient";
 import type { ProjectPerson } from "../../bridge/types";
 import { confirmThen } from "../../frame/confirm";
-import { useFrameActions, useProjectId } from "../../frame/frameContext";
+import { useFrameActions, useProjectId, useStatusSnapshot } from "../../frame/frameContext";
 import { deviceWord, fileManagerWord } from "../../lib/device";
 import { useStableHandlers } from "../../lib/stableHandlers";
 import { truthApprove, truthPacket, truthReject, truthReview } from "../../requests";
@@ -25,12 +25,21 @@ interface Run {
 /** Where the read of the queue stands: the list is shown only once it was read. */
 export type QueueRead = "reading" | "failed" | "read";
 
+const NO_PEOPLE: readonly ProjectPerson[] = [];
+
 export function useApprove() {
   const projectId = useProjectId();
-  const { setProject, openScreen } = useFrameActions();
+  const { setProject, openScreen, statusChanged } = useFrameActions();
+  // The people come from the frame's status snapshot, read once for every screen: a failed or
+  // missing read only loses their names.
+  const snapshot = useStatusSnapshot();
+  const people = snapshot.projectId === projectId && Array.isArray(snapshot.status?.people) ? snapshot.status.people : NO_PEOPLE;
+  const peopleRef = useRef(people);
+  useLayoutEffect(() => {
+    peopleRef.current = people;
+  });
   const [proposals, setProposals] = useState<Proposal[]>([]);
   const [queueRead, setQueueRead] = useState<QueueRead>(projectId === "" ? "read" : "reading");
-  const [people, setPeople] = useState<ProjectPerson[]>([]);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [status, setStatus] = useState<string | null>(null);
@@ -63,44 +72,41 @@ export function useApprove() {
   };
 
   /**
-   * Reads the people and the pending suggestions; answers the people read (for the labels). A
-   * failed status read only loses the people's names. The caller shows the queue as being read.
+   * Reads the pending suggestions. `rereadStatus` first asks the frame to read the project's
+   * status again (the people it names may have changed); the frame reads it itself when the
+   * project or the screen changes. The caller shows the queue as being read.
    */
-  const readQueue = useCallback((project: string, live: () => boolean): Promise<ProjectPerson[]> => {
-    return getProjectStatus(project, readSettings().vaultRoot)
-      .then(
-        (answer) => (Array.isArray(answer?.people) ? answer.people : []),
-        (): ProjectPerson[] => [],
-      )
-      .then(async (read) => {
-        if (!live()) return read;
-        setPeople(read);
-        const response = await truthReview(project);
-        if (!live()) return read;
-        if (!response.ok) {
-          setError(response.error?.message || text("approve.reviewFailed"));
-          setProposals([]);
-          setQueueRead("failed");
-          return read;
-        }
-        const list = readProposals(response.data);
-        setProposals(list);
-        setQueueRead("read");
-        setStatus(queueStatus(list.length));
-        return read;
-      })
-      .catch((err: unknown) => {
-        if (live()) {
-          setProposals([]);
-          setQueueRead("failed");
-        }
-        throw err;
-      });
-  }, []);
+  const readQueue = useCallback(
+    (project: string, live: () => boolean, rereadStatus: boolean): Promise<void> => {
+      if (rereadStatus) statusChanged();
+      return truthReview(project)
+        .then((response) => {
+          if (!live()) return;
+          if (!response.ok) {
+            setError(response.error?.message || text("approve.reviewFailed"));
+            setProposals([]);
+            setQueueRead("failed");
+            return;
+          }
+          const list = readProposals(response.data);
+          setProposals(list);
+          setQueueRead("read");
+          setStatus(queueStatus(list.length));
+        })
+        .catch((err: unknown) => {
+          if (live()) {
+            setProposals([]);
+            setQueueRead("failed");
+          }
+          throw err;
+        });
+    },
+    [statusChanged],
+  );
 
   const readQueueRun = useCallback(
-    (project: string, { live, end }: Run) =>
-      readQueue(project, live)
+    (project: string, { live, end }: Run, rereadStatus: boolean) =>
+      readQueue(project, live, rereadStatus)
         .catch((err: unknown) => {
           if (live()) setError(failureText(err));
         })
@@ -117,7 +123,6 @@ export function useApprove() {
       setBusy(false);
       setProposals([]);
       setQueueRead("read");
-      setPeople([]);
     } else {
       setBusy(true);
       setQueueRead("reading");
@@ -128,13 +133,13 @@ export function useApprove() {
   useEffect(() => {
     currentProject.current = projectId;
     const queueRun = start(projectId);
-    if (projectId !== "") void readQueueRun(projectId, queueRun);
+    if (projectId !== "") void readQueueRun(projectId, queueRun, false);
   }, [projectId, start, readQueueRun]);
 
   const refresh = () => {
     if (projectId === "" || approving.current) return;
     setQueueRead("reading");
-    void readQueueRun(projectId, begin(projectId));
+    void readQueueRun(projectId, begin(projectId), true);
   };
 
   const approve = async (proposalId: string) => {
@@ -163,12 +168,12 @@ export function useApprove() {
           }
           setEvidence(null);
           setQueueRead("reading");
-          const known = await readQueue(project, live);
+          await readQueue(project, live, true);
           if (!live()) return;
           setTreeLink(true);
           let name = text("approve.thisPerson");
           if (proposal) {
-            const subject = approvedSubject(proposal, known);
+            const subject = approvedSubject(proposal, peopleRef.current);
             rememberSubject(project, subject);
             name = subject.name;
           }
@@ -201,7 +206,7 @@ export function useApprove() {
       }
       setEvidence(null);
       setQueueRead("reading");
-      await readQueue(project, live);
+      await readQueue(project, live, true);
       if (live()) setStatus(text("approve.rejected", { id: proposalId }));
     } catch (err) {
       if (live()) setError(failureText(err));

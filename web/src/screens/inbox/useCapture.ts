@@ -23,6 +23,7 @@ import {
 } from "./capture";
 import { PASTE_KEY } from "./documents";
 import type { WorkState } from "./model";
+import type { ScrollMark } from "./useWorkScroll";
 
 /** What the capture panels share with the rest of the screen. */
 export interface CaptureHost {
@@ -30,7 +31,9 @@ export interface CaptureHost {
   workRef: RefObject<WorkState>;
   itemsRef: RefObject<readonly IntakeItem[]>;
   setWork: Dispatch<SetStateAction<WorkState>>;
-  scrollToWork: () => void;
+  /** Taken when a read begins; handed to scrollToWork when it ends. */
+  scrollMark: () => ScrollMark;
+  scrollToWork: (since?: ScrollMark) => void;
   offered: boolean;
   /** Told after a fill, with the fields it wrote. */
   onFilled: (written: FieldMarks) => void;
@@ -44,7 +47,7 @@ function isCancel(err: unknown): boolean {
 }
 
 export function useCapture(host: CaptureHost) {
-  const { projectRef, workRef, itemsRef, setWork, scrollToWork, offered, onFilled } = host;
+  const { projectRef, workRef, itemsRef, setWork, scrollMark, scrollToWork, offered, onFilled } = host;
   const [pasteText, setPasteText] = useState("");
   const [pasteStatus, setPasteStatus] = useState("");
   const [query, setQueryState] = useState("");
@@ -75,8 +78,8 @@ export function useCapture(host: CaptureHost) {
     setMatch(-1);
   };
 
-  /** Fills the working fields from pasted or recognised text. */
-  const fill = (source: string, ocr: OcrInput | null): FillOutcome => {
+  /** Fills the working fields from pasted or recognised text (a read passes the mark it began with). */
+  const fill = (source: string, ocr: OcrInput | null, since?: ScrollMark): FillOutcome => {
     const project = projectRef.current;
     const work = workRef.current;
     const pending = project === "" ? null : loadAssistiveFind(project);
@@ -111,7 +114,7 @@ export function useCapture(host: CaptureHost) {
       inline: "",
     }));
     onFilled(outcome.marks);
-    scrollToWork();
+    scrollToWork(since);
     return outcome;
   };
 
@@ -147,6 +150,7 @@ export function useCapture(host: CaptureHost) {
     if (!canRead()) return;
     const project = projectRef.current;
     const run = ++ocrRun.current;
+    const mark = scrollMark();
     const current = () => run === ocrRun.current && project === projectRef.current;
     setOcrBusy(true);
     setOcrStatus("");
@@ -161,7 +165,7 @@ export function useCapture(host: CaptureHost) {
       const weak = isWeakRead(result);
       setPasteText(result.text);
       setMatch(-1);
-      const outcome = fill(result.text, { weak, notes: ocrNotesOf(result) });
+      const outcome = fill(result.text, { weak, notes: ocrNotesOf(result) }, mark);
       // A read that fills nothing says so, with no success line after it.
       setOcrStatus(outcome.ok ? text(weak ? "inbox.ocrWeak" : "inbox.ocrDone") : outcome.pasteStatus);
     } catch (err) {

@@ -16,7 +16,7 @@ import {
 } from "../../bridge/readers";
 import { failureText, getProjectStatus, pickFiles, revealPath } from "../../bridge/shellClient";
 import type { EngineResponse } from "../../bridge/types";
-import { useFrameActions, useIsCurrentPane, useProjectId } from "../../frame/frameContext";
+import { useFrameActions, useIsCurrentPane, useProjectId, useStatusSnapshot } from "../../frame/frameContext";
 import { gedcomImportError } from "../../frame/gedcomImportError";
 import { currentPlatformTexts } from "../../lib/device";
 import { useStableHandlers } from "../../lib/stableHandlers";
@@ -55,6 +55,7 @@ import {
 } from "./documents";
 import { EMPTY_WORK, inboxView, ocrOffered, type ListRead, type WorkState } from "./model";
 import { useCapture } from "./useCapture";
+import { useWorkScroll } from "./useWorkScroll";
 
 const LIST_DELAY_MS = 50;
 const NOTE_RELOAD_DELAY_MS = 200;
@@ -107,7 +108,6 @@ export function useInbox() {
   const [work, setWork] = useState<WorkState>(EMPTY_WORK);
   const [nextAction, setNextAction] = useState<NextAction | null>(null);
   const [dropHighlight, setDropHighlight] = useState(false);
-  const [scrollRequest, setScrollRequest] = useState(0);
   // Raised by each write of the document-read cache: the file table reads it again then (and
   // with each listing), not at every render.
   const [docCacheWrites, setDocCacheWrites] = useState(0);
@@ -142,18 +142,13 @@ export function useInbox() {
     noteEdited.current = false;
   }, [projectId]);
 
-  const scrollToWork = () => setScrollRequest((n) => n + 1);
-  useEffect(() => {
-    if (scrollRequest === 0) return;
-    const frame = requestAnimationFrame(() => workPanelRef.current?.scrollIntoView({ behavior: "smooth", block: "nearest" }));
-    return () => cancelAnimationFrame(frame);
-  }, [scrollRequest]);
+  const { scrollMark, scrollToWork } = useWorkScroll(workPanelRef);
 
   const onFilled = (written: FieldMarks) => {
     sinceOpen.current.filled = true;
     for (const key of FIELD_KEYS) if (written[key]) sinceOpen.current.keys.add(key);
   };
-  const capture = useCapture({ projectRef, workRef, itemsRef, setWork, scrollToWork, offered, onFilled });
+  const capture = useCapture({ projectRef, workRef, itemsRef, setWork, scrollMark, scrollToWork, offered, onFilled });
 
   // A project change starts the screen over: nothing typed for one project goes into another.
   const [shownProject, setShownProject] = useState(projectId);
@@ -166,6 +161,11 @@ export function useInbox() {
     setVaultFolder("");
     capture.forgetProject();
   }
+  // The project's vault folder comes from the frame's status snapshot (read when the project
+  // changes), once it holds one for this project; a later failed read keeps what was known.
+  const snapshot = useStatusSnapshot();
+  const snapshotFolder = snapshot.projectId === projectId && typeof snapshot.status?.vaultRoot === "string" ? snapshot.status.vaultRoot : "";
+  if (snapshotFolder !== "" && snapshotFolder !== vaultFolder) setVaultFolder(snapshotFolder);
 
   const isCurrentProject = (project: string) => project === projectRef.current;
 
@@ -255,11 +255,6 @@ export function useInbox() {
     const listTimer = setTimeout(() => void refreshList(), LIST_DELAY_MS);
     if (project === "") return () => clearTimeout(listTimer);
     const load = ++noteLoad.current;
-    getProjectStatus(project, customFolderOrNull())
-      .then((answer) => {
-        if (isCurrentProject(project) && typeof answer?.vaultRoot === "string" && answer.vaultRoot !== "") setVaultFolder(answer.vaultRoot);
-      })
-      .catch(() => {});
     const noteTimer = setTimeout(() => void reloadSavedNote(project, load, true), NOTE_RELOAD_DELAY_MS);
     return () => {
       clearTimeout(listTimer);
@@ -357,6 +352,7 @@ export function useInbox() {
     const current = () => open === docOpen.current && isCurrentProject(project);
     const sha = item.sha256;
     const newlySelected = workRef.current.selection !== sha;
+    const mark = scrollMark();
     setPracticeSha(sha);
     setError("");
     setStatus(text("inbox.practiceStarted"));
@@ -421,7 +417,7 @@ export function useInbox() {
           ? text(noteFieldsReady(fields) ? "inbox.practiceWeakReady" : "inbox.practiceWeakNotReady")
           : text("inbox.practiceHintsPulled"),
       );
-      scrollToWork();
+      scrollToWork(mark);
     } catch (err) {
       if (!current()) return;
       const message = failureText(err);

@@ -76,6 +76,7 @@ export const QueuePanel = memo(function QueuePanel({
   read,
   busy,
   hasProject,
+  placeKey,
   actions,
 }: {
   proposals: readonly Proposal[];
@@ -84,6 +85,8 @@ export const QueuePanel = memo(function QueuePanel({
   read: QueueRead;
   busy: boolean;
   hasProject: boolean;
+  /** The queue's place (its project): read again, it opens where it was scrolled to. */
+  placeKey: string;
   /** Stable across renders, so that cards are drawn again only when what they show changes. */
   actions: QueueActions;
 }) {
@@ -123,6 +126,7 @@ export const QueuePanel = memo(function QueuePanel({
           gap={CARD_GAP}
           itemClassName="flex flex-col gap-1 rounded-lg border border-(--ovix-line) p-3"
           itemData={cardData}
+          placeKey={placeKey}
           renderItem={(proposal) => <ProposalCardView proposal={proposal} people={people} busy={busy} actions={actions} />}
         />
       )}
