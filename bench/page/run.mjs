@@ -463,11 +463,15 @@ for (const row of wanted) {
   console.log(`${row.label}\n    ${fmt(a)} vs ${fmt(b)} ${row.unit}  ratio ${ratio === null ? "-" : ratio.toFixed(2) + "x"}  ${verdict}`);
 }
 if (stress) {
-  console.log("\nstress: 200,000 people and 100,000 suggestions ...");
-  const big = makeConfig("stress", { projects: { bench: 200000 }, suggestionCount: 100000, itemCount: 20 });
-  const run = await runProgram({ bare: false, config: big, script: "stress", params: { project: "bench", suggestions: 100000 } });
-  console.log(run.failed ? `    FAILED: ${run.failed}` : `    ${JSON.stringify(run.hold)}, memory ${JSON.stringify(run.memory)}`);
-  if (run.failed) missed++;
+  // The tree that once ended the program with 2,000 suggestions, then with the most suggestions
+  // the page is asked to hold.
+  for (const suggestionCount of [2000, 100000]) {
+    console.log(`\nstress: 200,000 people and ${suggestionCount.toLocaleString("en")} suggestions ...`);
+    const big = makeConfig(`stress-${suggestionCount}`, { projects: { bench: 200000 }, suggestionCount, itemCount: 20 });
+    const run = await runProgram({ bare: false, config: big, script: "stress", params: { project: "bench", suggestions: suggestionCount } });
+    console.log(run.failed ? `    FAILED: ${run.failed}` : `    ${JSON.stringify(run.hold)}, memory ${JSON.stringify(run.memory)}`);
+    if (run.failed) missed++;
+  }
 }
 for (const failure of failures) console.log(`failed run: ${failure}`);
 process.exitCode = missed > 0 || failures.length > 0 ? 1 : 0;

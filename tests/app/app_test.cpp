@@ -156,6 +156,73 @@ TEST_F(Application, FrameListsTheEngineProjectsThroughTheRealBridge) {
   fs::remove_all(records);
 }
 
+TEST_F(Application, ScreensComeWithTheirOwnCodeOnTheirFirstVisit) {
+  auto env = private_home();
+  env["OVIX_TEST_SCRIPT"] = checks_script("chunks_checks.js");
+  env["OVIX_BIN"] = std::string(OVIX_BUILD_DIR) + "/ovix-fake-engine";
+  env["OVIX_FAKE_STDOUT"] = "[]";
+  const ProgramRun run = run_desktop(env, {});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const json result = hook_result(run.out);
+  ASSERT_TRUE(result.is_object()) << run.out << run.err;
+  ASSERT_FALSE(result.contains("hookError")) << result.dump(2);
+  SCOPED_TRACE(result.dump(1));
+
+  // At start: Home, drawn from the page's own script, which loads the six other screens by name.
+  EXPECT_EQ(result["home"], true);
+  EXPECT_EQ(result["panesBefore"], json({"home"}));
+  EXPECT_EQ(result["entryHoldsSecrets"], false);
+  EXPECT_EQ(result["entryHoldsDocuments"], false);
+  EXPECT_EQ(result["screenChunks"], 6);
+  // Opened: its code came from the table, admitted by the served policy, and drawn in its pane.
+  EXPECT_EQ(result["secretsDrawn"], true);
+  EXPECT_EQ(result["secretsHeading"], "Secrets");
+  EXPECT_EQ(result["homeHidden"], true);
+  EXPECT_EQ(result["sameSecrets"], true);
+  EXPECT_EQ(result["panesAfter"], json({"home", "secrets"}));
+  EXPECT_EQ(result["violations"], json::array());
+}
+
+TEST_F(Application, AnAnswerTooLargeForTheWindowIsRefusedWithOneLine) {
+  // 140,000 suggestions: about 35 MB of answer, more than the window takes (32 MB), under the
+  // engine's output cap.
+  json suggestions = json::array();
+  for (int i = 1; i <= 140000; ++i) {
+    const std::string n = std::to_string(i);
+    suggestions.push_back({{"proposal_id", "prop_" + n},
+                           {"xref", "@I" + n + "@"},
+                           {"display_name", "Giuseppe Maria Rossi del Vecchio " + n},
+                           {"evidence_packet_id", "ep_" + n},
+                           {"status", "pending"},
+                           {"fact", {{"tag", "BIRT"}, {"date", "12 MAR 1923"}, {"place", "Sellia Marina, Catanzaro, Calabria, Italia"}}}});
+  }
+  const json answers = {{"project list", {{"stdout", R"([{"project_id": "fam"}])"}}},
+                        {"truth review", {{"stdout", suggestions.dump()}}}};
+  std::ofstream(home_ / "answers.json") << answers.dump();
+  fs::create_directories(home_ / "OvixVault");
+  auto env = private_home();
+  env["OVIX_TEST_SCRIPT"] = checks_script("too_large_checks.js");
+  env["OVIX_TEST_SCREENSHOT"] = std::string(OVIX_BUILD_DIR) + "/app-test-too-large.png";
+  env["OVIX_BIN"] = std::string(OVIX_BUILD_DIR) + "/ovix-fake-engine";
+  env["OVIX_FAKE_ANSWERS"] = (home_ / "answers.json").string();
+  env["OVIX_VAULT_ROOT"] = (home_ / "OvixVault").string();
+  // The fake engine reads its whole answers file on every run: give it time on a loaded machine.
+  const ProgramRun run = Child("ovix-desktop", {}, env).finish(std::chrono::seconds(150));
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const json result = hook_result(run.out);
+  ASSERT_TRUE(result.is_object()) << run.out << run.err;
+  ASSERT_FALSE(result.contains("error") || result.contains("hookError")) << result.dump(2);
+
+  EXPECT_EQ(result["refused"], true) << result.dump(2);
+  ASSERT_EQ(result["errorLines"].size(), 1u) << result.dump(2);
+  const std::string line = result["errorLines"][0];
+  EXPECT_TRUE(line.starts_with("This answer is too large to show in this window: 35.")) << line;
+  EXPECT_TRUE(line.ends_with(" MB, and the window takes at most 32 MB.")) << line;
+  EXPECT_EQ(result["suggestions"], 0);
+  EXPECT_EQ(result["callAnswered"], true);
+  EXPECT_EQ(result["home"], true);
+}
+
 TEST_F(Application, FilesDraggedOntoTheWindowReachThePage) {
   const std::vector<std::string> files = {(home_ / "a b.txt").string(), (home_ / "\u00e8.pdf").string()};
   for (const auto& file : files) std::ofstream(file) << "x";

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import * as C from "../src/bridge/shellClient";
 import { askYesNo, listenToFileDrops, onWindowClosing } from "../src/bridge/platform";
-import { MAX_MESSAGE_DEPTH, invoke, listen, nestingDepth } from "../src/bridge/transport";
+import { MAX_MESSAGE_DEPTH, MAX_REPLY_CHARS, invoke, listen, nestingDepth } from "../src/bridge/transport";
 import { confirmThen } from "../src/frame/confirm";
 import { truthApprove } from "../src/requests";
 import { ScriptedShell, ShellError, engineOk } from "./support/scriptedShell";
@@ -37,6 +37,28 @@ describe("transport", () => {
       await expect(invoke("ovix_engine_status")).rejects.toThrow("malformed reply from the desktop bridge for ovix_engine_status");
     }
   });
+
+  it("refuses a reply too large to read, saying how large, and reads one at the limit", async () => {
+    // A reply of `chars` characters in all: the envelope around a text of `fill`.
+    const reply = (chars: number, fill = "x") => {
+      const head = '{"ok":true,"value":"';
+      const tail = '"}';
+      return head + fill.repeat((chars - head.length - tail.length) / fill.length) + tail;
+    };
+    const answer = (text: string) => {
+      (window as unknown as { webkit: unknown }).webkit = { messageHandlers: { ovix: { postMessage: async () => text } } };
+      return invoke<string>("ovix_run", { req: { cmd: "truth.review" } });
+    };
+    expect(MAX_REPLY_CHARS).toBe(32_000_000);
+    expect((await answer(reply(MAX_REPLY_CHARS))).length).toBe(MAX_REPLY_CHARS - 22);
+    const refused = await answer(reply(MAX_REPLY_CHARS + 2)).catch((e: unknown) => e);
+    expect(refused).toBeInstanceOf(Error);
+    expect((refused as Error).message).toBe("This answer is too large to show in this window: 32.0 MB, and the window takes at most 32 MB.");
+    // The size is of the UTF-8 text: "è" is two bytes, "😀" (two characters) four.
+    await expect(answer(reply(MAX_REPLY_CHARS + 2, "è"))).rejects.toThrow("window: 64.0 MB, and");
+    await expect(answer(reply(MAX_REPLY_CHARS + 2, "😀"))).rejects.toThrow("window: 64.0 MB, and");
+    // Strings of 32 million characters take their time on a loaded machine.
+  }, 60_000);
 
   it("measures how deeply a value nests, without recursion and past shared or cyclic parts", () => {
     const chain = (depth: number) => {

@@ -1,7 +1,5 @@
 #include "services/platform_ocr/ocr_image_size.hpp"
 
-#include <leptonica/allheaders.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -9,6 +7,8 @@
 #include <cstring>
 #include <fmt/format.h>
 #include <memory>
+
+#include "services/platform_ocr/ocr_libraries.hpp"
 
 namespace ovix::services {
 namespace {
@@ -95,10 +95,12 @@ Result<ImageSize> read_bmp_size(std::FILE* file) {
 }  // namespace
 
 Result<ImageSize> read_image_size(const std::string& path) {
+  const auto libraries = ocr_libraries();
+  if (!libraries) return fail(libraries.error());
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) return fail(fmt::format("cannot open image: {}", std::strerror(errno)));
   l_int32 format = IFF_UNKNOWN;
-  if (findFileFormatStream(file.get(), &format) != 0 || format == IFF_UNKNOWN) {
+  if ((*libraries)->find_file_format_stream(file.get(), &format) != 0 || format == IFF_UNKNOWN) {
     return fail("unrecognised image format");
   }
   std::rewind(file.get());
@@ -109,7 +111,9 @@ Result<ImageSize> read_image_size(const std::string& path) {
   l_int32 height = 0;
   l_int32 bits_per_sample = 0;
   l_int32 samples_per_pixel = 0;
-  if (pixReadHeader(path.c_str(), nullptr, &width, &height, &bits_per_sample, &samples_per_pixel, nullptr) != 0 ||
+  if ((*libraries)
+              ->pix_read_header(path.c_str(), nullptr, &width, &height, &bits_per_sample, &samples_per_pixel,
+                                nullptr) != 0 ||
       width <= 0 || height <= 0) {
     return fail("unreadable image header");
   }

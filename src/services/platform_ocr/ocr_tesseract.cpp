@@ -1,9 +1,5 @@
-// The Linux text-recognition backend: Tesseract through its C++ API, images decoded by
-// Leptonica.
-#include <leptonica/allheaders.h>
-#include <tesseract/baseapi.h>
-#include <tesseract/resultiterator.h>
-
+// The Linux text-recognition backend: Tesseract through its C interface, images decoded by
+// Leptonica; both loaded with the first image (ocr_libraries.hpp).
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -15,15 +11,35 @@
 #include "checks/checks.hpp"
 #include "services/platform_ocr/ocr_engine.hpp"
 #include "services/platform_ocr/ocr_image_size.hpp"
+#include "services/platform_ocr/ocr_libraries.hpp"
 #include "text.hpp"
 
 namespace ovix::services {
 namespace {
 
 struct PixDeleter {
-  void operator()(Pix* pix) const { pixDestroy(&pix); }
+  const OcrLibraries* libraries;
+  void operator()(Pix* pix) const { libraries->pix_destroy(&pix); }
 };
 using PixPtr = std::unique_ptr<Pix, PixDeleter>;
+
+struct ApiDeleter {
+  const OcrLibraries* libraries;
+  void operator()(TessBaseAPI* api) const { libraries->api_delete(api); }
+};
+using ApiPtr = std::unique_ptr<TessBaseAPI, ApiDeleter>;
+
+struct IteratorDeleter {
+  const OcrLibraries* libraries;
+  void operator()(TessResultIterator* it) const { libraries->iterator_delete(it); }
+};
+using IteratorPtr = std::unique_ptr<TessResultIterator, IteratorDeleter>;
+
+struct TextDeleter {
+  const OcrLibraries* libraries;
+  void operator()(char* text) const { libraries->delete_text(text); }
+};
+using TextPtr = std::unique_ptr<char, TextDeleter>;
 
 // Tesseract keeps page coordinates in 16 bits and refuses a wider or taller image outright.
 constexpr std::uint32_t kMaxImageSide = 32767;
@@ -51,12 +67,13 @@ constexpr std::array<std::pair<std::string_view, const char*>, 14> kLocaleLangua
 }};
 
 // Tesseract and Leptonica report on standard error by default; this program writes no log.
-void quiet_libraries() {
+void quiet_libraries(const OcrLibraries& libraries) {
   static std::once_flag once;
-  std::call_once(once, [] {
-    setMsgSeverity(L_SEVERITY_NONE);
-    tesseract::TessBaseAPI api;  // debug_file is process-wide; set once, before any recognition
-    api.SetVariable("debug_file", "/dev/null");
+  std::call_once(once, [&libraries] {
+    libraries.set_msg_severity(L_SEVERITY_NONE);
+    // debug_file is process-wide; set once, before any recognition
+    const ApiPtr api(libraries.api_create(), ApiDeleter{&libraries});
+    libraries.api_set_variable(api.get(), "debug_file", "/dev/null");
   });
 }
 
@@ -85,15 +102,16 @@ std::vector<const char*> user_profile_data() {
   return data;
 }
 
-bool init_engine(tesseract::TessBaseAPI& api, const char* data) {
-  return api.Init(nullptr, data, tesseract::OEM_DEFAULT) == 0;
+bool init_engine(const OcrLibraries& libraries, TessBaseAPI* api, const char* data) {
+  return libraries.api_init(api, nullptr, data, tesseract::OEM_DEFAULT) == 0;
 }
 
 // English first; else the first of the user's languages whose data is installed.
-std::expected<std::string, OcrError> create_ocr_engine(tesseract::TessBaseAPI& api) {
-  if (init_engine(api, kEnglishData)) return std::string(kEnglishLabel);
+std::expected<std::string, OcrError> create_ocr_engine(const OcrLibraries& libraries, TessBaseAPI* api) {
+  if (init_engine(libraries, api, kEnglishData)) return std::string(kEnglishLabel);
   for (const char* data : user_profile_data()) {
-    if (std::string_view(data) != kEnglishData && init_engine(api, data)) return std::string(kOcrUserProfileLabel);
+    if (std::string_view(data) != kEnglishData && init_engine(libraries, api, data))
+      return std::string(kOcrUserProfileLabel);
   }
   return std::unexpected(
       OcrError{OcrError::Kind::no_language, 0, "no Tesseract language data for English or the user's languages"});
@@ -101,7 +119,7 @@ std::expected<std::string, OcrError> create_ocr_engine(tesseract::TessBaseAPI& a
 
 // Pictures and rules found by the layout analysis hold no text lines, as in Tesseract's own
 // text output.
-bool is_text_block(tesseract::PolyBlockType type) {
+bool is_text_block(TessPolyBlockType type) {
   switch (type) {
     case tesseract::PT_FLOWING_IMAGE:
     case tesseract::PT_HEADING_IMAGE:
@@ -124,7 +142,10 @@ std::mutex& ocr_recognition_lock() {
 
 std::expected<OcrLines, OcrError> recognize_image_file(const std::string& path) {
   std::lock_guard one_at_a_time(ocr_recognition_lock());
-  quiet_libraries();
+  const auto loaded = ocr_libraries();
+  if (!loaded) return std::unexpected(engine_error(loaded.error()));
+  const OcrLibraries& libraries = **loaded;
+  quiet_libraries(libraries);
   const auto size = read_image_size(path);
   if (!size) return std::unexpected(engine_error(size.error()));
   if (size->pixels > kMaxOcrImagePixels) {
@@ -145,28 +166,28 @@ std::expected<OcrLines, OcrError> recognize_image_file(const std::string& path) 
                  fmt::format("image too large for on-device OCR: {} bytes decoded, more than {} (try a smaller crop)",
                              size->decoded_bytes, kMaxOcrDecodedBytes)});
   }
-  PixPtr pix(pixRead(path.c_str()));
+  PixPtr pix(libraries.pix_read(path.c_str()), PixDeleter{&libraries});
   if (!pix) return std::unexpected(engine_error("cannot decode image"));
 
   // The image is decoded before any language is looked at, so an unreadable image fails first.
-  tesseract::TessBaseAPI api;
-  auto label = create_ocr_engine(api);
+  const ApiPtr api(libraries.api_create(), ApiDeleter{&libraries});
+  auto label = create_ocr_engine(libraries, api.get());
   if (!label) return std::unexpected(std::move(label.error()));
   // Whole-page layout analysis, as the tesseract program does by default: screenshots hold
   // columns, labels and values side by side.
-  api.SetPageSegMode(tesseract::PSM_AUTO);
-  api.SetImage(pix.get());
-  if (api.Recognize(nullptr) != 0) return std::unexpected(engine_error("recognition failed"));
+  libraries.api_set_page_seg_mode(api.get(), tesseract::PSM_AUTO);
+  libraries.api_set_image(api.get(), pix.get());
+  if (libraries.api_recognize(api.get(), nullptr) != 0) return std::unexpected(engine_error("recognition failed"));
 
   OcrLines result;
   result.label = std::move(*label);
   // The iterator walks results that `api` owns; declared after it, it is destroyed before it.
-  std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+  const IteratorPtr it(libraries.api_get_iterator(api.get()), IteratorDeleter{&libraries});
   if (it) {
     do {
-      if (it->Empty(tesseract::RIL_TEXTLINE) || !is_text_block(it->BlockType())) continue;
-      std::unique_ptr<char[]> raw(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
-      if (!raw) continue;
+      // An empty line (an image block, or the end) has no text.
+      const TextPtr raw(libraries.iterator_text(it.get(), tesseract::RIL_TEXTLINE), TextDeleter{&libraries});
+      if (!raw || !is_text_block(libraries.page_block_type(libraries.iterator_page(it.get())))) continue;
       std::string_view line(raw.get());
       // Tesseract ends each line with a line separator, and the last of a paragraph with a
       // paragraph separator too; neither belongs to the line.
@@ -175,7 +196,7 @@ std::expected<OcrLines, OcrError> recognize_image_file(const std::string& path) 
       if (!result.lines.empty()) result.text += '\n';
       result.lines.push_back(utf8_lossy(line));
       result.text += result.lines.back();
-    } while (it->Next(tesseract::RIL_TEXTLINE));
+    } while (libraries.iterator_next(it.get(), tesseract::RIL_TEXTLINE));
   }
   return result;
 }
@@ -183,8 +204,10 @@ std::expected<OcrLines, OcrError> recognize_image_file(const std::string& path) 
 std::string_view ocr_provider() { return "tesseract"; }
 
 std::vector<std::string> ocr_failure_notes(const OcrError& error) {
+  const auto libraries = ocr_libraries();
   return {
-      fmt::format("Tesseract OCR failed: {} (tesseract {})", error.message, tesseract::TessBaseAPI::Version()),
+      libraries ? fmt::format("Tesseract OCR failed: {} (tesseract {})", error.message, (*libraries)->version())
+                : fmt::format("Tesseract OCR failed: {}", error.message),
       error.kind == OcrError::Kind::no_language
           ? "OCR language data may be missing — install English OCR (the tesseract-ocr-eng package)"
           : "the image could not be read — try another screenshot",

@@ -95,8 +95,31 @@ export function nestingDepth(value: unknown, limit: number): number {
   return heights.get(value) ?? 1;
 }
 
+/**
+ * The largest reply the page reads, in characters of its JSON text. A larger one is refused
+ * before it is parsed: parsing and holding it would take the window's memory and time for
+ * longer than a user waits. The largest answers the page must take stay well below it: 100,000
+ * suggestions of Approve are about 29 MB, the status of a 200,000-person tree about 11 MB (its
+ * parse takes well under a second in the web view).
+ */
+export const MAX_REPLY_CHARS = 32_000_000;
+
+/** Megabytes (10^6 bytes) of a text in UTF-8, with one decimal. */
+function megabytes(text: string): string {
+  let bytes = text.length;
+  for (let i = 0; i < text.length; i++) {
+    const unit = text.charCodeAt(i);
+    if (unit >= 0xd800 && unit <= 0xdbff) i++; // a pair: 4 bytes for its 2 units
+    if (unit >= 0x80) bytes += unit >= 0x800 ? 2 : 1;
+  }
+  return (bytes / 1e6).toFixed(1);
+}
+
 function readReply(raw: unknown): unknown {
   if (typeof raw !== "string") return undefined;
+  if (raw.length > MAX_REPLY_CHARS) {
+    throw new Error(text("bridge.tooLarge", { size: megabytes(raw), limit: (MAX_REPLY_CHARS / 1e6).toFixed(0) }));
+  }
   try {
     return JSON.parse(raw) as unknown;
   } catch {
@@ -106,8 +129,8 @@ function readReply(raw: unknown): unknown {
 
 /**
  * Calls a command of the desktop program. Resolves with the command's answer; a command that
- * answers an error rejects with that error text (a string); a failure of the bridge itself
- * rejects with an Error.
+ * answers an error rejects with that error text (a string); a failure of the bridge itself, and
+ * a reply too large to read (MAX_REPLY_CHARS), rejects with an Error.
  */
 export async function invoke<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
   const handler = messageHandler();

@@ -167,57 +167,57 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
     <FrameActionsContext.Provider value={actions}>
       <ProjectContext.Provider value={projectId}>
         <StatusContext.Provider value={status}>
-      <div className="ovix-app" data-ovix-frame="ready" data-ovix-current={current} data-ovix-status-for={status.projectId}>
-        <header className="ovix-header">
-          <div className="ovix-header-inner">
-            <div className="flex items-center gap-2">
-              <ProductMark />
-              <div className="flex flex-col leading-tight">
-                <span className="ovix-heading text-lg font-bold">{t("brand.name")}</span>
-                <span className="text-[0.65rem] uppercase tracking-wider opacity-70">{t("brand.tagline")}</span>
-              </div>
-            </div>
-            <nav className="ovix-nav" aria-label={t("nav.mainAria")}>
-              {nav.bar.map((item) => (
-                <NavButton key={item.screen} item={item} onOpen={openScreen} />
-              ))}
-              {nav.more && (
-                <div className="relative" ref={moreRef}>
-                  <button
-                    type="button"
-                    className={`ovix-nav-btn ${nav.more.active ? "ovix-nav-active" : ""}`}
-                    aria-expanded={nav.more.open}
-                    aria-haspopup="menu"
-                    data-ovix-nav="more"
-                    onClick={() => setMoreOpen((o) => !o)}
-                  >
-                    {t("nav.more")}
-                  </button>
-                  {nav.more.open && (
-                    <div className="ovix-menu" role="menu" data-ovix-menu="more">
-                      {nav.more.items.map((item) => (
-                        <NavButton key={item.screen} item={item} onOpen={openScreen} role="menuitem" />
-                      ))}
-                      <p className="ovix-menu-hint">{nav.more.hint}</p>
+          <div className="ovix-app" data-ovix-frame="ready" data-ovix-current={current} data-ovix-status-for={status.projectId}>
+            <header className="ovix-header">
+              <div className="ovix-header-inner">
+                <div className="flex items-center gap-2">
+                  <ProductMark />
+                  <div className="flex flex-col leading-tight">
+                    <h1 className="ovix-heading text-lg font-bold">{t("brand.name")}</h1>
+                    <span className="text-[0.65rem] uppercase tracking-wider opacity-70">{t("brand.tagline")}</span>
+                  </div>
+                </div>
+                <nav className="ovix-nav" aria-label={t("nav.mainAria")}>
+                  {nav.bar.map((item) => (
+                    <NavButton key={item.screen} item={item} onOpen={openScreen} />
+                  ))}
+                  {nav.more && (
+                    <div className="relative" ref={moreRef}>
+                      <button
+                        type="button"
+                        className={`ovix-nav-btn ${nav.more.active ? "ovix-nav-active" : ""}`}
+                        aria-expanded={nav.more.open}
+                        aria-haspopup="menu"
+                        data-ovix-nav="more"
+                        onClick={() => setMoreOpen((o) => !o)}
+                      >
+                        {t("nav.more")}
+                      </button>
+                      {nav.more.open && (
+                        <div className="ovix-menu" role="menu" data-ovix-menu="more">
+                          {nav.more.items.map((item) => (
+                            <NavButton key={item.screen} item={item} onOpen={openScreen} role="menuitem" />
+                          ))}
+                          <p className="ovix-menu-hint">{nav.more.hint}</p>
+                        </div>
+                      )}
                     </div>
                   )}
-                </div>
-              )}
-            </nav>
-            {projectId !== "" && (
-              <span className="ovix-chip" title={t("nav.selectedProject")} data-ovix-project={projectId}>
-                {projectId}
-              </span>
-            )}
+                </nav>
+                {projectId !== "" && (
+                  <span className="ovix-chip" title={t("nav.selectedProject")} data-ovix-project={projectId}>
+                    {projectId}
+                  </span>
+                )}
+              </div>
+            </header>
+            <main className="ovix-main">
+              {PANE_ORDER.filter((id) => mounted.has(id)).map((id) => (
+                <Pane key={id} id={id} shown={id === current} Screen={screens[id]} />
+              ))}
+              {SCREENS[current].needsProject && projectId === "" && <ErrorLine text={t("frame.selectProjectOnHome")} />}
+            </main>
           </div>
-        </header>
-        <main className="ovix-main">
-          {PANE_ORDER.filter((id) => mounted.has(id)).map((id) => (
-            <Pane key={id} id={id} shown={id === current} Screen={screens[id]} />
-          ))}
-          {SCREENS[current].needsProject && projectId === "" && <ErrorLine text={t("frame.selectProjectOnHome")} />}
-        </main>
-      </div>
         </StatusContext.Provider>
       </ProjectContext.Provider>
     </FrameActionsContext.Provider>

@@ -4,6 +4,7 @@ export const engineTexts: Record<string, string> = {
   "bridge.unavailable": "The desktop bridge is not available in this window.",
   "bridge.malformedReply": "malformed reply from the desktop bridge for {cmd}",
   "bridge.tooDeep": "invalid IPC message: nested deeper than {limit} levels",
+  "bridge.tooLarge": "This answer is too large to show in this window: {size} MB, and the window takes at most {limit} MB.",
   "engine.unknownError": "unknown error",
   "engine.errorWithStderr": "{message}\n\n--- stderr ---\n{stderr}",
   "engine.missingTreeHint":

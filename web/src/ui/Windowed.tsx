@@ -100,6 +100,9 @@ function useWindow<T>(items: readonly T[], keyOf: (item: T, index: number) => st
   return { boxRef, virtualizer };
 }
 
+/** A cell fills its row's height (the lines under the cells meet) and centres what it holds. */
+const CELL: CSSProperties = { display: "flex", alignItems: "center" };
+
 function placed(start: number): CSSProperties {
   return { position: "absolute", top: 0, left: 0, width: "100%", transform: `translateY(${start}px)` };
 }
@@ -123,12 +126,10 @@ export interface WindowedListProps<T> extends DataAttributes {
   estimateSize: number;
   /** The space between entries, in px. */
   gap?: number;
-  /** Classes of the list; its layout (height and positions) is the component's. */
-  className?: string;
+  /** Classes of each entry; its position is the component's. */
   itemClassName?: string;
   /** The data-* attributes of an entry's element. */
   itemData?: (item: T) => DataAttributes;
-  "aria-label"?: string;
   /**
    * Names the list's place: a list removed and drawn again with the same key (while its
    * entries are read again, say) opens scrolled where it was.
@@ -143,18 +144,16 @@ export function WindowedList<T>({
   keyOf,
   estimateSize,
   gap = 0,
-  className,
   itemClassName,
   itemData,
   renderItem,
-  "aria-label": label,
   placeKey,
   ...data
 }: WindowedListProps<T>) {
   const { boxRef, virtualizer } = useWindow(items, keyOf, estimateSize, gap, placeKey);
   return (
     <div ref={boxRef} className="ovix-window" onFocus={onFocusIn} data-ovix-window="">
-      <ul role="list" aria-label={label} className={className} style={{ position: "relative", height: virtualizer.getTotalSize() }} {...data}>
+      <ul role="list" style={{ position: "relative", height: virtualizer.getTotalSize() }} {...data}>
         {virtualizer.getVirtualItems().map((v) => {
           const item = items[v.index] as T;
           return (
@@ -194,7 +193,6 @@ export interface WindowedTableProps<T> extends DataAttributes {
   columns: readonly WindowedColumn<T>[];
   className?: string;
   rowData?: (item: T) => DataAttributes;
-  "aria-label"?: string;
   /** One cell content per column. */
   renderCells: (item: T, index: number) => ReactNode[];
 }
@@ -212,14 +210,13 @@ export function WindowedTable<T>({
   className,
   rowData,
   renderCells,
-  "aria-label": label,
   ...data
 }: WindowedTableProps<T>) {
   const { boxRef, virtualizer } = useWindow(items, keyOf, estimateSize, 0);
-  const tracks: CSSProperties = { display: "grid", gridTemplateColumns: columns.map((c) => c.width).join(" "), alignItems: "center" };
+  const tracks: CSSProperties = { display: "grid", gridTemplateColumns: columns.map((c) => c.width).join(" ") };
   return (
     <div ref={boxRef} className="ovix-window ovix-window-table" onFocus={onFocusIn} data-ovix-window="">
-      <table role="table" aria-label={label} aria-rowcount={items.length + 1} className={className} style={{ display: "block" }} {...data}>
+      <table role="table" aria-rowcount={items.length + 1} className={className} style={{ display: "block" }} {...data}>
         <thead role="rowgroup" className="ovix-window-head" style={{ display: "block" }}>
           <tr role="row" aria-rowindex={1} style={tracks}>
             {columns.map((column, i) => (
@@ -243,7 +240,7 @@ export function WindowedTable<T>({
                 {...rowData?.(item)}
               >
                 {renderCells(item, v.index).map((cell, i) => (
-                  <td key={i} role="cell" className={columns[i]?.className} title={columns[i]?.title?.(item)}>
+                  <td key={i} role="cell" className={columns[i]?.className} title={columns[i]?.title?.(item)} style={CELL}>
                     {cell}
                   </td>
                 ))}
