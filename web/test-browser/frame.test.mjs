@@ -1,7 +1,18 @@
 // The production page in chromium, under the served policy, with a scripted desktop bridge.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { ScriptedShell, engineFail, engineOk, menuItems, navButtons, projectsListed, startHarness } from "./harness.mjs";
+import {
+  ScriptedShell,
+  engineFail,
+  engineOk,
+  lineOf,
+  menuItems,
+  navButtons,
+  openScreen,
+  paneOf,
+  projectsListed,
+  startHarness,
+} from "./harness.mjs";
 
 let harness;
 before(async () => {
@@ -244,6 +255,68 @@ describe("frame", () => {
     await page.locator('[data-ovix-pane="secrets"] [data-ovix-screen-body="secrets"]').waitFor({ state: "attached" });
     assert.equal(await page.locator('[data-ovix-pane="secrets"]').isVisible(), true);
     if (process.env.OVIX_SCREENSHOTS) await page.screenshot({ path: `${process.env.OVIX_SCREENSHOTS}/small.png` });
+    await page.close();
+  });
+
+  it("no screen scrolls sideways at 800 px, whatever the length of the names, labels and paths it shows", async () => {
+    const long = "Italia, Catanzaro, Stato Civile (Archivio di Stato), 1809-1942, Sellia Marina, Nati Matrimoni Morti Cittadinanze";
+    const path = `/home/me/OvixVault/projects/fam/share/dist/${"sellia-marina-".repeat(8)}`;
+    const id = "a".repeat(64);
+    const shell = new ScriptedShell();
+    shell.engine["project.list"] = projectsListed("fam", id);
+    shell.engine["find.plan"] = () =>
+      engineOk({
+        subjects: [
+          {
+            person: { name: `Giuseppe ${"Rossi".repeat(10)}`, surname: "Rossi", place: long, birth_year: 1895 },
+            open_urls: [{ label: long, url: "https://antenati.cultura.gov.it/?n=1" }],
+          },
+        ],
+      });
+    shell.engine["intake.list"] = () =>
+      engineOk({ project_id: "fam", items: [{ sha256: "ab".repeat(32), filename: `${"certificato_di_nascita_".repeat(6)}.jpg`, kind: "image", declared_tier: "primary" }] });
+    shell.engine["truth.review"] = () =>
+      engineOk([{ proposal_id: `prop_${"x".repeat(60)}`, xref: "@I1@", display_name: `Giuseppe ${"Rossi".repeat(12)}`, fact: { tag: "BIRT", date: "1895", place: long } }]);
+    shell.engine["vault.secret.registry"] = () => engineOk([{ secret_id: `sec_${"f".repeat(60)}`, person_xref: `@I${"1".repeat(40)}@`, kind: "ssn", last4: "6789" }]);
+    shell.engine["share.build"] = () => engineOk({ path });
+    shell.engine["share.accessStatus"] = () => engineOk({ gated: true, emails: [`${"giuseppe.rossi.".repeat(4)}@example-family-domain.org`], local_emails: [] });
+    shell.engine["share.cfCheck"] = () => engineOk({ ok: false, hint: "x".repeat(200) });
+    shell.commands.ovix_preview_local_dist = () => `http://127.0.0.1:41000/${"tree/".repeat(20)}`;
+    shell.commands.ovix_open_local_url = () => null;
+    shell.commands.ovix_preview_stop = () => null;
+    const { page } = await harness.open(shell, {
+      project: "fam",
+      status: { hasPeople: true, indiCount: 2, pendingProposals: 1 },
+      viewport: { width: 800, height: 600 },
+    });
+    const shows = {
+      home: () => paneOf(page, "home").locator(`[data-ovix-open-project="${id}"]`).waitFor(),
+      inbox: () => paneOf(page, "inbox").getByText("certificato_di_nascita_", { exact: false }).first().waitFor(),
+      approve: () => paneOf(page, "approve").locator("[data-ovix-proposal]").waitFor(),
+      tree: async () => {
+        await paneOf(page, "tree").getByRole("button", { name: "Build & open tree" }).click();
+        await lineOf(page, "tree", "status").waitFor();
+      },
+      research: () => paneOf(page, "research").getByRole("button", { name: `Open ${long}` }).waitFor(),
+      share: async () => {
+        await paneOf(page, "share").getByRole("button", { name: "Build & open tree" }).click();
+        await lineOf(page, "share", "status").waitFor();
+        await paneOf(page, "share").getByText("giuseppe.rossi.", { exact: false }).first().waitFor();
+      },
+      secrets: () => paneOf(page, "secrets").locator("[data-ovix-secret]").waitFor(),
+    };
+    for (const [screen, shown] of Object.entries(shows)) {
+      await openScreen(page, screen);
+      await shown();
+      // The collapsed parts open too: what they hold must fit as well.
+      await paneOf(page, screen).locator("details").evaluateAll((all) => all.forEach((d) => (d.open = true)));
+      const wide = await page.evaluate((pane) => {
+        const width = document.documentElement.clientWidth;
+        const past = [...document.querySelectorAll(`[data-ovix-pane="${pane}"] *`)].filter((e) => e.getBoundingClientRect().right > width + 0.5);
+        return { overflow: document.documentElement.scrollWidth - width, past: past.slice(0, 3).map((e) => `${e.tagName} ${e.textContent.slice(0, 60)}`) };
+      }, screen);
+      assert.deepEqual(wide, { overflow: 0, past: [] }, screen);
+    }
     await page.close();
   });
 });

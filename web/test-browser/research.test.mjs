@@ -193,7 +193,7 @@ describe("search links", () => {
     await page.close();
   });
 
-  it("the pipeline tools: match sends the sha lower-cased; the audit headline claims nothing", async () => {
+  it("the pipeline tools: match sends the sha lower-cased; the audit headline claims coverage only when the answer does", async () => {
     const shell = shellWithPlan();
     shell.engine["pipeline.match"] = () => engineOk({ candidates: [] });
     shell.engine["truth.audit-exhibits"] = () => engineOk({ claims: 3, uncovered: ["c2"] });
@@ -212,6 +212,40 @@ describe("search links", () => {
     await status(page).getByText("Exhibit audit").waitFor();
     assert.equal(await status(page).innerText(), "Exhibit audit — see the result below");
     assert.ok((await research(page).locator("[data-ovix-preview]").innerText()).includes('"uncovered"'));
+
+    shell.engine["truth.audit-exhibits"] = () => engineOk({ claims: 3, uncovered: [] });
+    await button(page, "Audit exhibits").click();
+    await status(page).getByText("Exhibit audit — all claims covered").waitFor();
+    assert.equal(shell.requestsOf("truth.audit-exhibits").length, 2);
+    await page.close();
+  });
+
+  it("long collection names wrap in their buttons at 800 px: the page never scrolls sideways", async () => {
+    const shell = shellWithPlan();
+    const name = "Italia, Catanzaro, Stato Civile (Archivio di Stato), 1809-1942, Sellia Marina, Nati Matrimoni Morti Cittadinanze";
+    const link = (n, ladder) => ({ label: `${name} · ${n}`, url: `https://antenati.cultura.gov.it/?n=${n}`, ladder });
+    shell.engine["find.plan"] = () =>
+      engineOk({
+        subjects: [
+          {
+            person: { name: "Giuseppe Rossi", surname: "Rossi", place: "Sellia Marina", birth_year: 1895 },
+            open_urls: [link(1, "browse"), link(2), link(3, "stato_civile_climb"), link(4, "stato_civile_year")],
+            next_action: { title: "Find the birth act", open_link_labels: [`${name} · 1`] },
+          },
+        ],
+      });
+    const { page } = await harness.open(shell, { project: "alpha", viewport: { width: 800, height: 600 } });
+    await openScreen(page, "research");
+    await status(page).getByText("Ready — click the first Open link").waitFor();
+    await research(page).getByText("Year-filtered Antenati (often empty after ~1865)").click();
+    const year = button(page, `Open ${name} · 4`);
+    await year.waitFor();
+    for (const shown of [button(page, `Open & check: ${name} · 1`), button(page, `Open ${name} · 2`), button(page, `Open & check: ${name} · 3`), year]) {
+      const box = await shown.boundingBox();
+      assert.ok(box.x + box.width <= 800, `${await shown.innerText()} ends at ${box.x + box.width}`);
+    }
+    const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+    assert.ok(overflow <= 0, `the page is ${overflow}px wider than the window`);
     await page.close();
   });
 

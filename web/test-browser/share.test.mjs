@@ -291,6 +291,27 @@ describe("share", () => {
     assert.equal(await lineOf(page, "share", "status").count(), 0);
     await page.close();
   });
+
+  it("a project changed while the preview runs stops it and leaves nothing naming it", async () => {
+    const shell = shareShell();
+    shell.engine["project.list"] = () => engineOk([{ project_id: "fam" }, { project_id: "other" }]);
+    shell.engine["share.build"] = () => engineOk({ path: FOLDER });
+    shell.commands.ovix_preview_local_dist = () => "http://127.0.0.1:42000/tree/";
+    shell.commands.ovix_open_local_url = () => null;
+    shell.commands.ovix_preview_stop = () => null;
+    const { page } = await openShare(shell);
+    await button(page, "Build & open tree").click();
+    await lineOf(page, "share", "status").getByText("Private tree opened · http://127.0.0.1:42000/tree/").waitFor();
+
+    await openScreen(page, "home");
+    await page.locator('[data-ovix-open-project="other"]').click();
+    await openScreen(page, "share");
+    await page.waitForFunction(() => document.querySelector('[data-ovix-share="built"]') === null);
+    assert.deepEqual(shell.callsOf("ovix_preview_stop").map((c) => c.args), [{ path: FOLDER }]);
+    assert.equal(await lineOf(page, "share", "status").count(), 0);
+    assert.equal(await button(page, "Stop preview").isDisabled(), true);
+    await page.close();
+  });
 });
 
 async function until(done) {

@@ -121,7 +121,7 @@ describe("tree", () => {
     await page.close();
   });
 
-  it("a project change stops the preview; a build that answers after it opens nothing", async () => {
+  it("a project change stops the preview and forgets it; a build that answers after it opens nothing", async () => {
     const shell = previewShell();
     shell.engine["project.list"] = projectsListed("fam", "other");
     shell.statusByProject.other = { hasPeople: true, indiCount: 1 };
@@ -133,6 +133,11 @@ describe("tree", () => {
     await paneOf(page, "tree").locator("#tree-project").selectOption("other");
     await page.waitForFunction(() => document.querySelector('[data-ovix-tree="opened"]') === null);
     assert.deepEqual(shell.callsOf("ovix_preview_stop").map((c) => c.args), [{ path: FOLDER }]);
+    // Nothing names the stopped server, and "Open again" has no folder of the previous project.
+    assert.equal(await lineOf(page, "tree", "status").count(), 0);
+    assert.equal(await paneOf(page, "tree").locator('[data-ovix-tree="built"]').count(), 0);
+    assert.equal(await button(page, "Open again").isDisabled(), true);
+    assert.equal(await button(page, "Show folder").isDisabled(), true);
 
     // A build for "other" still running when the project goes back to "fam".
     let finish;
@@ -147,8 +152,10 @@ describe("tree", () => {
     await button(page, "Build & open tree").waitFor();
     await page.waitForTimeout(100);
     assert.equal(shell.callsOf("ovix_preview_local_dist").length, 1, "the late build opened nothing");
-    assert.equal(await paneOf(page, "tree").locator('[data-ovix-tree="built"]').innerText(), FOLDER);
+    assert.equal(await paneOf(page, "tree").locator('[data-ovix-tree="built"]').count(), 0, "nor kept its folder");
     assert.equal(await paneOf(page, "tree").locator('[data-ovix-tree="opened"]').count(), 0);
+    assert.equal(await lineOf(page, "tree", "status").count(), 0);
+    assert.equal(await button(page, "Open again").isDisabled(), true);
     await page.close();
   });
 });

@@ -199,6 +199,7 @@ export const researchTexts: Record<string, string> = {
   "research.matchNeedsSha": "Match needs a 64-character sha256 from processed/{sha}/",
   "research.matchShown": "Match candidates (PROVISIONAL — review band only)",
   "research.auditShown": "Exhibit audit — see the result below",
+  "research.auditCovered": "Exhibit audit — all claims covered",
   "research.proposeNeeds": "Propose needs sha256 + candidate id from candidates.json",
   "research.candidateProposed": "Candidate proposed → pending packet (Approve required for truth.ged)",
   "research.checklistFailed": "Find checklist failed: {text}",

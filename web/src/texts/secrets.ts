@@ -32,6 +32,7 @@ export const secretsTexts: Record<string, string> = {
   "secrets.colKind": "Kind",
   "secrets.colLast4": "Last4",
   "secrets.colId": "Id",
+  "secrets.colActions": "Actions",
   "secrets.reveal": "Reveal…",
   "secrets.shortId": "{id}…",
 

@@ -23,10 +23,14 @@ const toneClass: Record<NonNullable<ActionButtonProps["tone"]>, string> = {
   link: "btn btn-sm btn-link px-1",
 };
 
+// A label longer than the row wraps inside the button (a collection's name, an address), which
+// then grows in height, instead of pushing the page wider than the window.
+const WRAPS = "h-auto min-h-(--size) max-w-full py-1 [overflow-wrap:anywhere]";
+
 /** A button of a screen's action row; type "button" unless told otherwise. */
 export function ActionButton({ busy = false, busyLabel, tone = "default", className, children, type, ...rest }: ActionButtonProps) {
   return (
-    <button type={type ?? "button"} className={`${toneClass[tone]} ${className ?? ""}`} aria-busy={busy || undefined} {...rest}>
+    <button type={type ?? "button"} className={`${toneClass[tone]} ${WRAPS} ${className ?? ""}`} aria-busy={busy || undefined} {...rest}>
       {busy && <Spinner />}
       {busy && busyLabel !== undefined ? busyLabel : children}
     </button>

@@ -1,9 +1,8 @@
 // The product mark: three stacked cards turned to the left, the front one with a tricolour band.
-import { text } from "../texts";
-
+// It stands beside the product's name, which says what it is: assistive technology skips it.
 export function ProductMark({ size = 28 }: { size?: number }) {
   return (
-    <svg width={size} height={size} viewBox="0 0 1024 1024" role="img" aria-label={text("brand.name")} className="shrink-0 rounded">
+    <svg width={size} height={size} viewBox="0 0 1024 1024" aria-hidden="true" className="shrink-0 rounded">
       <rect width="1024" height="1024" fill="#F5F2EB" />
       <g fill="#F5F2EB" stroke="#1A1C20" strokeWidth="40" strokeLinejoin="round">
         <rect x="300" y="200" width="440" height="580" rx="56" transform="rotate(-14 520 490)" />

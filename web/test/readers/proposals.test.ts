@@ -94,3 +94,25 @@ describe("person references", () => {
     expect(R.allRefsUnattached(["@HINT1@", "@I1@"])).toBe(false);
   });
 });
+
+describe("exhibit audit", () => {
+  it.each([
+    ["flag true", { all_covered: true }, true],
+    ["camelCase flag", { allCovered: true }, true],
+    ["no uncovered claim left", { claims: 3, uncovered: [] }, true],
+    ["uncovered counted as 0", { uncovered: 0 }, true],
+    ["every claim covered by count", { claims: 3, covered: 3 }, true],
+    ["the JSON after progress lines", { raw: 'auditing 3 claims…\n{"all_covered": true}' }, true],
+    ["one uncovered claim", { claims: 3, uncovered: ["c2"] }, false],
+    ["uncovered counted", { uncovered: 2 }, false],
+    ["fewer covered than claimed", { claims: 3, covered: 2 }, false],
+    ["the flag says so but a claim is uncovered", { all_covered: true, uncovered: ["c2"] }, false],
+    ["the flag false beats the counts", { all_covered: false, uncovered: [] }, false],
+    ["the flag as text is not the flag", { all_covered: "true" }, false],
+    ["claims alone say nothing", { claims: 3 }, false],
+    ["a plain text answer", { raw: "audit done" }, false],
+    ["nothing", undefined, false],
+  ])("auditAllCovered: %s", (_name, data, expected) => {
+    expect(R.auditAllCovered(data)).toBe(expected);
+  });
+});

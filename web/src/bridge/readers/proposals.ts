@@ -1,5 +1,6 @@
-// Proposals and evidence packets: "truth.review", "truth.packets", "truth.packet"; and the
-// engine's placeholders for a find that is not tied to a person yet.
+// Proposals and evidence packets: "truth.review", "truth.packets", "truth.packet",
+// "truth.audit-exhibits"; and the engine's placeholders for a find that is not tied to a person
+// yet.
 import { indentedJson, trimText } from "../../lib/text";
 import {
   firstPresent,
@@ -12,7 +13,7 @@ import {
   textOrNull,
   textOrNullIfPresent,
 } from "./fields";
-import { readList, unwrapRaw } from "./shapes";
+import { embeddedObject, readList, unwrapRaw } from "./shapes";
 
 export interface ProposalFact {
   tag: string;
@@ -128,4 +129,29 @@ export function isUnattachedRef(ref: string): boolean {
 
 export function allRefsUnattached(refs: readonly string[] | null | undefined): boolean {
   return !refs || refs.length === 0 || refs.every(isUnattachedRef);
+}
+
+/** A count the answer gives: a number as it is, a list by its length; undefined otherwise. */
+function countOf(value: unknown): number | undefined {
+  if (typeof value === "number" && Number.isFinite(value)) return value;
+  return Array.isArray(value) ? value.length : undefined;
+}
+
+/**
+ * Whether an exhibit audit says that every claim is covered: its flag `all_covered` (or
+ * `allCovered`) is true, or its count of `uncovered` claims (a list or a number) is 0, or its
+ * `covered` count reaches its `claims` count. Anything in the answer that says otherwise (the
+ * flag false, an uncovered claim, fewer covered than claimed) wins; an answer that says none of
+ * this is not read as covered.
+ */
+export function auditAllCovered(data: unknown): boolean {
+  const audit = embeddedObject(data);
+  if (!audit) return false;
+  const flag = firstPresent(audit, "all_covered", "allCovered");
+  const uncovered = countOf(audit.uncovered);
+  const claims = countOf(audit.claims);
+  const covered = countOf(audit.covered);
+  const byCounts = claims !== undefined && covered !== undefined ? covered >= claims : undefined;
+  if (flag === false || (uncovered !== undefined && uncovered > 0) || byCounts === false) return false;
+  return flag === true || uncovered === 0 || byCounts === true;
 }

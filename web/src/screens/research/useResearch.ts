@@ -4,6 +4,7 @@
 // before it came. A find's automatic proposal runs after that, without the busy flag.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import {
+  auditAllCovered,
   embeddedObject,
   readAnnotate,
   readCassetteRun,
@@ -405,20 +406,26 @@ export function useResearch() {
       showAnswer(pipelineHeadline(embeddedObject(response.data), withMatch), response.data);
     });
 
-  /** Sends one request and shows a good answer under a fixed headline. */
-  const simple = (key: string, send: (project: string) => Promise<EngineResponse>, headline: string, after?: () => void) =>
+  /** Sends one request and shows a good answer under its headline (fixed, or read from the answer). */
+  const simple = (
+    key: string,
+    send: (project: string) => Promise<EngineResponse>,
+    headline: string | ((data: unknown) => string),
+    after?: () => void,
+  ) =>
     run(key, async (project, isStale) => {
       const response = await send(project);
       if (isStale()) return;
       if (!response.ok) return refuse(response);
       after?.();
-      showAnswer(headline, response.data);
+      showAnswer(typeof headline === "string" ? headline : headline(response.data), response.data);
     });
 
   const pipelineStatusNow = () => simple("pipelineStatus", pipelineStatus, text("research.pipelineStatusShown"));
-  // The engine's audit answer has no field this page knows for "every claim covered", so the
-  // headline does not claim it: the answer itself is shown below it.
-  const auditExhibits = () => simple("audit", truthAuditExhibits, text("research.auditShown"));
+  // The headline says every claim is covered only when the answer says so; otherwise it claims
+  // nothing and the answer itself is shown below it.
+  const auditExhibits = () =>
+    simple("audit", truthAuditExhibits, (data) => text(auditAllCovered(data) ? "research.auditCovered" : "research.auditShown"));
 
   const matchOnly = () => {
     const sha = normalizeSha(stateRef.current.sha);

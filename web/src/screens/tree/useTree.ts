@@ -1,9 +1,11 @@
 // State, engine calls and late-answer guards of the Tree screen.
 //
 // The built folder and the opened address survive screen changes. A project change stops the
-// preview (the folder stays until the next build, so "Open again" serves it anew). Build and
-// reopen run one at a time; an answer that arrives after the project changed changes nothing,
-// and a preview it started is stopped again.
+// preview, so that no server keeps offering the family's data of a project the user has left;
+// the folder, the address and both lines go with it, so nothing names the stopped server and
+// "Open again" never serves the previous project. Build and reopen run one at a time; an answer
+// that arrives after the project changed changes nothing, and a preview it started is stopped
+// again.
 import { useEffect, useRef, useState } from "react";
 import { engineErrorText, withMissingTreeHint } from "../../bridge/engineTexts";
 import { readResultPath } from "../../bridge/readers";
@@ -31,10 +33,14 @@ export function useTree() {
   const [error, setError] = useState("");
   const [seenProject, setSeenProject] = useState(projectId);
 
-  // The preview is stopped on a project change (below): its address goes with it.
+  // The preview is stopped on a project change (below): what was built and said for the
+  // previous project goes with it.
   if (seenProject !== projectId) {
     setSeenProject(projectId);
+    setBuiltFolder(null);
     setOpened(null);
+    setStatusLine("");
+    setError("");
   }
 
   const latestFolder = useRef(builtFolder);
@@ -42,7 +48,8 @@ export function useTree() {
     latestFolder.current = builtFolder;
   });
 
-  // Counts project changes; leaving a project stops the preview of the folder built for it.
+  // Counts project changes; leaving a project stops the preview of the folder built for it (the
+  // cleanup runs before the effect above takes the new values, so it still sees that folder).
   const projectChanges = useRef(0);
   useEffect(() => {
     projectChanges.current += 1;

@@ -35,7 +35,10 @@ export function EvidencePanel({
           {t("approve.revealFolder")}
         </ActionButton>
       </div>
-      <pre className="max-h-72 overflow-auto rounded-md bg-base-200 p-2 text-xs">{view.json}</pre>
+      {/* It scrolls: the keyboard reaches it to scroll it. */}
+      <pre className="max-h-72 overflow-auto rounded-md bg-base-200 p-2 text-xs" tabIndex={0}>
+        {view.json}
+      </pre>
     </Panel>
   );
 }

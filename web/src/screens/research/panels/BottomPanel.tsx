@@ -18,7 +18,7 @@ export function BottomPanel({ m }: { m: ResearchModel }) {
         </div>
       )}
       {m.state.preview !== "" && (
-        <pre className="ovix-panel max-h-80 overflow-auto whitespace-pre-wrap break-words text-xs" data-ovix-preview>
+        <pre className="ovix-panel max-h-80 overflow-auto whitespace-pre-wrap break-words text-xs" tabIndex={0} data-ovix-preview>
           {m.state.preview}
         </pre>
       )}

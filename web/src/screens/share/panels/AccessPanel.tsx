@@ -150,7 +150,7 @@ export function AccessPanel({ share }: { share: ShareState }) {
         </ActionButton>
       </div>
       {share.planPreview !== null && (
-        <pre className="max-h-64 overflow-auto rounded bg-base-200 p-2 font-mono text-xs" data-ovix-share="plan">
+        <pre className="max-h-64 overflow-auto rounded bg-base-200 p-2 font-mono text-xs" tabIndex={0} data-ovix-share="plan">
           {share.planPreview}
         </pre>
       )}

@@ -18,6 +18,7 @@ export function SetupPanel({ setup, busy, onRefresh }: { setup: SetupStatus; bus
           <li key={row.label} className="flex flex-wrap items-baseline gap-x-2" data-ovix-setup-row={row.ok ? "ok" : "pending"}>
             <span
               className={`badge badge-sm ${row.ok ? "badge-success" : "badge-warning"}`}
+              role="img"
               aria-label={t(row.ok ? "share.rowOk" : "share.rowPending")}
             >
               {row.ok ? "✓" : "…"}

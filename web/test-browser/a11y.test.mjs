@@ -1,0 +1,448 @@
+// Accessibility of the built page: every screen, in the states a user meets (empty, with data,
+// with its error and status lines, menus and dialogs open, long lists scrolled), checked with
+// axe-core against the WCAG 2.1 A and AA rules and the rules on headings and landmarks, in the
+// light and the dark colour scheme. A failure lists every violation with where it is.
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { after, before, describe, it } from "node:test";
+import { ScriptedShell, engineFail, engineOk, lineOf, openScreen, paneOf, projectsListed, startHarness } from "./harness.mjs";
+import { PRODUCT_WEB_ORIGIN } from "./server.mjs";
+
+const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+
+/** WCAG 2.1 A and AA, and the structure rules that a screen reader's user navigates by. */
+const AXE_OPTIONS = {
+  runOnly: {
+    type: "tag",
+    values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"],
+  },
+  rules: {
+    "heading-order": { enabled: true },
+    "page-has-heading-one": { enabled: true },
+    "landmark-one-main": { enabled: true },
+    "landmark-unique": { enabled: true },
+    "landmark-no-duplicate-banner": { enabled: true },
+    "landmark-no-duplicate-main": { enabled: true },
+    "landmark-banner-is-top-level": { enabled: true },
+    "landmark-main-is-top-level": { enabled: true },
+    region: { enabled: true },
+    "empty-heading": { enabled: true },
+    "empty-table-header": { enabled: true },
+    "aria-dialog-name": { enabled: true },
+  },
+  resultTypes: ["violations"],
+};
+
+/**
+ * Where one of this page's own fixed texts and a rule disagree, the text is kept and the element
+ * is named here. Find's build button reads "Rebuild links" once links exist, and is named
+ * "Rebuild search links" for assistive technology; both texts are the system's own.
+ */
+const KEPT = [{ rule: "label-content-name-mismatch", target: 'button[aria-label="Rebuild search links"]' }];
+
+const kept = (rule, node) => KEPT.some((k) => k.rule === rule && node.target.join(" ") === k.target);
+
+let harness;
+before(async () => {
+  harness = await startHarness();
+});
+after(async () => {
+  await harness?.close();
+});
+
+/** One violation as a line of the failure: where, which rule, and what axe says of each element. */
+function describeViolation(state, scheme, v) {
+  const nodes = v.nodes.filter((n) => !kept(v.id, n)).map((n) => `      ${n.target.join(" ")}\n        ${n.failureSummary.split("\n").slice(1).join("; ").trim()}`);
+  return nodes.length === 0 ? null : `  [${state} · ${scheme}] ${v.id} (${v.impact}): ${v.help}\n${nodes.join("\n")}`;
+}
+
+/**
+ * Collects the violations of the states of one screen; `done()` fails with all of them at once.
+ * Transitions are turned off so that the colours axe reads are the ones the state settles on.
+ * Axe cannot read a text's background through a background image, so the two that the page
+ * paints are taken away while it checks: the page's faint glows (at most 8 % of a colour over the
+ * background; the muted text keeps 4.7:1 over the strongest), the buttons' texture (drawn at
+ * size 0 by this theme) and the drop-down lists' arrow.
+ */
+function checker(page) {
+  const found = [];
+  let ready = false;
+  return {
+    async check(state) {
+      if (!ready) {
+        await page.addStyleTag({ content: `*, *::before, *::after { transition: none !important; animation: none !important; }
+            body, .btn, .select { background-image: none !important; }` });
+        await page.evaluate(AXE_SOURCE);
+        ready = true;
+      }
+      for (const scheme of ["light", "dark"]) {
+        await page.emulateMedia({ colorScheme: scheme });
+        const violations = await page.evaluate((options) => window.axe.run(document, options).then((r) => r.violations), AXE_OPTIONS);
+        found.push(...violations.map((v) => describeViolation(state, scheme, v)).filter((line) => line !== null));
+      }
+      await page.emulateMedia({ colorScheme: "light" });
+    },
+    done() {
+      assert.ok(found.length === 0, `axe found ${found.length} violation(s):\n${found.join("\n")}`);
+    },
+  };
+}
+
+/** Opens every collapsed section of a screen, so that what it holds is checked too. */
+const openSections = (page, screen) =>
+  paneOf(page, screen).evaluate((pane) => {
+    for (const d of pane.querySelectorAll("details")) d.open = true;
+  });
+
+/** Waits until a screen shows its error line ("error") or its status line ("status"). */
+const ok = (page, screen, line) => lineOf(page, screen, line).waitFor();
+
+/** Resolves once `condition` holds (a recorded call), checked every 20 ms. */
+async function until(condition, limitMs = 10_000) {
+  const end = Date.now() + limitMs;
+  while (!condition()) {
+    if (Date.now() > end) throw new Error("timed out");
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+/** Scrolls a long list's box half-way down and waits until the entries there are drawn. */
+async function scrollHalfway(pane) {
+  const box = pane.locator("[data-ovix-window]");
+  const setSize = await box.evaluate((el) => {
+    el.scrollTop = (el.scrollHeight - el.clientHeight) / 2;
+    return Number(el.querySelector("[aria-setsize]").getAttribute("aria-setsize"));
+  });
+  await box.locator(`[aria-posinset="${Math.floor(setSize / 2)}"]`).waitFor();
+}
+
+/** Waits until no action of Find runs. */
+const findIdle = (pane) => pane.locator("[data-ovix-spinner]").waitFor({ state: "detached" });
+
+/** A find plan with two people; the second has a next action and links of every kind. */
+const FIND_PLAN = engineOk({
+  subject_count: 2,
+  paths: { playbook_dir: "/v/alpha/playbook" },
+  subjects: [
+    {
+      person: { name: "Maria Rossi", surname: "Rossi", place: "Lucca", birth_year: 1901 },
+      open_urls: [{ label: "Antenati · browse Lucca", url: "https://antenati.cultura.gov.it/?localita=Lucca", ladder: "browse" }],
+    },
+    {
+      person: { name: "Giuseppe Bianchi", surname: "Bianchi", place: "Bisacquino", birth_year: 1890 },
+      open_urls: [
+        { label: "Antenati · browse Bisacquino", url: "https://antenati.cultura.gov.it/?localita=Bisacquino", ladder: "browse" },
+        { label: "FamilySearch · Giuseppe Bianchi", url: "https://www.familysearch.org/search/record/results?q.surname=Bianchi" },
+        { label: "Ellis Island passengers", url: "https://heritage.statueofliberty.org/passenger?name=Bianchi" },
+        { label: "Nati 1865 · Bisacquino", url: "https://antenati.cultura.gov.it/?anno=1865", ladder: "stato_civile_climb" },
+        { label: "Nati 1890 · Bisacquino", url: "https://antenati.cultura.gov.it/?anno=1890", ladder: "stato_civile_year" },
+      ],
+      next_action: {
+        id: "birth",
+        title: "Find the birth act (1888–1892)",
+        why: "Births in Bisacquino are online for these years.",
+        years_window: "1888–1892",
+        certificate_types: ["birth act"],
+        actions: ["Open the Antenati browse link", "Pick Nati 1890"],
+        open_link_labels: ["Antenati · browse Bisacquino", "FamilySearch · Giuseppe Bianchi"],
+        done_when: "You have the act number",
+      },
+    },
+  ],
+});
+
+/** A citizenship checklist with a red flag and documents in three states. */
+const CHECKLIST = {
+  schema_version: 1,
+  pathway: { id: "JS_ADMIN_CONSULATE", title: "Jure sanguinis — consulate", venue: "Consulate" },
+  triage: { red_flags: [{ code: "RF_NAME", title: "Name mismatch", halt_admin: false }], soft_flags: [], disclaimer: "Not legal advice." },
+  documents: [
+    { doc_id: "DOC_US_MARRIAGE", title: "US marriage", status: "needed" },
+    { doc_id: "DOC_IT_BIRTH", title: "Italian birth act", filing_grade: true, requirement: "required", status: "ordered" },
+    { doc_id: "DOC_NATURALIZATION", title: "Naturalization record", status: "archived" },
+  ],
+  stages: [{ step: 1, title: "Collect", done_when: "all ordered" }],
+  paths: { playbook_dir: "/v/alpha/playbook", citizenship_md: "/v/alpha/playbook/CITIZENSHIP.md" },
+  find_context: { subject_count: 1 },
+};
+
+describe("accessibility", () => {
+  it("Home and the frame: empty, with projects, its lines, the engine banner, the update, the More menu", async () => {
+    const shell = new ScriptedShell();
+    shell.commands.ovix_engine_status = () => ({ ok: false, tier: "missing", via: null, program: null, error: "ovix not found" });
+    // A newer kit on the product's site: the update banner shows.
+    const manifest = `${PRODUCT_WEB_ORIGIN}/kit/latest.json`;
+    await harness.context.route(manifest, (route) =>
+      route.fulfill({ status: 200, contentType: "application/json", headers: { "Access-Control-Allow-Origin": "*" }, body: JSON.stringify({ version: "9.0.0", build: 99 }) }),
+    );
+    const { page } = await harness.open(shell);
+    await harness.context.unroute(manifest);
+    const a = checker(page);
+    const home = paneOf(page, "home");
+    await home.getByText("No projects yet — start with my-family above.").waitFor();
+    await page.locator("[data-ovix-engine-banner]").waitFor();
+    await page.locator("[data-ovix-update-banner]").waitFor();
+    await a.check("home: no projects, engine missing, update");
+
+    shell.commands.ovix_engine_status = undefined;
+    shell.engine["project.list"] = projectsListed("fam", "rossi", "bianchi");
+    await home.getByRole("button", { name: "Check again" }).click();
+    await page.locator("[data-ovix-engine-banner]").waitFor({ state: "detached" });
+    await home.getByRole("button", { name: "Refresh" }).click();
+    await home.locator('[data-ovix-open-project="fam"]').click();
+    await home.locator('[data-ovix-panel="who"]').waitFor();
+    await openSections(page, "home");
+    await ok(page, "home", "status");
+    await a.check("home: projects, a project chosen, status line");
+
+    await home.locator("#project-id").fill("Not An Id");
+    await home.locator("#project-id").press("Enter");
+    await ok(page, "home", "error");
+    await a.check("home: error line");
+
+    await page.locator('[data-ovix-nav="more"]').click();
+    await page.locator('[role="menu"]').waitFor();
+    await a.check("More menu open");
+    a.done();
+    await page.close();
+  });
+
+  it("Documents: empty, with files, a document open, a long paste, the assistive panel, its lines", async () => {
+    const shell = new ScriptedShell();
+    shell.engine["intake.list"] = () => engineOk({ items: [] });
+    shell.engine["intake.read"] = () => engineFail("no note yet");
+    shell.engine["find.plan"] = () => engineOk({ subjects: [] });
+    const { page } = await harness.open(shell, { project: "rossi" });
+    const a = checker(page);
+    await openScreen(page, "inbox");
+    const pane = paneOf(page, "inbox");
+    await pane.locator("[data-ovix-files]").getByText("Empty — save a note or add files.").waitFor();
+    await ok(page, "inbox", "status");
+    await a.check("documents: no files");
+
+    shell.engine["intake.list"] = () => engineFail("intake folder unreadable");
+    await pane.getByRole("button", { name: "Refresh list" }).click();
+    await ok(page, "inbox", "error");
+    await a.check("documents: listing failed, error line");
+
+    shell.engine["intake.list"] = () =>
+      engineOk({
+        items: [
+          { sha256: "aaa111", filename: "what-i-know.txt", kind: "text", declared_tier: "family_private" },
+          { sha256: "bbb222", filename: "Atto 1895.JPG", kind: "photo", declared_tier: "family_private" },
+        ],
+      });
+    // A link opened from Find with "Open & check" is waiting to be checked.
+    await page.evaluate(() =>
+      sessionStorage.setItem(
+        "ovix.assistiveFind.pending.v1",
+        JSON.stringify({ url: "https://antenati.cultura.gov.it/?q=Rossi", label: "Antenati · Rossi", projectId: "rossi", at: Date.now() }),
+      ),
+    );
+    await openScreen(page, "home");
+    await openScreen(page, "inbox");
+    await pane.getByRole("button", { name: "Refresh list" }).click();
+    await pane.locator('[data-ovix-file="bbb222"]').waitFor();
+    await pane.locator("[data-ovix-assistive]").waitFor();
+    await pane.locator('[data-ovix-file="bbb222"]').getByRole("button", { name: "What does this say?" }).click();
+    await pane.locator('[data-ovix-work="document"]').waitFor();
+    await pane.getByLabel("Paste FamilySearch or Ancestry result text").fill(`Maria Rossi\nBirth: 6 May 1895 in Sellia\n${"Notes from the parish. ".repeat(60)}`);
+    await pane.locator("[data-ovix-find-row]").waitFor();
+    await pane.getByLabel("Search in paste text").fill("parish");
+    await openSections(page, "inbox");
+    await a.check("documents: files, assistive panel, a document open, a long paste searched");
+    a.done();
+    await page.close();
+  });
+
+  it("Approve: empty, with suggestions and their evidence, its lines, a long queue scrolled", async () => {
+    const shell = new ScriptedShell();
+    let queue = [];
+    shell.engine["truth.review"] = () => queue;
+    shell.engine["truth.packet"] = () =>
+      engineOk({
+        packet_id: "ep_1",
+        person_refs: ["@I1@"],
+        claim: { fact: "BIRT", date: "1923", place: "Bari" },
+        portal: "antenati",
+        source: { ref: "ark:/12148/x1" },
+        path: "/v/fam/packets/ep_1",
+      });
+    queue = engineOk([]);
+    const people = Array.from({ length: 50 }, (_, i) => ({ name: `Giuseppe${i + 1} Rossi`, xref: `@I${i + 1}@` }));
+    const { page } = await harness.open(shell, { project: "fam", status: { hasPeople: true, people } });
+    const a = checker(page);
+    await openScreen(page, "approve");
+    const pane = paneOf(page, "approve");
+    await pane.locator('[data-ovix-queue-read="read"]').waitFor();
+    await a.check("approve: empty queue");
+
+    queue = engineFail("review folder unreadable");
+    await pane.getByRole("button", { name: "Refresh" }).click();
+    await ok(page, "approve", "error");
+    await a.check("approve: queue unread, error line");
+
+    queue = engineOk([
+      { proposal_id: "prop_new", creates_indi: true, display_name: "Anna Rossi", xref: "@I1@", fact: { tag: "BIRT", date: "12 MAR 1923", place: "Bari" }, evidence_packet_id: "ep_1" },
+      { proposal_id: "prop_rec", xref: "@I2@", fact: { tag: "DEAT", date: "1980" } },
+      { proposal_id: "prop_hint", xref: "@HINT3@", fact: { tag: "BIRT" } },
+    ]);
+    await pane.getByRole("button", { name: "Refresh" }).click();
+    await pane.locator('[data-ovix-proposal="prop_new"]').getByRole("button", { name: "View evidence" }).click();
+    await pane.locator("[data-ovix-evidence]").waitFor();
+    await ok(page, "approve", "status");
+    await a.check("approve: suggestions, evidence open, status line");
+
+    queue = engineOk(
+      Array.from({ length: 3000 }, (_, i) => ({ proposal_id: `prop_${i + 1}`, xref: `@I${(i % 50) + 1}@`, fact: { tag: "BIRT", date: "1890" }, evidence_packet_id: `ep_${i + 1}` })),
+    );
+    await pane.getByRole("button", { name: "Refresh" }).click();
+    await lineOf(page, "approve", "status").getByText("3000 suggestion(s) waiting").waitFor();
+    await scrollHalfway(pane);
+    await a.check("approve: a long queue scrolled half-way");
+    a.done();
+    await page.close();
+  });
+
+  it("Tree: an empty tree, a tree with people, its lines", async () => {
+    const shell = new ScriptedShell();
+    shell.engine["share.build"] = () => engineFail("no truth.ged yet");
+    shell.commands.ovix_preview_local_dist = () => "http://127.0.0.1:41000/tree/";
+    shell.commands.ovix_open_local_url = () => null;
+    const { page } = await harness.open(shell, { project: "fam", status: { pendingProposals: 1 } });
+    const a = checker(page);
+    await openScreen(page, "tree");
+    const pane = paneOf(page, "tree");
+    await pane.locator('[data-ovix-tree="empty"]').waitFor();
+    await a.check("tree: empty");
+
+    shell.statusByProject.fam = { hasPeople: true, indiCount: 3 };
+    await openScreen(page, "home");
+    await openScreen(page, "tree");
+    await pane.locator('[data-ovix-tree="empty"]').waitFor({ state: "detached" });
+    await pane.getByRole("button", { name: "Build & open tree" }).click();
+    await ok(page, "tree", "error");
+    await a.check("tree: people, error line");
+
+    shell.engine["share.build"] = () => engineOk({ path: "/v/fam/share/dist" });
+    await pane.getByRole("button", { name: "Build & open tree" }).click();
+    await ok(page, "tree", "status");
+    await pane.locator('[data-ovix-tree="opened"]').waitFor();
+    await a.check("tree: built and opened, status line");
+    a.done();
+    await page.close();
+  });
+
+  it("Find: before links, with links, its lines, the sample-line checklist, the citizenship checklist", async () => {
+    const shell = new ScriptedShell();
+    shell.engine["find.plan"] = () => engineOk({ subject_count: 0, subjects: [] });
+    shell.engine["citizenship.status"] = () => engineOk({ documents: [] });
+    shell.commands.ovix_open_research_url = () => {
+      throw "gio failed: no handler";
+    };
+    const { page } = await harness.open(shell, { project: "alpha", status: { hasPeople: true, people: [{ name: "Giuseppe Bianchi", xref: "@I1@" }] } });
+    const a = checker(page);
+    await openScreen(page, "research");
+    const pane = paneOf(page, "research");
+    await pane.locator("[data-ovix-screen-body]").waitFor();
+    await ok(page, "research", "error");
+    await findIdle(pane);
+    await openSections(page, "research");
+    await a.check("find: nobody to search for yet, error line, sections open");
+
+    shell.engine["find.plan"] = () => FIND_PLAN;
+    await pane.getByRole("button", { name: "Build search links" }).click();
+    await lineOf(page, "research", "status").getByText("Ready · 2 people", { exact: false }).waitFor();
+    await pane.getByRole("button", { name: "Open Ellis Island passengers" }).click();
+    await ok(page, "research", "error");
+    shell.engine["find.checklist"] = () => engineOk([{ id: "r1", text: "Nati 1890 · n. 12", label: "birth_register", action: "transkribus_queue", checks: { ok: true } }]);
+    await pane.getByRole("button", { name: "Check sample lines" }).click();
+    await pane.locator('[data-ovix-checklist-row="r1"]').waitFor();
+    await openSections(page, "research");
+    await a.check("find: links, sample lines, error and status lines");
+
+    shell.engine["citizenship.checklist"] = () => engineOk(CHECKLIST);
+    await pane.getByRole("button", { name: "Build citizenship checklist" }).click();
+    await pane.locator("[data-ovix-checklist-result]").waitFor();
+    await openSections(page, "research");
+    await a.check("find: citizenship checklist built");
+    a.done();
+    await page.close();
+  });
+
+  it("Share: before anything, its lines, invites, a built preview", async () => {
+    const shell = new ScriptedShell();
+    shell.engine["share.cfCheck"] = () => engineOk({ ok: false, hint: "wrangler login" });
+    shell.engine["share.accessStatus"] = () => engineOk({ gated: false, emails: [], local_emails: [], reason: "no_app" });
+    shell.engine["share.build"] = () => engineOk({ path: "/v/fam/share/dist" });
+    shell.engine["share.accessPlan"] = (req) => engineOk({ emails: req.args.emails, dry_run: true, domain: "ovix-fam.pages.dev" });
+    shell.commands.ovix_preview_local_dist = () => "http://127.0.0.1:41000/";
+    shell.commands.ovix_open_local_url = () => null;
+    const { page } = await harness.open(shell, { project: "fam", status: { hasPeople: true, indiCount: 2 } });
+    const a = checker(page);
+    await openScreen(page, "share");
+    const pane = paneOf(page, "share");
+    await until(() => shell.requestsOf("share.cfCheck").length > 0 && shell.requestsOf("share.accessStatus").length > 0);
+    await pane.locator('[data-ovix-setup-row="pending"]').first().waitFor();
+    await a.check("share: account not connected");
+
+    await pane.getByRole("button", { name: "Check first" }).click();
+    await ok(page, "share", "error");
+    await a.check("share: error line");
+
+    await pane.locator("#share-email").fill("anna@example.org");
+    await pane.locator("#share-email").press("Enter");
+    await pane.locator("#share-email").fill("marco@example.org");
+    await pane.locator("#share-email").press("Enter");
+    await pane.getByRole("button", { name: "Preview invite list" }).click();
+    await pane.locator('[data-ovix-share="plan"]').waitFor();
+    await pane.getByRole("button", { name: "Build & open tree" }).click();
+    await ok(page, "share", "status");
+    await pane.locator('[data-ovix-share="built"]').waitFor();
+    await a.check("share: invites, plan, preview built, status line");
+    a.done();
+    await page.close();
+  });
+
+  it("Secrets: no projects, the registry, the passphrase dialog, a revealed value, its lines", async () => {
+    const shell = new ScriptedShell();
+    shell.engine["project.list"] = () => engineOk([]);
+    shell.commands["plugin:dialog|message"] = () => "Yes";
+    shell.commands.ovix_issue_confirm_token = () => "tok-1";
+    shell.engine["vault.secret.registry"] = () =>
+      engineOk([
+        { secret_id: "sec_0123456789abcdef", person_xref: "@I1@", kind: "ssn", last4: "6789" },
+        { secret_id: "sec_ffff", person_xref: "@I2@", kind: "other", last4: "12" },
+      ]);
+    shell.engine["vault.secret.reveal"] = () => engineOk({ raw: "555336789" });
+    const { page } = await harness.open(shell);
+    const a = checker(page);
+    await openScreen(page, "secrets");
+    const pane = paneOf(page, "secrets");
+    await lineOf(page, "secrets", "status").getByText("No projects in vault", { exact: false }).waitFor();
+    await a.check("secrets: no projects");
+
+    shell.engine["project.list"] = () => engineFail("vault folder missing");
+    await pane.getByRole("button", { name: "Refresh projects" }).click();
+    await ok(page, "secrets", "error");
+    await a.check("secrets: error line");
+
+    shell.engine["project.list"] = () => engineOk([{ project_id: "fam" }, { project_id: "other" }]);
+    await pane.getByRole("button", { name: "Refresh projects" }).click();
+    await pane.locator('[data-ovix-secret="sec_ffff"]').waitFor();
+    await a.check("secrets: the registry");
+
+    await pane.locator('[data-ovix-secret="sec_0123456789abcdef"]').getByRole("button", { name: "Reveal…" }).click();
+    await page.locator("dialog[data-ovix-passphrase]").waitFor();
+    await a.check("secrets: passphrase dialog open");
+
+    await page.locator("dialog[data-ovix-passphrase] input").fill("horse battery staple");
+    await page.locator("dialog[data-ovix-passphrase] input").press("Enter");
+    await pane.locator("[data-ovix-secrets-revealed]").waitFor();
+    await ok(page, "secrets", "status");
+    await a.check("secrets: a value revealed, status line");
+    a.done();
+    await page.close();
+  });
+});
