@@ -189,12 +189,14 @@ TEST_F(Application, AnAnswerTooLargeForTheWindowIsRefusedWithOneLine) {
   json suggestions = json::array();
   for (int i = 1; i <= 140000; ++i) {
     const std::string n = std::to_string(i);
-    suggestions.push_back({{"proposal_id", "prop_" + n},
-                           {"xref", "@I" + n + "@"},
-                           {"display_name", "Giuseppe Maria Rossi del Vecchio " + n},
-                           {"evidence_packet_id", "ep_" + n},
-                           {"status", "pending"},
-                           {"fact", {{"tag", "BIRT"}, {"date", "12 MAR 1923"}, {"place", "Sellia Marina, Catanzaro, Calabria, Italia"}}}});
+    suggestions.push_back(
+        {{"proposal_id", "prop_" + n},
+         {"xref", "@I" + n + "@"},
+         {"display_name", "Giuseppe Maria Rossi del Vecchio " + n},
+         {"evidence_packet_id", "ep_" + n},
+         {"status", "pending"},
+         {"fact",
+          {{"tag", "BIRT"}, {"date", "12 MAR 1923"}, {"place", "Sellia Marina, Catanzaro, Calabria, Italia"}}}});
   }
   const json answers = {{"project list", {{"stdout", R"([{"project_id": "fam"}])"}}},
                         {"truth review", {{"stdout", suggestions.dump()}}}};

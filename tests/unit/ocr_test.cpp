@@ -488,14 +488,16 @@ TEST_F(Ocr, FallsBackToTheUsersLanguage) {
   EXPECT_EQ(none.value["provider"], "unavailable");
   EXPECT_EQ(notes_of(none), failure_notes_with("no Tesseract language data for English or the user's languages",
                                                OcrError::Kind::no_language));
-  EXPECT_EQ(notes_of(none).at(1), "OCR language data may be missing — install English OCR (the tesseract-ocr-eng package)");
+  EXPECT_EQ(notes_of(none).at(1),
+            "OCR language data may be missing — install English OCR (the tesseract-ocr-eng package)");
 }
 
 TEST_F(Ocr, OnlyMissingLanguageDataAdvisesInstallingIt) {
   // A damaged image with every language installed: the advice is about the image.
   InvokeClient driver(env());
-  for (const json& args : {json{{"imagePath", path("notes.png")}}, json{{"imageBase64", base64(read_file(path("notes.png")))}},
-                           json{{"imageBase64", base64(read_file(path("line.png")).substr(0, 60))}}}) {
+  for (const json& args :
+       {json{{"imagePath", path("notes.png")}}, json{{"imageBase64", base64(read_file(path("notes.png")))}},
+        json{{"imageBase64", base64(read_file(path("line.png")).substr(0, 60))}}}) {
     const auto answer = ocr(driver, args);
     ASSERT_TRUE(answer.ok) << answer.error;
     EXPECT_EQ(answer.value["provider"], "unavailable");
