@@ -8,7 +8,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libfmt-dev libbrotli-dev
   libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-ita
   libgtest-dev libgmock-dev
-  clang-format-16 clang-tidy-16
+  clang-format-22 clang-tidy-22
   nodejs npm chromium
   xvfb xauth dbus dbus-x11 fonts-dejavu-core curl libx11-dev libxtst-dev
 )

@@ -53,7 +53,7 @@ std::optional<std::string> decompress(std::string_view stored) {
 }
 
 template <class T>
-auto find_by_key(const std::vector<T>& sorted, std::string_view key, std::string_view T::*member) {
+auto find_by_key(const std::vector<T>& sorted, std::string_view key, std::string_view T::* member) {
   auto it = std::lower_bound(sorted.begin(), sorted.end(), key,
                              [member](const T& entry, std::string_view k) { return entry.*member < k; });
   return (it != sorted.end() && (*it).*member == key) ? it : sorted.end();

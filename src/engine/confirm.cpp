@@ -50,7 +50,7 @@ bool write_and_close(platform::UniqueFd file, std::string_view text) {
 // Creates the missing folders of `folder`, each readable by the user only.
 void create_private_folders(const std::filesystem::path& folder) {
   if (folder.empty()) return;
-  struct stat info {};
+  struct stat info{};
   if (::stat(folder.c_str(), &info) == 0) return;
   create_private_folders(folder.parent_path());
   ::mkdir(folder.c_str(), 0700);
@@ -61,7 +61,7 @@ void create_private_folders(const std::filesystem::path& folder) {
 Result<platform::UniqueFd> open_nonce_file(const std::string& path, platform::Access access) {
   auto file = platform::open_regular_file(path, platform::FinalLink::refuse, access);
   if (!file) return file;
-  struct stat info {};
+  struct stat info{};
   if (::fstat(file->get(), &info) != 0 || info.st_uid != ::geteuid()) return fail("not a file of this user");
   return file;
 }

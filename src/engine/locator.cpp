@@ -89,7 +89,7 @@ std::optional<std::string> home_folder() {
 }
 
 std::optional<std::string> find_uv() {
-  if (auto uv = checks::env_text("UV_BIN"); uv && is_executable_file(*uv)) return *uv;
+  if (auto uv = checks::env_text("UV_BIN"); uv && is_executable_file(*uv)) return uv;
   std::vector<std::string> candidates;
   for (const auto& folder : path_folders()) candidates.push_back(join(folder, "uv"));
   return first_executable(candidates);

@@ -66,7 +66,7 @@ Result<void> open_address(const std::string& uri) {
 Result<void> reveal_in_file_manager(const std::string& path) {
   GObjectPtr<GFile> item(g_file_new_for_path(path.c_str()));
   GCharPtr item_path(g_file_get_path(item.get()));
-  struct stat info {};
+  struct stat info{};
   if (!item_path || ::lstat(item_path.get(), &info) != 0) return fail(fmt::format("path not found: {}", path));
   GCharPtr item_uri(g_file_get_uri(item.get()));
   if (show_items(item_uri.get())) return {};

@@ -27,7 +27,7 @@ std::expected<UniqueFd, PrivateFileError> open_private_folder(const std::string&
   if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return os_failure(PrivateFileError::Step::folder);
   UniqueFd folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!folder) return os_failure(PrivateFileError::Step::folder);
-  struct stat info {};
+  struct stat info{};
   if (::fstat(folder.get(), &info) != 0) return os_failure(PrivateFileError::Step::folder);
   if (info.st_uid != ::geteuid()) {
     return std::unexpected(PrivateFileError{PrivateFileError::Step::foreign_folder, "belongs to another user", 0});

@@ -13,7 +13,7 @@ namespace ovix::platform {
 Result<UniqueFd> open_regular_file(const std::string& path, FinalLink link, Access access) {
   constexpr const char* kNotRegular = "not a regular file";
   // Looked at first, so that a device is not even opened (opening one may act on it).
-  struct stat info {};
+  struct stat info{};
   const int looked = link == FinalLink::follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
   if (looked != 0) return fail(std::strerror(errno));
   if (!S_ISREG(info.st_mode)) return fail(kNotRegular);
@@ -29,7 +29,7 @@ Result<UniqueFd> open_regular_file(const std::string& path, FinalLink link, Acce
 
 std::optional<std::string> read_at_most(int fd, std::size_t limit) {
   std::string content;
-  struct stat info {};
+  struct stat info{};
   if (::fstat(fd, &info) == 0 && info.st_size > 0) {
     if (static_cast<std::uint64_t>(info.st_size) > limit) return std::nullopt;
     content.reserve(static_cast<std::size_t>(info.st_size));

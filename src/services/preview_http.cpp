@@ -97,8 +97,8 @@ std::string_view reason_for(int status) {
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 421: return "Misdirected Request";
+    default: return "Error";
   }
-  return "Error";
 }
 
 // The words of a line, split at Unicode white space (a CR inside the line included).

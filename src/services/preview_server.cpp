@@ -121,7 +121,7 @@ void serve_request(int fd, const PreviewSite& site) {
   // holds no link, so a link put there meanwhile is refused.
   const UniqueFd file(::open(target.file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
   if (!file) return;  // unreadable: the connection closes without an answer
-  struct stat info {};
+  struct stat info{};
   if (::fstat(file.get(), &info) != 0) return;
   const PreviewFileKind kind = S_ISREG(info.st_mode)   ? PreviewFileKind::regular
                                : S_ISDIR(info.st_mode) ? PreviewFileKind::directory
@@ -250,8 +250,8 @@ bool is_passing_accept_error(int error) {
     case ENONET:
     case EHOSTUNREACH:
     case ENETUNREACH: return true;
+    default: return false;
   }
-  return false;
 }
 
 void accept_connections(const UniqueFd& listener, std::atomic<bool>& stop, const std::shared_ptr<Server>& server) {

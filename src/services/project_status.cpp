@@ -59,7 +59,7 @@ bool for_each_line(int fd, std::size_t limit, OnLine on_line) {
         hand_over(rest.substr(0, std::min(length, kMaxTreeLineBytes)));
       } else {
         if (line.size() < kMaxTreeLineBytes)
-          line.append(rest.data(), std::min(length, kMaxTreeLineBytes - line.size()));
+          line.append(rest.substr(0, std::min(length, kMaxTreeLineBytes - line.size())));
         carried = found == nullptr;  // the line goes on in the next piece
         if (carried) break;
         hand_over(line);
@@ -207,7 +207,7 @@ class PeopleScanner {
 bool read_people(const fs::path& tree_file, std::string& people, std::size_t& count) {
   const auto file = platform::open_regular_file(tree_file, platform::FinalLink::follow);
   if (!file) return false;
-  struct stat info {};
+  struct stat info{};
   if (::fstat(file->get(), &info) != 0 || static_cast<std::uint64_t>(info.st_size) > kMaxTreeFileBytes) return false;
   people.reserve(static_cast<std::size_t>(info.st_size) / 3);  // about what a tree's answer takes
   PeopleScanner scanner(people);

@@ -60,7 +60,7 @@ InvokeClient::~InvokeClient() {
   // Nothing escapes a destructor: a driver that cannot be finished is killed by the test's end.
   try {
     if (pid_ > 0) finish();
-  } catch (...) {
+  } catch (...) {  // NOLINT(bugprone-empty-catch): the test reports the driver it could not finish
   }
   if (out_fd_ >= 0) ::close(out_fd_);
   if (!err_path_.empty()) ::unlink(err_path_.c_str());

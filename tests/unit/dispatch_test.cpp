@@ -236,7 +236,9 @@ TEST(Dispatch, AStatusProbeThatWaitsHoldsNoOtherCommand) {
   }
   EXPECT_EQ(driver.wait(ids.back()).value["indiCount"], 1);
 
-  { std::ofstream release(pipe); }  // opens once the stand-in has opened its end; closing lets it go on
+  {
+    std::ofstream release(pipe);
+  }  // opens once the stand-in has opened its end; closing lets it go on
   const auto probed = driver.wait(probe);
   EXPECT_EQ(probed.value["tier"], "dev") << probed.raw_value;
   EXPECT_EQ(driver.arrival_order().back(), probe);

@@ -25,7 +25,7 @@ double now_seconds() {
 }
 
 unsigned mode_of(const std::string& path) {
-  struct stat info {};
+  struct stat info{};
   if (::stat(path.c_str(), &info) != 0) return 0;
   return info.st_mode & 0777;
 }

@@ -17,7 +17,7 @@ namespace {
 std::string notes_folder(const ScratchDir& tmp) { return tmp.str() + "/ovix-notes-" + std::to_string(::geteuid()); }
 
 unsigned mode_of(const std::string& path) {
-  struct stat info {};
+  struct stat info{};
   ::lstat(path.c_str(), &info);
   return info.st_mode & 07777;
 }

@@ -103,7 +103,7 @@ Result<ImageSize> read_image_size(const std::string& path) {
   if ((*libraries)->find_file_format_stream(file.get(), &format) != 0 || format == IFF_UNKNOWN) {
     return fail("unrecognised image format");
   }
-  std::rewind(file.get());
+  if (std::fseek(file.get(), 0, SEEK_SET) != 0) return fail(fmt::format("cannot read image: {}", std::strerror(errno)));
   if (format == IFF_GIF) return read_gif_size(file.get());
   if (format == IFF_BMP) return read_bmp_size(file.get());
   file.reset();
