@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, checks the C++ tree (scripts/lint.sh), and runs every test:
-# the page's own tests first, then the C++ tests (unit, command driver, application under Xvfb)
-# through ctest. At the end (also when a stage fails) it prints how long each stage took.
+# Installs what is missing, builds, then checks the C++ tree (scripts/lint.sh), runs the page's
+# own tests (web: lint, Vitest, browser tests) and the C++ tests through ctest (unit, command
+# driver, application under Xvfb). The three checks run side by side: each spends much of its
+# time waiting (for a browser, a window, a child program), so together they take little more
+# than the longest of them. Each one's output follows once all have ended, then how long every
+# stage took (also when one failed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,11 +15,15 @@ print_stages() {
   return "$status"
 }
 trap print_stages EXIT
-stage() {  # name command... : runs one stage and records its time
-  local name=$1 start=$SECONDS
+record() {  # name seconds status
+  stages+=("$(printf '%-6s %4ds%s' "$1" "$2" "$([[ $3 == 0 ]] || echo "  (failed)")")")
+}
+stage() {  # name command... : runs one stage in the foreground
+  local name=$1 start=$SECONDS status=0
   shift
-  "$@" || { stages+=("$(printf '%-10s %4ds  (failed)' "$name" $((SECONDS - start)))"); return 1; }
-  stages+=("$(printf '%-10s %4ds' "$name" $((SECONDS - start)))")
+  "$@" || status=$?
+  record "$name" $((SECONDS - start)) "$status"
+  return "$status"
 }
 
 page_tests() { [[ ! -f web/package.json ]] || (cd web && npm test); }
@@ -29,6 +36,27 @@ app_tests() {
 
 stage setup scripts/setup.sh
 stage build scripts/build.sh
-stage lint scripts/lint.sh
-stage page page_tests
-stage ctest app_tests
+
+logs=build/test-logs
+rm -rf "$logs" && mkdir -p "$logs"
+checks=(lint page ctest)
+declare -A command=([lint]=scripts/lint.sh [page]=page_tests [ctest]=app_tests) pid=()
+for name in "${checks[@]}"; do
+  (
+    start=$SECONDS status=0
+    "${command[$name]}" >"$logs/$name.log" 2>&1 || status=$?
+    echo "$status $((SECONDS - start))" >"$logs/$name.end"
+  ) &
+  pid[$name]=$!
+done
+failed=0
+for name in "${checks[@]}"; do
+  wait "${pid[$name]}" || true
+  [[ -s $logs/$name.end ]] || echo "1 0" >"$logs/$name.end"
+  read -r status seconds <"$logs/$name.end"
+  echo "==== $name (exit $status, ${seconds}s)"
+  cat "$logs/$name.log"
+  record "$name" "$seconds" "$status"
+  [[ $status == 0 ]] || failed=1
+done
+exit "$failed"

@@ -294,6 +294,19 @@ describe("Documents: what a document says", () => {
     await page.waitForFunction(() => document.querySelector('[data-ovix-work] input[value="Antonio Rossi"]'));
     assert.deepEqual(await fieldValues(page), ["Maria Assunta Rossi", "Cosenza", "1870", "Antonio Rossi"]);
     assert.equal(await pane(page).locator("[data-ovix-fill-hint]").textContent(), pasteHint);
+
+    // The next document opens while these fields still show: a paste made during its read
+    // writes over them, and the read leaves what the paste wrote.
+    let releaseNote = null;
+    shell.engine["intake.read"] = () => new Promise((resolve) => (releaseNote = () => resolve(engineFail("no note yet"))));
+    await pane(page).locator("[data-ovix-file]").nth(1).getByRole("button", { name: "What does this say?" }).click();
+    await pane(page).locator('[data-ovix-work="document"]').getByText("Atto 1895.JPG").waitFor();
+    await until(() => releaseNote !== null, "the note read of the second open");
+    await fillPaste(page, "Name: Anna Bruno\nBirth: 1902 in Sellia");
+    await page.waitForFunction(() => document.querySelector('[data-ovix-work] input[value="Anna Bruno"]'));
+    releaseNote();
+    await page.waitForFunction(() => !document.querySelector('[data-ovix-work] input[value="Antonio Rossi"]'));
+    assert.deepEqual(await fieldValues(page), ["Anna Bruno", "Sellia", "1902", ""]);
     assert.deepEqual(problems, []);
     await page.close();
   });

@@ -6,6 +6,7 @@
 import {
   defaultRangeExtractor,
   measureElement,
+  observeElementOffset,
   observeElementRect,
   useVirtualizer,
   type Range,
@@ -39,6 +40,18 @@ type Box = Virtualizer<HTMLDivElement, Element>;
 function observeShownRect(instance: Box, report: (rect: Rect) => void) {
   return observeElementRect(instance, (rect) => {
     if (rect.width > 0 || rect.height > 0) report(rect);
+  });
+}
+
+/**
+ * The box's scroll offset, as long as it is shown. A hidden box reads as scrolled to the top, and
+ * a scroll still on its way when the screen was left (a fling, a scroll into view) arrives after
+ * the hiding: the list keeps the place it had, so that it is drawn there when shown again.
+ */
+function observeShownOffset(instance: Box, report: (offset: number, isScrolling: boolean) => void) {
+  return observeElementOffset(instance, (offset, isScrolling) => {
+    const hidden = instance.scrollElement !== null && instance.scrollElement.getClientRects().length === 0;
+    report(hidden ? (instance.scrollOffset ?? offset) : offset, isScrolling);
   });
 }
 
@@ -81,6 +94,7 @@ function useWindow<T>(items: readonly T[], keyOf: (item: T, index: number) => st
     rangeExtractor,
     measureElement: measure,
     observeElementRect: observeShownRect,
+    observeElementOffset: observeShownOffset,
     // Until the box is measured (a list that arrives while its screen is hidden), as if it
     // were as tall as it may grow (.ovix-window).
     initialRect: { width: 0, height: Math.round(window.innerHeight * 0.7) },

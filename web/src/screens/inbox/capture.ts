@@ -13,6 +13,13 @@ export type FieldMarks = Readonly<Record<FieldKey, boolean>>;
 
 export const NO_MARKS: FieldMarks = { name: false, town: false, year: false, parents: false, notes: false };
 
+/** Every field that holds a value, marked as a fill's. */
+export function marksOfShown(fields: WorkFields): FieldMarks {
+  const marks = { ...NO_MARKS };
+  for (const key of FIELD_KEYS) marks[key] = !isBlank(fields[key]);
+  return marks;
+}
+
 /** A field the user edits is the user's from then on. */
 export function unmark(marks: FieldMarks, key: FieldKey): FieldMarks {
   return marks[key] ? { ...marks, [key]: false } : marks;
@@ -63,6 +70,8 @@ export type FillOutcome =
       ok: true;
       fields: WorkFields;
       marks: FieldMarks;
+      /** The fields this fill wrote a value of its own into (a subset of `marks`). */
+      wrote: FieldMarks;
       /** The one-generation-back text to remember, or null to keep the one remembered. */
       parents: string | null;
       parserNotes: string[];
@@ -118,10 +127,13 @@ export function fillFromText(input: FillInput, parse: (text: string) => PastedRe
       ? text("inbox.filledOcrCheck")
       : text("inbox.filledPasteCheck", { source })
     : text("inbox.filledPaste", { source });
+  const wrote = { ...NO_MARKS };
+  for (const key of FIELD_KEYS) wrote[key] = marks[key] && (!isBlank(suggestion[key]) || (key === "notes" && assistiveUsed));
   return {
     ok: true,
     fields,
     marks,
+    wrote,
     parents: isBlank(suggestion.parents) ? null : trimText(suggestion.parents),
     parserNotes,
     needsCheck,

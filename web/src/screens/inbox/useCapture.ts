@@ -113,7 +113,7 @@ export function useCapture(host: CaptureHost) {
       fillHint: outcome.fillHint,
       inline: "",
     }));
-    onFilled(outcome.marks);
+    onFilled(outcome.wrote);
     scrollToWork(since);
     return outcome;
   };

@@ -37,7 +37,7 @@ import {
   practiceExampleNote,
   saveNote,
 } from "../../workflow/savedNote";
-import { NO_MARKS, firstImagePath, unmark, type FieldMarks } from "./capture";
+import { NO_MARKS, firstImagePath, marksOfShown, unmark, type FieldMarks } from "./capture";
 import {
   EMPTY_FIELDS,
   FIELD_KEYS,
@@ -280,7 +280,9 @@ export function useInbox() {
     const current = () => open === docOpen.current && isCurrentProject(project);
     const since = newSinceOpen();
     sinceOpen.current = since;
-    setWork((w) => ({ ...w, selection: item.sha256, inline: "", fillHint: "" }));
+    // What is shown belongs to the document shown before, and this read replaces it: a fill made
+    // while the read runs may write over it as well.
+    setWork((w) => ({ ...w, selection: item.sha256, inline: "", fillHint: "", marks: marksOfShown(w.fields) }));
     scrollToWork();
     const cached = readDocCache(item.sha256);
     let fields: WorkFields = cached?.fields ?? EMPTY_FIELDS;
