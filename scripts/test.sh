@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, then checks the C++ tree (scripts/lint.sh), runs the page's
+# Installs what is missing, builds, checks the C++ tree (scripts/lint.sh), then runs the page's
 # own tests (web: lint, Vitest, browser tests) and the C++ tests through ctest (unit, command
-# driver, application under Xvfb). The three checks run side by side: each spends much of its
-# time waiting (for a browser, a window, a child program), so together they take little more
-# than the longest of them. Each one's output follows once all have ended, then how long every
-# stage took (also when one failed).
+# driver, application under Xvfb) side by side: both spend much of their time waiting (for a
+# browser, a window, a child program), so together they take little more than the longer of
+# the two, where the lint keeps every core busy on its own. The output of each follows once both
+# have ended, then how long every stage took (also when one failed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,11 +36,12 @@ app_tests() {
 
 stage setup scripts/setup.sh
 stage build scripts/build.sh
+stage lint scripts/lint.sh
 
 logs=build/test-logs
 rm -rf "$logs" && mkdir -p "$logs"
-checks=(lint page ctest)
-declare -A command=([lint]=scripts/lint.sh [page]=page_tests [ctest]=app_tests) pid=()
+checks=(page ctest)
+declare -A command=([page]=page_tests [ctest]=app_tests) pid=()
 for name in "${checks[@]}"; do
   (
     start=$SECONDS status=0

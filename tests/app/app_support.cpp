@@ -46,7 +46,9 @@ Child::~Child() {
 }
 
 bool Child::wait_for_output(std::string_view text, std::chrono::seconds limit) {
-  return read_until([&] { return run_.out.find(text) != std::string::npos; }, limit);
+  const auto found = [&] { return run_.out.find(text) != std::string::npos; };
+  read_until(found, limit);
+  return found();  // not when the program ended without writing it
 }
 
 std::optional<std::string> Child::wait_for_line(std::string_view prefix, std::chrono::seconds limit) {
@@ -97,7 +99,7 @@ bool Child::read_until(const std::function<bool()>& done, std::chrono::seconds l
 }
 
 ProgramRun run_desktop(const std::map<std::string, std::string>& env, const std::vector<std::string>& unset) {
-  return Child("ovix-desktop", {}, env, unset).finish(std::chrono::seconds(45));
+  return Child("ovix-desktop", {}, env, unset).finish(kWindowStep);
 }
 
 json hook_result(const std::string& out) {

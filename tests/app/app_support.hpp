@@ -53,7 +53,11 @@ class Child {
   ProgramRun run_;
 };
 
-// build/ovix-desktop run to its end (at most 45 seconds).
+// How long one step of the window may take, its start included: on a machine whose cores are all
+// busy a step that takes a second can take a minute. A step that never comes fails the test then.
+inline constexpr std::chrono::seconds kWindowStep{150};
+
+// build/ovix-desktop run to its end (at most kWindowStep).
 ProgramRun run_desktop(const std::map<std::string, std::string>& env, const std::vector<std::string>& unset);
 
 // The JSON of the test hook's result line, or null.

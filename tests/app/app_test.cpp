@@ -209,7 +209,7 @@ TEST_F(Application, AnAnswerTooLargeForTheWindowIsRefusedWithOneLine) {
   env["OVIX_FAKE_ANSWERS"] = (home_ / "answers.json").string();
   env["OVIX_VAULT_ROOT"] = (home_ / "OvixVault").string();
   // The fake engine reads its whole answers file on every run: give it time on a loaded machine.
-  const ProgramRun run = Child("ovix-desktop", {}, env).finish(std::chrono::seconds(150));
+  const ProgramRun run = Child("ovix-desktop", {}, env).finish(kWindowStep);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const json result = hook_result(run.out);
   ASSERT_TRUE(result.is_object()) << run.out << run.err;

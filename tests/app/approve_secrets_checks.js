@@ -2,13 +2,16 @@
 // tree on Approve (the test answers the native question with Yes once the title says
 // "ovix-test-asking"), then adds a secret on Secrets through the passphrase dialog.
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const waitFor = async (find, tries = 400) => {
-  for (let i = 0; i < tries; i++) {
+// Waits for the state `find` looks for, for as long as a loaded machine may need (the test's
+// own time limit ends a wait that never comes sooner).
+const waitFor = async (find, ms = 90000) => {
+  const end = Date.now() + ms;
+  for (;;) {
     const found = find();
     if (found) return found;
+    if (Date.now() > end) return null;
     await sleep(50);
   }
-  return null;
 };
 const pane = (id) => document.querySelector(`[data-ovix-pane="${id}"]`);
 const button = (root, label) => [...root.querySelectorAll("button")].find((b) => b.textContent === label) ?? null;
@@ -42,7 +45,7 @@ const add = button(card, "Add to tree");
 await waitFor(() => !add.disabled);
 document.title = "ovix-test-asking";
 add.click();
-await waitFor(() => statusOf("approve").startsWith("Added"), 1200);
+await waitFor(() => statusOf("approve").startsWith("Added"));
 result.approved = statusOf("approve");
 result.treeLink = button(pane("approve"), "See it on your tree →") !== null;
 result.queueAfter = pane("approve").querySelectorAll("[data-ovix-proposal]").length;
@@ -62,7 +65,7 @@ result.dialogTitle = dialog.querySelector("h3").textContent;
 result.dialogFocused = document.activeElement === dialog.querySelector('input[type="password"]');
 setValue(dialog.querySelector('input[type="password"]'), "app-passphrase-42");
 button(dialog, "Add secret").click();
-await waitFor(() => statusOf("secrets").endsWith("— 1 entry (last4 only)"), 600);
+await waitFor(() => statusOf("secrets").endsWith("— 1 entry (last4 only)"));
 result.secretStatus = statusOf("secrets");
 result.registry = [...secrets.querySelectorAll("[data-ovix-secret] td")].map((cell) => cell.textContent);
 const stored = (s) => Object.keys(s).map((k) => `${k}=${s.getItem(k)}`);

@@ -118,11 +118,11 @@ class SecretsClipboard : public Application {
   void reveal_and_copy(int n) {
     const std::string step = std::to_string(n);
     // The first step includes the window's start, which a busy machine makes slow.
-    ASSERT_TRUE(desktop_->wait_for_output("ovix-test-title secret-asking-" + step, std::chrono::seconds(90)))
+    ASSERT_TRUE(desktop_->wait_for_output("ovix-test-title secret-asking-" + step, kWindowStep))
         << desktop_->finish(std::chrono::seconds(5)).out;
     ASSERT_EQ(Child("ovix-x-input", {"dialog-key", "Ovix", "alt+y"}, {}).finish(std::chrono::seconds(30)).exit_code, 0)
         << desktop_->finish(std::chrono::seconds(5)).out;
-    ASSERT_TRUE(desktop_->wait_for_output("ovix-test-title secret-copy-ready-" + step, std::chrono::seconds(60)));
+    ASSERT_TRUE(desktop_->wait_for_output("ovix-test-title secret-copy-ready-" + step, kWindowStep));
     ASSERT_EQ(press("Return"), 0);
     ASSERT_TRUE(desktop_->wait_for_output("ovix-test-title secret-copied-" + step, std::chrono::seconds(30)))
         << desktop_->finish(std::chrono::seconds(5)).out;
@@ -133,7 +133,7 @@ class SecretsClipboard : public Application {
   void close_window() {
     ASSERT_TRUE(desktop_->wait_for_output("ovix-test-title secret-closing", std::chrono::seconds(30)));
     ASSERT_EQ(Child("ovix-x-input", {"close", "Ovix"}, {}).finish(std::chrono::seconds(30)).exit_code, 0);
-    const ProgramRun run = desktop_->finish(std::chrono::seconds(60));
+    const ProgramRun run = desktop_->finish(kWindowStep);
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_TRUE(hook_result(run.out).is_null()) << run.out;  // closed before the script ended
   }
@@ -185,12 +185,11 @@ TEST_F(Application, ApproveAndSecretsThroughTheRealWindow) {
   env["OVIX_CONFIRM_NONCE_PATH"] = (home_ / "nonces.json").string();
 
   Child desktop("ovix-desktop", {}, env);
-  ASSERT_TRUE(desktop.wait_for_output("ovix-test-title ovix-test-asking", std::chrono::seconds(45)))
-      << "the page never asked";
+  ASSERT_TRUE(desktop.wait_for_output("ovix-test-title ovix-test-asking", kWindowStep)) << "the page never asked";
   // The question bears the main window's title: answer the dialog, with its Yes button's mnemonic.
   const ProgramRun yes = Child("ovix-x-input", {"dialog-key", "Ovix", "alt+y"}, {}).finish(std::chrono::seconds(30));
   ASSERT_EQ(yes.exit_code, 0) << "the question box did not show: " << yes.err;
-  const ProgramRun run = desktop.finish(std::chrono::seconds(60));
+  const ProgramRun run = desktop.finish(kWindowStep);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const json result = hook_result(run.out);
   ASSERT_TRUE(result.is_object()) << run.out << run.err;

@@ -2,13 +2,16 @@
 // real key press (Return on the focused button, pressed by the test). The document title tells
 // the test where the script is; Escape ends it.
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const waitFor = async (find) => {
-  for (let i = 0; i < 600; i++) {
+// Waits for the state `find` looks for, for as long as a loaded machine may need (the test's
+// own time limit ends a wait that never comes sooner).
+const waitFor = async (find, ms = 90000) => {
+  const end = Date.now() + ms;
+  for (;;) {
     const found = find();
     if (found) return found;
+    if (Date.now() > end) return null;
     await sleep(50);
   }
-  return null;
 };
 const home = () => document.querySelector('[data-ovix-pane="home"]');
 const status = () => home()?.querySelector('[data-ovix-line="status"]')?.textContent ?? "";
@@ -29,5 +32,5 @@ result.fallback = home().querySelector("#support-report") !== null;
 // presses Escape.
 const escaped = new Promise((resolve) => window.addEventListener("keydown", (e) => e.key === "Escape" && resolve()));
 document.title = "home-copied";
-await Promise.race([escaped, sleep(30000)]);
+await Promise.race([escaped, sleep(150000)]);
 return result;

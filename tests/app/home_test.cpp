@@ -119,7 +119,7 @@ TEST_F(Application, HomeCopiesTheSupportReportToTheClipboard) {
   env["OVIX_BIN"] = std::string(OVIX_BUILD_DIR) + "/ovix-fake-engine";
   env["OVIX_FAKE_ANSWERS"] = answers.string();
   Child desktop("ovix-desktop", {}, env);
-  ASSERT_TRUE(desktop.wait_for_output("ovix-test-title home-copy-ready", std::chrono::seconds(40)));
+  ASSERT_TRUE(desktop.wait_for_output("ovix-test-title home-copy-ready", kWindowStep));
   // A real key press on the focused button: the user's own action, which the clipboard needs.
   const ProgramRun key = Child("ovix-x-input", {"key", "Ovix", "Return"}, {}).finish(std::chrono::seconds(30));
   ASSERT_EQ(key.exit_code, 0) << key.err;
@@ -127,7 +127,7 @@ TEST_F(Application, HomeCopiesTheSupportReportToTheClipboard) {
   const ProgramRun clipboard = Child("ovix-x-input", {"clipboard"}, {}).finish(std::chrono::seconds(30));
   // Escape ends the script.
   EXPECT_EQ(Child("ovix-x-input", {"key", "Ovix", "Escape"}, {}).finish(std::chrono::seconds(30)).exit_code, 0);
-  const ProgramRun run = desktop.finish(std::chrono::seconds(40));
+  const ProgramRun run = desktop.finish(kWindowStep);
   const json result = hook_result(run.out);
 
   const std::string report = "# Ovix support pack\n- engine_ok: true\n- via: OVIX_BIN";

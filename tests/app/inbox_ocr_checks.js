@@ -3,13 +3,16 @@
 // the image into the screenshot box and waits for its read; then tells the test where the box
 // stands (title "ovix-drop-at X Y"), where the test drops a second image, and waits for that read.
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const waitFor = async (find, ms = 20000) => {
-  for (let waited = 0; waited < ms; waited += 50) {
+// Waits for the state `find` looks for, for as long as a loaded machine may need (the test's
+// own time limit ends a wait that never comes sooner).
+const waitFor = async (find, ms = 90000) => {
+  const end = Date.now() + ms;
+  for (;;) {
     const found = find();
     if (found) return found;
+    if (Date.now() > end) return null;
     await sleep(50);
   }
-  return null;
 };
 
 const choose = await waitFor(() => document.querySelector('[data-ovix-open-project="rossi"]'));
@@ -38,7 +41,7 @@ try {
 } catch (err) {
   return {...result, error: `paste: ${err}`};
 }
-await waitFor(finished, 60000);
+await waitFor(finished);
 result.pasted = {status: status(), fields: fields(), needsCheck: Boolean(pane.querySelector('[data-ovix-work] input[type="checkbox"]'))};
 
 // A screenshot dropped on the box: it is read, not added to the documents. The box is brought
@@ -72,10 +75,10 @@ const dropSeen = new Promise((resolve) => {
 result.dropAt = dropAt;
 const firstName = result.pasted.fields[0];
 document.title = `ovix-drop-at ${dropAt.x} ${dropAt.y}`;
-result.drop = await Promise.race([dropSeen, sleep(60000).then(() => null)]);
+result.drop = await Promise.race([dropSeen, sleep(150000).then(() => null)]);
 result.movesBeforeDrop = movesBeforeDrop;
 if (!result.drop) return result;
-await waitFor(() => fields()[0] !== firstName && finished(), 60000);
+await waitFor(() => fields()[0] !== firstName && finished());
 result.dropped = {status: status(), fields: fields(), highlighted};
 result.files = pane.querySelector("[data-ovix-files] h3")?.textContent;
 return result;

@@ -91,8 +91,7 @@ TEST_F(Application, DocumentsReadsScreenshotsPastedAndDroppedOnTheOcrBox) {
   Child desktop("ovix-desktop", {}, env);
   // The page says where the screenshot box stands, right before the drag; the drag lets go there
   // (ovix-x-input ends its drag 15 and 10 pixels past the point it is given).
-  const std::optional<std::string> drop_at =
-      desktop.wait_for_line("ovix-test-title ovix-drop-at ", std::chrono::seconds(90));
+  const std::optional<std::string> drop_at = desktop.wait_for_line("ovix-test-title ovix-drop-at ", kWindowStep);
   int drop_x = -1, drop_y = -1;
   if (drop_at) std::istringstream(*drop_at) >> drop_x >> drop_y;
   if (drop_x >= 0 && drop_y >= 0) {
@@ -101,7 +100,7 @@ TEST_F(Application, DocumentsReadsScreenshotsPastedAndDroppedOnTheOcrBox) {
             .finish(std::chrono::seconds(30));
     ASSERT_EQ(drag.exit_code, 0) << drag.err;
   }
-  const ProgramRun run = desktop.finish(std::chrono::seconds(90));
+  const ProgramRun run = desktop.finish(kWindowStep);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const json result = hook_result(run.out);
   ASSERT_TRUE(result.is_object()) << run.out << run.err;

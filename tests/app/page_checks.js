@@ -4,7 +4,7 @@ const call = async (cmd, args = {}) => JSON.parse(await window.webkit.messageHan
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const root = document.getElementById("root");
-for (let i = 0; i < 100 && !(root && root.childElementCount > 0); i++) await sleep(50);
+for (const end = Date.now() + 90000; !(root && root.childElementCount > 0) && Date.now() < end; ) await sleep(50);
 
 const violations = [];
 document.addEventListener("securitypolicyviolation", (event) =>

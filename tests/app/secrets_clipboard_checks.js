@@ -5,13 +5,16 @@
 // "close" it waits for that at once. Each step tells the test through the document title and
 // goes on when the test presses Escape.
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const waitFor = async (find, tries = 400) => {
-  for (let i = 0; i < tries; i++) {
+// Waits for the state `find` looks for, for as long as a loaded machine may need (the test's
+// own time limit ends a wait that never comes sooner).
+const waitFor = async (find, ms = 90000) => {
+  const end = Date.now() + ms;
+  for (;;) {
     const found = find();
     if (found) return found;
+    if (Date.now() > end) return null;
     await sleep(50);
   }
-  return null;
 };
 const pane = (id) => document.querySelector(`[data-ovix-pane="${id}"]`);
 const button = (root, label) => [...root.querySelectorAll("button")].find((b) => b.textContent === label) ?? null;
@@ -57,14 +60,14 @@ const revealAndCopy = async (n) => {
   await waitFor(() => !reveal.disabled);
   document.title = `secret-asking-${n}`;
   reveal.click();
-  const dialog = await waitFor(() => document.querySelector("dialog[data-ovix-passphrase]"), 1200);
+  const dialog = await waitFor(() => document.querySelector("dialog[data-ovix-passphrase]"));
   if (!dialog) return `no passphrase dialog: ${statusOf("secrets")}`;
   setValue(dialog.querySelector('input[type="password"]'), "app-passphrase-42");
   button(dialog, "Reveal").click();
-  if (!(await waitFor(revealed, 600))) return `nothing revealed: ${statusOf("secrets")}`;
+  if (!(await waitFor(revealed))) return `nothing revealed: ${statusOf("secrets")}`;
   button(revealed(), "Copy (explicit)").focus();
   document.title = `secret-copy-ready-${n}`;
-  if (!(await waitFor(() => statusOf("secrets").startsWith("Copied once"), 600))) return "not copied";
+  if (!(await waitFor(() => statusOf("secrets").startsWith("Copied once")))) return "not copied";
   await told(`secret-copied-${n}`);
   return null;
 };
@@ -80,5 +83,5 @@ if (PLAN === "clear") {
 }
 // The test closes the window now, as the user does with the window manager's close button.
 document.title = "secret-closing";
-await sleep(60000);
+await sleep(150000);
 return {error: "the window was not closed"};

@@ -1,14 +1,17 @@
 // Runs inside the real page: chooses the project, opens the Tree screen and builds and opens the
 // private chart; then tells the test (through the document title) and waits until the test has
-// fetched the opened address and pressed Escape (or 30 s passed).
+// fetched the opened address and pressed Escape (or 150 s passed).
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const waitFor = async (find, tries = 400) => {
-  for (let i = 0; i < tries; i++) {
+// Waits for the state `find` looks for, for as long as a loaded machine may need (the test's
+// own time limit ends a wait that never comes sooner).
+const waitFor = async (find, ms = 90000) => {
+  const end = Date.now() + ms;
+  for (;;) {
     const found = find();
     if (found) return found;
+    if (Date.now() > end) return null;
     await sleep(50);
   }
-  return null;
 };
 const pane = () => document.querySelector('[data-ovix-pane="tree"]');
 const buttonNamed = (name) => [...(pane()?.querySelectorAll("button") ?? [])].find((b) => b.textContent === name);
@@ -37,5 +40,5 @@ const escaped = new Promise((resolve) => {
   window.addEventListener("keydown", (e) => e.key === "Escape" && resolve(), {once: false});
 });
 document.title = "ovix-tree-opened";
-await Promise.race([escaped, sleep(30000)]);
+await Promise.race([escaped, sleep(150000)]);
 return result;

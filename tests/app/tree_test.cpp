@@ -80,7 +80,8 @@ TEST_F(Application, TreeBuildOpensTheRealPreviewOfTheBuiltFolder) {
   env["OVIX_TEST_SCRIPT"] = checks_script("tree_checks.js");
   env["OVIX_TEST_SCREENSHOT"] = std::string(OVIX_BUILD_DIR) + "/app-test-tree.png";
   Child desktop("ovix-desktop", {}, env);
-  ASSERT_TRUE(desktop.wait_for_output("ovix-test-title ovix-tree-opened", std::chrono::seconds(40)));
+  ASSERT_TRUE(desktop.wait_for_output("ovix-test-title ovix-tree-opened", kWindowStep))
+      << desktop.finish(std::chrono::seconds(5)).out;
 
   // The opener was handed the preview address, and that address serves the folder's page while
   // the program runs.
@@ -98,7 +99,7 @@ TEST_F(Application, TreeBuildOpensTheRealPreviewOfTheBuiltFolder) {
 
   const ProgramRun key = Child("ovix-x-input", {"key", "Ovix", "Escape"}, {}).finish(std::chrono::seconds(30));
   EXPECT_EQ(key.exit_code, 0) << key.err;
-  const ProgramRun run = desktop.finish(std::chrono::seconds(40));
+  const ProgramRun run = desktop.finish(kWindowStep);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const json result = hook_result(run.out);
   ASSERT_TRUE(result.is_object()) << run.out << run.err;

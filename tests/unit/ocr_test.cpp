@@ -511,6 +511,29 @@ TEST_F(Ocr, OnlyMissingLanguageDataAdvisesInstallingIt) {
   EXPECT_TRUE(fs::is_empty(shot_folder()));
 }
 
+TEST_F(Ocr, LibrariesThatCannotBeLoadedAdviseInstallingTesseract) {
+  // The loader finds a broken Tesseract library first: the advice is about Tesseract itself,
+  // neither about the image nor about language data.
+  const fs::path libraries = dir_ / "broken-libraries";
+  fs::create_directories(libraries);
+  std::ofstream(libraries / OVIX_TESSERACT_SONAME) << "not a library";
+  auto with_libraries = env();
+  with_libraries.push_back("LD_LIBRARY_PATH=" + libraries.string());
+  InvokeClient driver(with_libraries);
+  for (const json& args :
+       {json{{"imagePath", path("line.png")}}, json{{"imageBase64", base64(read_file(path("line.png")))}}}) {
+    const auto answer = ocr(driver, args);
+    ASSERT_TRUE(answer.ok) << answer.error;
+    EXPECT_EQ(answer.value["provider"], "unavailable");
+    const auto notes = notes_of(answer);
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_TRUE(notes[0].starts_with("Tesseract OCR failed: cannot load Tesseract: ")) << notes[0];
+    EXPECT_EQ(notes[1], "Tesseract OCR may be missing — install it (the tesseract-ocr package)");
+  }
+  // The pasted image's temporary file went with the failed read.
+  EXPECT_TRUE(fs::is_empty(shot_folder()));
+}
+
 TEST_F(Ocr, TemporaryImagesAreOwnedAndExclusive) {
   const fs::path root = dir_ / "tmp-direct";
   fs::create_directories(root);

@@ -31,6 +31,7 @@ struct OcrLines {
 struct OcrError {
   enum class Kind {
     engine,           // the file, its decoding or the recognition failed
+    no_library,       // the OCR libraries could not be loaded
     no_language,      // no language data could be loaded: none for English or the user's languages
     image_too_large,  // past kMaxOcrImagePixels or kMaxOcrDecodedBytes; `message` says so
   };

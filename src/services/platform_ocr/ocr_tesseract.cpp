@@ -143,7 +143,7 @@ std::mutex& ocr_recognition_lock() {
 std::expected<OcrLines, OcrError> recognize_image_file(const std::string& path) {
   std::lock_guard one_at_a_time(ocr_recognition_lock());
   const auto loaded = ocr_libraries();
-  if (!loaded) return std::unexpected(engine_error(loaded.error()));
+  if (!loaded) return std::unexpected(OcrError{OcrError::Kind::no_library, 0, loaded.error()});
   const OcrLibraries& libraries = **loaded;
   quiet_libraries(libraries);
   const auto size = read_image_size(path);
@@ -210,6 +210,8 @@ std::vector<std::string> ocr_failure_notes(const OcrError& error) {
                 : fmt::format("Tesseract OCR failed: {}", error.message),
       error.kind == OcrError::Kind::no_language
           ? "OCR language data may be missing — install English OCR (the tesseract-ocr-eng package)"
+      : error.kind == OcrError::Kind::no_library
+          ? "Tesseract OCR may be missing — install it (the tesseract-ocr package)"
           : "the image could not be read — try another screenshot",
       "or paste website text instead",
   };
