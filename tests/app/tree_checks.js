@@ -39,6 +39,6 @@ const result = {
 const escaped = new Promise((resolve) => {
   window.addEventListener("keydown", (e) => e.key === "Escape" && resolve(), {once: false});
 });
-document.title = "ovix-tree-opened";
+document.title = `ovix-tree-opened ${JSON.stringify(result)}`;
 await Promise.race([escaped, sleep(150000)]);
 return result;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -80,14 +81,16 @@ TEST_F(Application, TreeBuildOpensTheRealPreviewOfTheBuiltFolder) {
   env["OVIX_TEST_SCRIPT"] = checks_script("tree_checks.js");
   env["OVIX_TEST_SCREENSHOT"] = std::string(OVIX_BUILD_DIR) + "/app-test-tree.png";
   Child desktop("ovix-desktop", {}, env);
-  ASSERT_TRUE(desktop.wait_for_output("ovix-test-title ovix-tree-opened", kWindowStep))
-      << desktop.finish(std::chrono::seconds(5)).out;
+  // The title carries the screen's lines once the build has answered.
+  const std::optional<std::string> lines = desktop.wait_for_line("ovix-test-title ovix-tree-opened ", kWindowStep);
+  ASSERT_TRUE(lines.has_value()) << desktop.finish(std::chrono::seconds(5)).out;
 
   // The opener was handed the preview address, and that address serves the folder's page while
   // the program runs.
   const std::string address = first_line(opener_log);
   const std::string prefix = "http://127.0.0.1:";
-  ASSERT_EQ(address.rfind(prefix, 0), 0u) << address;
+  ASSERT_EQ(address.rfind(prefix, 0), 0u) << address << "\nthe screen: " << *lines << "\nthe program's errors:\n"
+                                          << desktop.finish(std::chrono::seconds(5)).err;
   const std::size_t port_end = address.find('/', prefix.size());
   ASSERT_NE(port_end, std::string::npos) << address;
   EXPECT_EQ(address.substr(port_end), "/tree/");

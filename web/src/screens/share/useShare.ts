@@ -114,14 +114,16 @@ export function useShare() {
 
   // Counts project changes. Leaving a project stops its preview (the cleanup runs before the
   // effect above takes the new values, so it still sees the folder built for the old project).
+  // Only leaving counts, so an action taken before the screen's first effects ran is not stale.
   const projectChanges = useRef(0);
-  useEffect(() => {
-    projectChanges.current += 1;
-    return () => {
+  useEffect(
+    () => () => {
+      projectChanges.current += 1;
       const folder = latest.current.builtFolder;
       if (folder !== null) stopQuietly(folder);
-    };
-  }, [projectId]);
+    },
+    [projectId],
+  );
 
   // The login status of the current site name and project.
   const statusRead = useRef<{ key: string; seq: number } | null>(null);

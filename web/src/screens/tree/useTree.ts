@@ -50,14 +50,17 @@ export function useTree() {
 
   // Counts project changes; leaving a project stops the preview of the folder built for it (the
   // cleanup runs before the effect above takes the new values, so it still sees that folder).
+  // Only leaving counts: a click that comes before the screen's first effects have run (a busy
+  // machine draws the screen well before) is no older than the project it was made for.
   const projectChanges = useRef(0);
-  useEffect(() => {
-    projectChanges.current += 1;
-    return () => {
+  useEffect(
+    () => () => {
+      projectChanges.current += 1;
       const folder = latestFolder.current;
       if (folder !== null) stopQuietly(folder);
-    };
-  }, [projectId]);
+    },
+    [projectId],
+  );
 
   // Build and reopen: one at a time, also against a second click before the buttons redraw.
   const previewRunning = useRef(false);
