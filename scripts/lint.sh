@@ -34,16 +34,13 @@ fi
 
 [[ -f build/compile_commands.json ]] || { echo "lint: no build/compile_commands.json (run scripts/build.sh)" >&2; exit 2; }
 mkdir -p build/lint/passed
-# The compile database without the precompiled headers: they are GCC's, and every file includes
-# what it uses itself.
-sed -e 's| -Winvalid-pch -include [^ "]*/cmake_pch\.hxx||g' build/compile_commands.json >build/lint/compile_commands.json
 
 # The translation units of the project, and what every one of them depends on besides itself:
 # the checks, the tool, the project's headers. Left out: the generated page table, and the
 # GoogleTest case files (*_test.cpp), whose findings were the test macros' own and which would
 # double the time; their fixtures and helpers (tests/support, app_support.cpp) are checked.
 root=$(pwd)
-mapfile -t units < <(grep -o "\"file\": *\"$root/\(src\|tests\|bench\)/[^\"]*\"" build/lint/compile_commands.json |
+mapfile -t units < <(grep -o "\"file\": *\"$root/\(src\|tests\|bench\)/[^\"]*\"" build/compile_commands.json |
   sed -e 's/^"file": *"//' -e 's/"$//' | grep -v '_test\.cpp$' | sort -u)
 shared=$( { cat .clang-tidy; "$tidy" --version; git ls-files -z -- '*.hpp' | xargs -0 cat; } | sha256sum | cut -c1-64)
 
@@ -57,7 +54,7 @@ echo "lint: layout clean; clang-tidy on ${#pending[@]} of ${#units[@]} translati
 
 check_unit() {  # "file:key" -> the findings of one unit on failure
   local unit=${1%:*} key=${1##*:} out
-  if out=$("$tidy" -p build/lint --quiet "$unit" 2>&1); then
+  if out=$("$tidy" -p build --quiet "$unit" 2>&1); then
     touch "build/lint/passed/$key"
   else
     printf '%s\n' "$out" | grep -v -e '^[0-9]* warnings\? generated\.$' -e '^Suppressed [0-9]* warnings' \
