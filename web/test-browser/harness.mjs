@@ -236,9 +236,10 @@ export async function startHarness(dist = DIST, { kitServer } = {}) {
      * Opens the page with a scripted shell. Local storage may be seeded before the page starts;
      * `project` makes a project current at start (stored, listed by "project.list" unless the
      * shell already answers it, and answered by ovix_project_status with `status`); `path`
-     * names a test page ("/frame/").
+     * names a test page ("/frame/"); `prepare(page)` runs before the page is loaded (to add an
+     * init script or install a clock).
      */
-    async open(shell, { localStorage = {}, viewport, project, status = {}, path = "/index.html" } = {}) {
+    async open(shell, { localStorage = {}, viewport, project, status = {}, path = "/index.html", prepare } = {}) {
       if (project !== undefined) {
         localStorage = { "ovix.selectedProjectId": project, ...localStorage };
         if (shell.engine["project.list"] === DEFAULT_LISTING) shell.engine["project.list"] = projectsListed(project);
@@ -255,6 +256,7 @@ export async function startHarness(dist = DIST, { kitServer } = {}) {
       // The program answers with the JSON text of its reply object.
       await page.exposeFunction("__ovixShellCall", async (message) => JSON.stringify(await shell.handle(message)));
       await page.addInitScript(INIT_SCRIPT);
+      if (prepare) await prepare(page);
       await page.addInitScript((items) => {
         if (sessionStorage.getItem("__seeded")) return;
         sessionStorage.setItem("__seeded", "1");

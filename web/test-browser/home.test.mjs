@@ -46,6 +46,60 @@ const held = () => {
   return { handler: () => promise, answer };
 };
 
+/** Records what Home shows when it is first put on the page: its project rows and whether Refresh waits. */
+const FIRST_DRAWING_WATCH = `
+  new MutationObserver((_, observer) => {
+    const pane = document.querySelector('[data-ovix-pane="home"]');
+    if (!pane) return;
+    observer.disconnect();
+    const refresh = [...pane.querySelectorAll("button")].find((b) => b.textContent === "Refresh");
+    window.__homeFirstDrawn = {
+      rows: [...pane.querySelectorAll("[data-ovix-project-row]")].map((row) => row.dataset.ovixProjectRow),
+      refreshWaits: refresh ? refresh.disabled : null,
+    };
+  }).observe(document, { childList: true, subtree: true });
+`;
+
+// The pages of this part run on a clock of the test (it holds for every page of the browser
+// context), so they have a harness of their own.
+describe("Home: the first drawing", () => {
+  let clockHarness;
+  before(async () => {
+    clockHarness = await startHarness();
+  });
+  after(async () => {
+    await clockHarness?.close();
+  });
+
+  it("is drawn waiting while the listing is out, and with its projects at once when it answers in time", async () => {
+    const slow = new ScriptedShell();
+    const listing = held();
+    slow.engine["project.list"] = listing.handler;
+    const first = await clockHarness.open(slow, { prepare: (page) => page.addInitScript(FIRST_DRAWING_WATCH) });
+    assert.deepEqual(await first.page.evaluate(() => window.__homeFirstDrawn), { rows: [], refreshWaits: true });
+    listing.answer(engineOk([{ project_id: "rossi" }]));
+    await lineReads(first.page, "status", "1 project(s) on this computer");
+    assert.equal(await button(first.page, "Refresh").isEnabled(), true);
+    assert.equal(slow.requestsOf("project.list").length, 1);
+    await first.page.close();
+
+    // The page's clock stands still from here on: however slowly the answer comes, it is in time.
+    const quick = new ScriptedShell();
+    quick.engine["project.list"] = projectsListed("rossi", "greco");
+    const second = await clockHarness.open(quick, {
+      prepare: async (page) => {
+        await page.addInitScript(FIRST_DRAWING_WATCH);
+        await page.clock.install();
+        await page.clock.pauseAt(Date.now() + 60_000);
+      },
+    });
+    await lineReads(second.page, "status", "2 project(s) on this computer");
+    assert.deepEqual(await second.page.evaluate(() => window.__homeFirstDrawn), { rows: ["rossi", "greco"], refreshWaits: false });
+    assert.equal(quick.requestsOf("project.list").length, 1);
+    await second.page.close();
+  });
+});
+
 describe("Home: projects", () => {
   it("a first start: no projects, the start panel and the hints", async () => {
     const shell = new ScriptedShell();

@@ -11,6 +11,8 @@ interface ListCacheEntry {
   key: string;
   expiresAt: number | "pending";
   answer: Promise<EngineResponse>;
+  /** The answer, once it has come and was a listing. */
+  listed?: EngineResponse;
 }
 
 let listCache: ListCacheEntry | null = null;
@@ -34,14 +36,27 @@ export function listProjects(options: { fresh?: boolean } = {}): Promise<EngineR
   entry.answer.then(
     (response) => {
       if (listCache !== entry) return;
-      if (response.ok) entry.expiresAt = Date.now() + LIST_VALIDITY_MS;
-      else listCache = null;
+      if (response.ok) {
+        entry.expiresAt = Date.now() + LIST_VALIDITY_MS;
+        entry.listed = response;
+      } else listCache = null;
     },
     () => {
       if (listCache === entry) listCache = null;
     },
   );
   return entry.answer;
+}
+
+/**
+ * The kept listing of the current vault folder when it has answered and is still valid; undefined
+ * while it is out, after a refusal and once it has expired. Lets a screen draw the listing that
+ * has already come without waiting for another turn.
+ */
+export function answeredProjectListing(): EngineResponse | undefined {
+  const key = withVaultRoot({ cmd: "project.list", args: {} }).vaultRoot ?? "";
+  if (!listCache || listCache.key !== key || listCache.expiresAt === "pending" || listCache.expiresAt <= Date.now()) return undefined;
+  return listCache.listed;
 }
 
 export async function createProject(projectId: string): Promise<EngineResponse> {

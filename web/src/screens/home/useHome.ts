@@ -13,7 +13,7 @@ import { projectIdProblem } from "../../frame/projectId";
 import { copyWhenReady } from "../../lib/clipboard";
 import { currentPlatformTexts, deviceWord } from "../../lib/device";
 import { isBlank, trimText } from "../../lib/text";
-import { createProject, listProjects, truthImport } from "../../requests";
+import { answeredProjectListing, createProject, listProjects, truthImport } from "../../requests";
 import { readSettings, saveSelectedProject, saveVaultRoot } from "../../requests/pageSettings";
 import { text } from "../../texts";
 import { requestAutoFind } from "../../workflow/autoFind";
@@ -29,14 +29,20 @@ export function useHome() {
   const agent = currentPlatformTexts().userAgent;
   const device = deviceWord();
 
-  const [projects, setProjects] = useState<ProjectEntry[]>([]);
+  // The listing asked for before the first drawing (main.tsx) has usually answered by now: Home
+  // is then drawn with it at once, instead of a second time a moment later.
+  const [answered] = useState(() => {
+    const listing = answeredProjectListing();
+    return listing ? readProjects(listing.data) : null;
+  });
+  const [projects, setProjects] = useState<ProjectEntry[]>(() => answered ?? []);
   const [newProject, setNewProject] = useState("");
   const [vaultField, setVaultField] = useState(() => readSettings().vaultRoot);
   // A count, so that an action that reads the list again never ends the busy time of another.
-  // It starts at one: the listing of the first drawing is under way.
-  const [busyCount, setBusyCount] = useState(1);
+  // It starts at one while the listing of the first drawing is under way.
+  const [busyCount, setBusyCount] = useState(answered ? 0 : 1);
   const [error, setError] = useState<string | null>(null);
-  const [status, setStatus] = useState<string | null>(null);
+  const [status, setStatus] = useState<string | null>(() => (answered ? listingStatus(answered.length, device) : null));
   const [engine, setEngine] = useState<EngineStatus | null>(null);
   const [lastCheck, setLastCheck] = useState<UpdateCheckResult | null>(null);
   const [checking, setChecking] = useState(false);
@@ -106,7 +112,7 @@ export function useHome() {
     getEngineStatus().then(setEngine, (err: unknown) => setEngine({ ok: false, tier: "missing", error: failureText(err) }));
 
   const onMount = useEffectEvent(() => {
-    void applyListing(); // busy from the start (see busyCount)
+    if (!answered) void applyListing(); // busy from the start (see busyCount)
     void readEngine();
   });
   useEffect(() => onMount(), []);
