@@ -260,7 +260,36 @@ describe("frame", () => {
     await page.close();
   });
 
-  it("no screen scrolls sideways at 800 px, whatever the length of the names, labels and paths it shows", async () => {
+  it("on Linux sets every text in the desktop's own faces, naming none that it lacks", async () => {
+    const shell = new ScriptedShell();
+    shell.engine["project.list"] = projectsListed("fam");
+    const { page } = await harness.open(shell);
+    await paneOf(page, "home").locator('[data-ovix-open-project="fam"]').waitFor();
+    const faces = await page.evaluate(() => [...new Set([...document.querySelectorAll("body *")].map((e) => getComputedStyle(e).fontFamily))].sort());
+    assert.deepEqual(faces, ["monospace", "sans-serif", "serif"]);
+    await page.close();
+  });
+
+  it("what is scrolled to stops below the bar at the top, one row high or two", async () => {
+    const shell = new ScriptedShell();
+    const { page } = await harness.open(shell, { project: "fam", status: { hasPeople: true, indiCount: 2 } });
+    await openScreen(page, "inbox");
+    const heading = paneOf(page, "inbox").locator("h2").first();
+    for (const viewport of [
+      { width: 1024, height: 720 },
+      { width: 800, height: 600 },
+    ]) {
+      await page.setViewportSize(viewport);
+      await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+      await heading.evaluate((h) => h.scrollIntoView({ block: "start", behavior: "instant" }));
+      const [bar, shown] = await Promise.all([page.locator("header.ovix-header").boundingBox(), heading.boundingBox()]);
+      assert.ok(shown.y >= bar.y + bar.height - 0.5, `at ${viewport.width} px the heading starts at ${shown.y}, under the bar that ends at ${bar.y + bar.height}`);
+      assert.ok(shown.y <= bar.y + bar.height + 1, `at ${viewport.width} px the heading starts at ${shown.y}, not right below the bar`);
+    }
+    await page.close();
+  });
+
+  it("no screen scrolls sideways at 800 px, and no table cell spills into the next, whatever the length of the names, labels and paths it shows", async () => {
     const long = "Italia, Catanzaro, Stato Civile (Archivio di Stato), 1809-1942, Sellia Marina, Nati Matrimoni Morti Cittadinanze";
     const path = `/home/me/OvixVault/projects/fam/share/dist/${"sellia-marina-".repeat(8)}`;
     const id = "a".repeat(64);
@@ -279,7 +308,7 @@ describe("frame", () => {
       engineOk({ project_id: "fam", items: [{ sha256: "ab".repeat(32), filename: `${"certificato_di_nascita_".repeat(6)}.jpg`, kind: "image", declared_tier: "primary" }] });
     shell.engine["truth.review"] = () =>
       engineOk([{ proposal_id: `prop_${"x".repeat(60)}`, xref: "@I1@", display_name: `Giuseppe ${"Rossi".repeat(12)}`, fact: { tag: "BIRT", date: "1895", place: long } }]);
-    shell.engine["vault.secret.registry"] = () => engineOk([{ secret_id: `sec_${"f".repeat(60)}`, person_xref: `@I${"1".repeat(40)}@`, kind: "ssn", last4: "6789" }]);
+    shell.engine["vault.secret.registry"] = () => engineOk([{ secret_id: `sec_${"f".repeat(60)}`, person_xref: `@I${"1".repeat(40)}@`, kind: "alien_registration", last4: "6789" }]);
     shell.engine["share.build"] = () => engineOk({ path });
     shell.engine["share.accessStatus"] = () => engineOk({ gated: true, emails: [`${"giuseppe.rossi.".repeat(4)}@example-family-domain.org`], local_emails: [] });
     shell.engine["share.cfCheck"] = () => engineOk({ ok: false, hint: "x".repeat(200) });
@@ -315,9 +344,14 @@ describe("frame", () => {
       const wide = await page.evaluate((pane) => {
         const width = document.documentElement.clientWidth;
         const past = [...document.querySelectorAll(`[data-ovix-pane="${pane}"] *`)].filter((e) => e.getBoundingClientRect().right > width + 0.5);
-        return { overflow: document.documentElement.scrollWidth - width, past: past.slice(0, 3).map((e) => `${e.tagName} ${e.textContent.slice(0, 60)}`) };
+        const spilled = [...document.querySelectorAll(`[data-ovix-pane="${pane}"] [role="cell"]`)].filter((c) => c.scrollWidth > c.clientWidth + 1);
+        return {
+          overflow: document.documentElement.scrollWidth - width,
+          past: past.slice(0, 3).map((e) => `${e.tagName} ${e.textContent.slice(0, 60)}`),
+          spilled: spilled.slice(0, 3).map((c) => c.textContent.slice(0, 60)),
+        };
       }, screen);
-      assert.deepEqual(wide, { overflow: 0, past: [] }, screen);
+      assert.deepEqual(wide, { overflow: 0, past: [], spilled: [] }, screen);
     }
     await page.close();
   });

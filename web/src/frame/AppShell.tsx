@@ -155,6 +155,23 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
     };
   }, [moreOpen]);
 
+  // The bar stays at the top while the page scrolls, one row high or two when the window is
+  // narrow: whatever is scrolled to (by the keyboard's focus or by a screen) stops below it.
+  const headerRef = useRef<HTMLElement>(null);
+  useEffect(() => {
+    const header = headerRef.current;
+    if (!header) return;
+    const root = document.documentElement;
+    const follow = () => root.style.setProperty("--ovix-header-height", `${header.offsetHeight}px`);
+    follow();
+    const observer = new ResizeObserver(follow);
+    observer.observe(header);
+    return () => {
+      observer.disconnect();
+      root.style.removeProperty("--ovix-header-height");
+    };
+  }, []);
+
   // Every member is stable, so this is one object for the life of the frame.
   const actions = useMemo<FrameActions>(
     () => ({ setProject: setProjectId, openScreen, statusChanged, onFindOpened }),
@@ -168,7 +185,7 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
       <ProjectContext.Provider value={projectId}>
         <StatusContext.Provider value={status}>
           <div className="ovix-app" data-ovix-frame="ready" data-ovix-current={current} data-ovix-status-for={status.projectId}>
-            <header className="ovix-header">
+            <header className="ovix-header" ref={headerRef}>
               <div className="ovix-header-inner">
                 <div className="flex items-center gap-2">
                   <ProductMark />

@@ -114,8 +114,11 @@ function useWindow<T>(items: readonly T[], keyOf: (item: T, index: number) => st
   return { boxRef, virtualizer };
 }
 
-/** A cell fills its row's height (the lines under the cells meet) and centres what it holds. */
-const CELL: CSSProperties = { display: "flex", alignItems: "center" };
+/**
+ * A cell fills its row's height (the lines under the cells meet) and centres what it holds; a
+ * word longer than its column breaks where it must instead of running into the next cell.
+ */
+const CELL: CSSProperties = { display: "flex", alignItems: "center", minWidth: 0, overflowWrap: "anywhere" };
 
 function placed(start: number): CSSProperties {
   return { position: "absolute", top: 0, left: 0, width: "100%", transform: `translateY(${start}px)` };

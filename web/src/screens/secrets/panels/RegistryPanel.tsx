@@ -27,7 +27,7 @@ export function RegistryPanel({
 }) {
   const { t } = useLocale();
   const columns: WindowedColumn<SecretEntry>[] = [
-    { header: t("secrets.colPerson"), width: "minmax(0, 1fr)", className: "[overflow-wrap:anywhere]" },
+    { header: t("secrets.colPerson"), width: "minmax(0, 1fr)" },
     { header: t("secrets.colKind"), width: "minmax(3.5rem, 6rem)" },
     { header: t("secrets.colLast4"), width: "minmax(3.5rem, 5rem)" },
     { header: t("secrets.colId"), width: "minmax(6rem, 8rem)", title: (entry) => entry.secret_id },
