@@ -61,7 +61,7 @@ await waitFor(() => !button(form, "Add…").disabled);
 button(form, "Add…").click();
 const dialog = await waitFor(() => document.querySelector("dialog[data-ovix-passphrase]"));
 if (!dialog) return {...result, error: "no passphrase dialog", status: statusOf("secrets")};
-result.dialogTitle = dialog.querySelector("h3").textContent;
+result.dialogTitle = dialog.querySelector("h2").textContent;
 result.dialogFocused = document.activeElement === dialog.querySelector('input[type="password"]');
 setValue(dialog.querySelector('input[type="password"]'), "app-passphrase-42");
 button(dialog, "Add secret").click();

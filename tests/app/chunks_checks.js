@@ -36,7 +36,7 @@ document.querySelector('[data-ovix-nav="more"]')?.click();
 const secrets = await waitFor(() =>
   document.querySelector('[data-ovix-pane="secrets"]:not([hidden]) [data-ovix-screen-body="secrets"] [data-ovix-secrets-project]'));
 result.secretsDrawn = Boolean(secrets);
-result.secretsHeading = document.querySelector('[data-ovix-pane="secrets"] h2')?.textContent ?? null;
+result.secretsHeading = document.querySelector('[data-ovix-pane="secrets"] h1')?.textContent ?? null;
 result.homeHidden = document.querySelector('[data-ovix-pane="home"]')?.hidden ?? null;
 // Back to Home and again to Secrets: the same screen, kept.
 document.querySelector('[data-ovix-nav="home"]')?.click();

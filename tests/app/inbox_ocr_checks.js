@@ -29,7 +29,7 @@ if (!box) return {error: "no screenshot box"};
 const status = () => pane.querySelector("[data-ovix-ocr-status]")?.textContent ?? "";
 const fields = () => [...pane.querySelectorAll("[data-ovix-work] input:not([type=checkbox]), [data-ovix-work] textarea")].map((f) => f.value);
 const finished = () => /^(Screenshot read|OCR may be weak|Could not|Screenshot OCR)/.test(status());
-const result = {offered: box.getAttribute("tabindex") === "0", ocrTitle: pane.querySelector("[data-ovix-ocr] h3")?.textContent};
+const result = {offered: box.getAttribute("tabindex") === "0", ocrTitle: pane.querySelector("[data-ovix-ocr] h2")?.textContent};
 
 // A screenshot pasted into the box.
 box.focus();
@@ -80,5 +80,5 @@ result.movesBeforeDrop = movesBeforeDrop;
 if (!result.drop) return result;
 await waitFor(() => fields()[0] !== firstName && finished());
 result.dropped = {status: status(), fields: fields(), highlighted};
-result.files = pane.querySelector("[data-ovix-files] h3")?.textContent;
+result.files = pane.querySelector("[data-ovix-files] h2")?.textContent;
 return result;

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { after, before, describe, it } from "node:test";
-import { ScriptedShell, engineFail, engineOk, lineOf, openScreen, paneOf, projectsListed, startHarness } from "./harness.mjs";
+import { ScriptedShell, engineFail, engineOk, lineOf, openScreen, paneOf, projectsListed, startHarness, until } from "./harness.mjs";
 import { PRODUCT_WEB_ORIGIN } from "./server.mjs";
 
 const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
@@ -97,15 +97,6 @@ const openSections = (page, screen) =>
 
 /** Waits until a screen shows its error line ("error") or its status line ("status"). */
 const ok = (page, screen, line) => lineOf(page, screen, line).waitFor();
-
-/** Resolves once `condition` holds (a recorded call), checked every 20 ms. */
-async function until(condition, limitMs = 10_000) {
-  const end = Date.now() + limitMs;
-  while (!condition()) {
-    if (Date.now() > end) throw new Error("timed out");
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-}
 
 /** Scrolls a long list's box half-way down and waits until the entries there are drawn. */
 async function scrollHalfway(pane) {

@@ -13,6 +13,7 @@ import {
   projectsListed,
   settled,
   startHarness,
+  until,
 } from "./harness.mjs";
 
 let harness;
@@ -167,6 +168,10 @@ describe("frame", () => {
     await page.locator('[data-ovix-nav="inbox"]').click();
     const input = page.locator("#inbox-project");
     await page.waitForFunction(() => document.querySelector("#inbox-project")?.getAttribute("placeholder") === "Type the project name");
+    // The picker is held while the screen lists the stored project's files (after its note).
+    await page.waitForFunction(() => document.querySelector("#inbox-project")?.getAttribute("placeholder") === "Type the project name");
+    await until(() => shell.requestsOf("intake.list").length > 0, "the listing of the stored project");
+    await settled(page, shell);
     await input.fill("fam");
     await input.press("Enter");
     await page.locator('[data-ovix-project="fam"]').waitFor();
@@ -274,7 +279,7 @@ describe("frame", () => {
     const shell = new ScriptedShell();
     const { page } = await harness.open(shell, { project: "fam", status: { hasPeople: true, indiCount: 2 } });
     await openScreen(page, "inbox");
-    const heading = paneOf(page, "inbox").locator("h2").first();
+    const heading = paneOf(page, "inbox").locator("h1").first();
     for (const viewport of [
       { width: 1024, height: 720 },
       { width: 800, height: 600 },

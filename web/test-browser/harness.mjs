@@ -152,6 +152,15 @@ const INIT_SCRIPT = `
   } } };
 `;
 
+/** Resolves once `condition` holds (a recorded call, a released answer), checked every 20 ms. */
+export async function until(condition, what = "the condition", limitMs = 10_000) {
+  const end = Date.now() + limitMs;
+  while (!condition()) {
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
 /**
  * Waits until the page has taken every answer the shell gave and drawn what they changed: each
  * call the page made has reached the shell (a marker call sent after them has come back), every

@@ -4,7 +4,7 @@
 // change leaves behind.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { ScriptedShell, emitShellEvent, engineFail, engineOk, lineOf, openScreen, paneOf, projectsListed, settled, startHarness } from "./harness.mjs";
+import { ScriptedShell, emitShellEvent, engineFail, engineOk, lineOf, openScreen, paneOf, projectsListed, settled, startHarness, until } from "./harness.mjs";
 
 let harness;
 before(async () => {
@@ -48,15 +48,6 @@ const fieldValues = (page) =>
 const CARD = ["Maria Rossi", "Female", "Birth: 6 May 1895 in Sellia", "Father: Giuseppe Rossi", "Mother: Anna Bruno", "FamilySearch"].join("\n");
 const LABELLED = "Name: Maria Rossi\nBirth: 6 May 1895 in Sellia";
 const ASSISTIVE_KEY = "ovix.assistiveFind.pending.v1";
-
-/** Resolves once `condition` holds (a recorded call, a released answer), checked every 20 ms. */
-async function until(condition, what, limitMs = 10_000) {
-  const end = Date.now() + limitMs;
-  while (!condition()) {
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-}
 
 async function fillPaste(page, text) {
   await pane(page).getByLabel("Paste FamilySearch or Ancestry result text").fill(text);
@@ -117,12 +108,13 @@ describe("Documents: the file table while the listing is out or failed", () => {
     const { page, problems } = await openDocuments(shell);
     const files = pane(page).locator("[data-ovix-files]");
     await files.getByText("Loading files…").waitFor();
-    assert.equal(await files.locator("h3").textContent(), "Files");
+    assert.equal(await files.locator("h2").textContent(), "Files");
     assert.equal(await files.getByText("Empty — save a note or add files.").count(), 0);
 
+    await until(() => held.length === 1, "the first listing");
     held.shift()(engineFail("vault locked: run ovix vault unlock"));
     await files.getByText("Could not list the files: vault locked: run ovix vault unlock").waitFor();
-    assert.equal(await files.locator("h3").textContent(), "Files");
+    assert.equal(await files.locator("h2").textContent(), "Files");
     assert.equal(await files.getByText("Empty — save a note or add files.").count(), 0);
     assert.equal(await lineOf(page, "inbox", "error").textContent(), "vault locked: run ovix vault unlock");
 
@@ -131,7 +123,7 @@ describe("Documents: the file table while the listing is out or failed", () => {
     await until(() => held.length === 1, "the second listing");
     held.shift()(engineOk({ items: ITEMS }));
     await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox").waitFor();
-    assert.equal(await files.locator("h3").textContent(), "Files (2)");
+    assert.equal(await files.locator("h2").textContent(), "Files (2)");
     assert.equal(await files.locator("[data-ovix-file]").count(), 2);
     assert.equal(await lineOf(page, "inbox", "error").count(), 0);
     assert.deepEqual(problems, []);

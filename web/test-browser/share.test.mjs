@@ -4,7 +4,7 @@
 // preview stopped when the project changes.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { ScriptedShell, engineFail, engineOk, lineOf, openScreen, paneOf, settled, startHarness } from "./harness.mjs";
+import { ScriptedShell, engineFail, engineOk, lineOf, openScreen, paneOf, settled, startHarness, until } from "./harness.mjs";
 
 let harness;
 before(async () => {
@@ -352,7 +352,4 @@ describe("share, on the test's clock", () => {
   });
 });
 
-async function until(done) {
-  for (let i = 0; i < 100 && !done(); i++) await new Promise((resolve) => setTimeout(resolve, 50));
-  assert.ok(done(), "timed out");
-}
+

@@ -190,7 +190,7 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
                 <div className="flex items-center gap-2">
                   <ProductMark />
                   <div className="flex flex-col leading-tight">
-                    <h1 className="ovix-heading text-lg font-bold">{t("brand.name")}</h1>
+                    <p className="ovix-heading text-lg font-bold">{t("brand.name")}</p>
                     <span className="text-[0.65rem] uppercase tracking-wider opacity-70">{t("brand.tagline")}</span>
                   </div>
                 </div>

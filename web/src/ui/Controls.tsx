@@ -41,7 +41,7 @@ export function ActionButton({ busy = false, busyLabel, tone = "default", classN
 export function Panel({ heading, children, className, ...data }: { heading?: ReactNode; children?: ReactNode; className?: string; [data: `data-${string}`]: string | undefined }) {
   return (
     <section className={`ovix-panel flex flex-col gap-2 ${className ?? ""}`} {...data}>
-      {heading !== undefined && <h3 className="ovix-heading text-lg font-semibold">{heading}</h3>}
+      {heading !== undefined && <h2 className="ovix-heading text-lg font-semibold">{heading}</h2>}
       {children}
     </section>
   );
@@ -66,5 +66,17 @@ export function Collapsible({ summary, children, open, onToggle, className, ...d
       <summary className="cursor-pointer font-semibold">{summary}</summary>
       <div className="mt-2 flex flex-col gap-2">{children}</div>
     </details>
+  );
+}
+
+/**
+ * The shown screen's title: the page's one first-level heading. It takes the focus after a
+ * navigation (hence reachable by script, not by Tab).
+ */
+export function ScreenTitle({ children, className = "text-xl" }: { children: ReactNode; className?: string }) {
+  return (
+    <h1 className={`ovix-heading ${className}`} tabIndex={-1} data-ovix-screen-heading="">
+      {children}
+    </h1>
   );
 }

@@ -19,7 +19,7 @@ export function EvidencePanel({
   return (
     <Panel data-ovix-evidence="">
       <div className="flex flex-wrap items-center justify-between gap-2">
-        <h3 className="ovix-heading text-lg font-semibold [overflow-wrap:anywhere]">{view.heading}</h3>
+        <h2 className="ovix-heading text-lg font-semibold [overflow-wrap:anywhere]">{view.heading}</h2>
         <ActionButton onClick={onClose}>{t("approve.close")}</ActionButton>
       </div>
       <p className="[overflow-wrap:anywhere]">

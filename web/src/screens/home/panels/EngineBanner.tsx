@@ -79,7 +79,7 @@ export function EngineBanner({
   }
   return (
     <section className="ovix-banner ovix-banner-error flex flex-col gap-2 whitespace-normal" role="alert" data-ovix-engine-banner={variant}>
-      <h3 className="font-bold">{t("home.engineTitle")}</h3>
+      <h2 className="font-bold">{t("home.engineTitle")}</h2>
       {body}
       {details !== null && (
         <p className="whitespace-pre-wrap" data-ovix-engine-details>

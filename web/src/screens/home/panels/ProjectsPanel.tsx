@@ -28,7 +28,7 @@ export function ProjectsPanel({
   return (
     <Panel data-ovix-panel="projects">
       <div className="flex flex-wrap items-center justify-between gap-2">
-        <h3 className="ovix-heading text-lg font-semibold">{t("home.yourProjects")}</h3>
+        <h2 className="ovix-heading text-lg font-semibold">{t("home.yourProjects")}</h2>
         <ActionButton disabled={busy} onClick={onRefresh}>
           {t("home.refresh")}
         </ActionButton>

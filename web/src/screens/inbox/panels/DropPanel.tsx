@@ -83,7 +83,7 @@ export function DropPanel({
         }`}
         data-ovix-drop-box={view.dropHighlight ? "highlighted" : ""}
       >
-        <h3 className="ovix-heading text-lg font-semibold">{t("inbox.dropTitle")}</h3>
+        <h2 className="ovix-heading text-lg font-semibold">{t("inbox.dropTitle")}</h2>
         <p className="text-sm">{view.dropHint}</p>
         <div className="flex flex-wrap gap-2">
           <ActionButton tone="primary" disabled={view.addFilesDisabled} onClick={onAddFiles}>

@@ -1,4 +1,5 @@
 // The heading of the Documents screen, its lede, the project picker and where files are kept.
+import { ScreenTitle } from "../../../ui/Controls";
 import { useLocale } from "../../../frame/locale";
 import { ProjectPicker } from "../../../ui/ProjectPicker";
 
@@ -16,7 +17,7 @@ export function HeaderPanel({
   const { t } = useLocale();
   return (
     <header className="flex flex-col gap-2">
-      <h2 className="ovix-heading text-xl">{t("inbox.title")}</h2>
+      <ScreenTitle className="text-xl">{t("inbox.title")}</ScreenTitle>
       <p className="text-sm">
         {t("inbox.ledeStart")}
         <strong>{t("inbox.ledeReadScreenshot")}</strong>

@@ -76,7 +76,7 @@ export function WorkingPanel({
   const off = work.inputsDisabled;
   return (
     <section ref={panelRef} className="ovix-panel flex flex-col gap-2" data-ovix-work={work.isPaste ? "paste" : "document"}>
-      <h3 className="ovix-heading text-lg font-semibold">{t("inbox.workTitle")}</h3>
+      <h2 className="ovix-heading text-lg font-semibold">{t("inbox.workTitle")}</h2>
       <p className="text-sm">
         {work.isPaste ? (
           t("inbox.workPasteHint")

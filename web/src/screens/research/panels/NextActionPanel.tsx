@@ -60,7 +60,7 @@ export function NextActionPanel({ m, action, links, linkActions }: {
 }) {
   return (
     <section className="flex flex-col gap-2 rounded-box border border-primary/40 bg-base-200 p-3" data-ovix-panel="next-action">
-      <h4 className="font-semibold">{text("research.doThisNext")}</h4>
+      <h3 className="font-semibold">{text("research.doThisNext")}</h3>
       <strong>{action.title}</strong>
       {action.why !== "" && <p className="text-sm">{action.why}</p>}
       {action.yearsWindow !== "" && (

@@ -9,9 +9,9 @@ function PracticeRun({ m }: { m: ResearchModel }) {
   const { state, actions, busy, isRunning } = m;
   return (
     <section className="flex flex-col gap-2" data-ovix-panel="practice-run">
-      <h4 className="font-semibold">
+      <h3 className="font-semibold">
         {text("research.practiceTitle")} <span className="badge badge-sm badge-outline">{text("research.practiceBadge")}</span>
-      </h4>
+      </h3>
       <p className="text-sm">{text("research.practiceHint")}</p>
       <label htmlFor="research-limit" className="text-sm font-semibold">
         {text("research.limitLabel")}
@@ -41,7 +41,7 @@ function OneSource({ m }: { m: ResearchModel }) {
   const { state, actions, busy, isRunning, view } = m;
   return (
     <section className="flex flex-col gap-2" data-ovix-panel="one-source">
-      <h4 className="font-semibold">{text("research.oneSourceTitle")}</h4>
+      <h3 className="font-semibold">{text("research.oneSourceTitle")}</h3>
       <p className="text-sm">{text("research.oneSourceHint")}</p>
       <label htmlFor="research-portal" className="text-sm font-semibold">
         {text("research.sourceLabel")}
@@ -102,7 +102,7 @@ function ItalianHints({ m }: { m: ResearchModel }) {
   const { state, actions, busy, isRunning, view } = m;
   return (
     <section className="flex flex-col gap-2" data-ovix-panel="hints">
-      <h4 className="font-semibold">{text("research.hintsTitle")}</h4>
+      <h3 className="font-semibold">{text("research.hintsTitle")}</h3>
       <p className="text-sm">{text("research.hintsHint")}</p>
       <textarea
         className="textarea textarea-sm w-full"

@@ -47,14 +47,14 @@ export function SubjectPanel({ m }: { m: ResearchModel }) {
   return (
     <Panel data-ovix-panel="subject">
       <SubjectChoice subjects={m.state.subjects} index={m.state.index} onChoose={m.actions.chooseSubject} disabled={m.busy} />
-      <h3 className="ovix-heading text-lg font-semibold" data-ovix-subject>
+      <h2 className="ovix-heading text-lg font-semibold" data-ovix-subject>
         {heading}
-      </h3>
+      </h2>
       {chosen.nextAction && <NextActionPanel m={m} action={chosen.nextAction} links={groups.next} linkActions={links} />}
       <LinkList links={groups.other} actions={links} />
       {groups.climb.length > 0 && (
         <div className="flex flex-col gap-2 rounded-box border border-base-300 p-3" data-ovix-panel="climb">
-          <h4 className="font-semibold">{text("research.climbTitle")}</h4>
+          <h3 className="font-semibold">{text("research.climbTitle")}</h3>
           <p className="text-sm">{text("research.climbHint")}</p>
           <LinkList links={groups.climb} actions={links} />
         </div>

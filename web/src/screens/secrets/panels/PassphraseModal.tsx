@@ -60,9 +60,9 @@ export function PassphraseModal({
       }}
     >
       <form className="modal-box flex flex-col gap-3" onSubmit={submit}>
-        <h3 id={titleId} className="ovix-heading text-lg font-semibold">
+        <h2 id={titleId} className="ovix-heading text-lg font-semibold">
           {title}
-        </h3>
+        </h2>
         {hint && <p className="text-sm text-(--ovix-muted)">{hint}</p>}
         <label htmlFor={fieldId} className="text-sm font-semibold">
           {t("secrets.passphrase")}

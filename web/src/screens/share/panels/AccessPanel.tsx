@@ -80,10 +80,10 @@ export function AccessPanel({ share }: { share: ShareState }) {
   };
   return (
     <section className="ovix-panel flex flex-col gap-2" data-ovix-share="access">
-      <h3 className="ovix-heading flex items-center gap-2 text-lg font-semibold">
+      <h2 className="ovix-heading flex items-center gap-2 text-lg font-semibold">
         <PeopleIcon />
         {t("share.whoTitle")}
-      </h3>
+      </h2>
       <p className="text-sm opacity-80">{t("share.whoHint")}</p>
       <div className="flex flex-wrap items-center gap-2">
         <label htmlFor="share-site" className="text-sm font-semibold">

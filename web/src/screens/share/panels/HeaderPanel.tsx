@@ -1,4 +1,5 @@
 // The heading of the Share screen and what the user needs before publishing.
+import { ScreenTitle } from "../../../ui/Controls";
 import { PRODUCT_WEB_ORIGIN } from "../../../config";
 import { useLocale } from "../../../frame/locale";
 import { Marked } from "../../../ui/Marked";
@@ -13,11 +14,11 @@ export function HeaderPanel() {
   return (
     <>
       <header className="flex flex-col gap-1">
-        <h2 className="ovix-heading text-xl">{t("share.title")}</h2>
+        <ScreenTitle className="text-xl">{t("share.title")}</ScreenTitle>
         <p className="text-sm opacity-80">{t("share.lede")}</p>
       </header>
       <section className="ovix-panel flex flex-col gap-2" data-ovix-share="needs">
-        <h3 className="ovix-heading text-lg font-semibold">{t("share.needTitle")}</h3>
+        <h2 className="ovix-heading text-lg font-semibold">{t("share.needTitle")}</h2>
         <ul className="list-disc pl-5 text-sm">
           {NEEDS.map((key) => (
             <li key={key}>

@@ -8,7 +8,7 @@ export function PreviewPanel({ share }: { share: ShareState }) {
   const { t } = useLocale();
   return (
     <section className="ovix-panel flex flex-col gap-2" data-ovix-share="preview">
-      <h3 className="ovix-heading text-lg font-semibold">{t("share.previewTitle")}</h3>
+      <h2 className="ovix-heading text-lg font-semibold">{t("share.previewTitle")}</h2>
       <div className="flex flex-wrap items-center gap-2">
         <label htmlFor="share-audience" className="text-sm font-semibold">
           {t("share.audience")}

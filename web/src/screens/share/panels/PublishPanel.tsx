@@ -9,7 +9,7 @@ export function PublishPanel({ share }: { share: ShareState }) {
   const { controls, address } = share;
   return (
     <section className="ovix-panel flex flex-col gap-2" data-ovix-share="publish">
-      <h3 className="ovix-heading text-lg font-semibold">{t("share.publishTitle")}</h3>
+      <h2 className="ovix-heading text-lg font-semibold">{t("share.publishTitle")}</h2>
       <p className="text-sm opacity-80">
         <Marked text={t("share.publishHint")} />
       </p>

@@ -8,7 +8,7 @@ export function SetupPanel({ setup, busy, onRefresh }: { setup: SetupStatus; bus
   return (
     <section className="ovix-panel flex flex-col gap-2" data-ovix-share="setup">
       <div className="flex flex-wrap items-center justify-between gap-2">
-        <h3 className="ovix-heading text-lg font-semibold">{t("share.setupTitle")}</h3>
+        <h2 className="ovix-heading text-lg font-semibold">{t("share.setupTitle")}</h2>
         <ActionButton disabled={busy} onClick={onRefresh}>
           {t("share.refreshSetup")}
         </ActionButton>

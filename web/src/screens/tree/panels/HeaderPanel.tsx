@@ -1,4 +1,5 @@
 // The heading of the Tree screen, its project and where the files are kept.
+import { ScreenTitle } from "../../../ui/Controls";
 import { useLocale } from "../../../frame/locale";
 import { deviceWord } from "../../../lib/device";
 import { readSettings } from "../../../requests/pageSettings";
@@ -10,7 +11,7 @@ export function HeaderPanel({ tree }: { tree: TreeState }) {
   const vaultRoot = readSettings().vaultRoot;
   return (
     <header className="flex flex-col gap-2">
-      <h2 className="ovix-heading text-xl">{t("tree.title")}</h2>
+      <ScreenTitle className="text-xl">{t("tree.title")}</ScreenTitle>
       <p className="text-sm opacity-80">{t("tree.lede")}</p>
       <ProjectPicker projectId={tree.projectId} onProjectChange={tree.setProject} idPrefix="tree" disabled={tree.busy} />
       <p className="text-sm opacity-80" data-ovix-tree="folder">
