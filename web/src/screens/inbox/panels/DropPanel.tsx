@@ -32,7 +32,7 @@ const FilesPanel = memo(function FilesPanel({
     { header: t("inbox.columnFilename"), width: "minmax(0, 1fr)" },
     { header: t("inbox.columnKind"), width: "minmax(4rem, 7rem)" },
     { header: t("inbox.columnStatus"), width: "minmax(6rem, 9rem)" },
-    { header: t("inbox.columnActions"), width: "minmax(9rem, 11rem)" },
+    { header: t("inbox.columnActions"), width: "minmax(9rem, 12.5rem)" },
   ];
   return (
     <Panel heading={heading} data-ovix-files="">
