@@ -1,7 +1,9 @@
 // Accessibility of the built page: every screen, in the states a user meets (empty, with data,
 // with its error and status lines, menus and dialogs open, long lists scrolled), checked with
 // axe-core against the WCAG 2.1 A and AA rules and the rules on headings and landmarks, in the
-// light and the dark colour scheme. A failure lists every violation with where it is.
+// light and the dark colour scheme, and measured for what axe leaves out: the contrast of the
+// disabled controls' text in both schemes, every text's size, and which texts are drawn in the
+// monospace face. A failure lists every problem with where it is.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
