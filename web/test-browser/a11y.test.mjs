@@ -1,7 +1,9 @@
 // Accessibility of the built page: every screen, in the states a user meets (empty, with data,
 // with its error and status lines, menus and dialogs open, long lists scrolled), checked with
 // axe-core against the WCAG 2.1 A and AA rules and the rules on headings and landmarks, in the
-// light and the dark colour scheme. A failure lists every violation with where it is.
+// light and the dark colour scheme, and measured for what axe leaves out: the contrast of the
+// disabled controls' text in both schemes, every text's size, and which texts are drawn in the
+// monospace face. A failure lists every problem with where it is.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -34,14 +36,109 @@ const AXE_OPTIONS = {
   resultTypes: ["violations"],
 };
 
-/**
- * Where one of this page's own fixed texts and a rule disagree, the text is kept and the element
- * is named here. Find's build button reads "Rebuild links" once links exist, and is named
- * "Rebuild search links" for assistive technology; both texts are the system's own.
- */
-const KEPT = [{ rule: "label-content-name-mismatch", target: 'button[aria-label="Rebuild search links"]' }];
+/** What axe does not rate, measured by this test itself: see faintDisabled and typeProblems. */
+const MIN_CONTRAST = 4.5;
+const MIN_TEXT_PX = 14;
 
-const kept = (rule, node) => KEPT.some((k) => k.rule === rule && node.target.join(" ") === k.target);
+/** Texts that may be smaller than MIN_TEXT_PX, each with its reason. */
+const SMALL_KEPT = [
+  { selector: "[data-ovix-tagline]", why: "the brand's tagline beside the product name is decoration, in small capitals" },
+  { selector: "[data-ovix-support-fallback] textarea", why: "Home's support report box is drawn at 0.85 rem in the frame's look" },
+];
+
+/**
+ * What may be drawn in the monospace face: text fields, code and preformatted text, the chips,
+ * and the controls that show project ids. Everything else (file names, people's names, labels,
+ * buttons, the other lists) is in the interface face.
+ */
+const MONO_KEPT = [
+  { selector: "input, textarea, code, pre, .ovix-chip", why: "the frame's look draws text fields, ids and chips in the monospace face" },
+  { selector: "[id$='-project'], [data-ovix-open-project], [data-ovix-secrets-project]", why: "the project pickers and Home's project list show project ids" },
+  { selector: "[data-ovix-share='invites'] span", why: "Share's invite list is drawn as chips" },
+];
+
+/**
+ * In the page: every visible disabled control whose text has less than `min` contrast with what
+ * it is drawn on, as "where: ratio". Colours are composed the way the page paints them (each
+ * ancestor's background over the one below, then the control's own, then its text; the opacity
+ * of the control and its ancestors blends all of it with what lies behind) on a 1-pixel canvas,
+ * so that every colour syntax the styles use is read alike. The navigation's entries are drawn
+ * at 45 % opacity by the frame's look and are left out.
+ */
+function faintDisabled(min) {
+  const canvas = document.createElement("canvas");
+  canvas.width = canvas.height = 1;
+  const ctx = canvas.getContext("2d", { willReadFrequently: true });
+  const paint = (colours) => {
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = "#ffffff";
+    ctx.fillRect(0, 0, 1, 1);
+    for (const c of colours) {
+      ctx.fillStyle = c;
+      ctx.fillRect(0, 0, 1, 1);
+    }
+    return [...ctx.getImageData(0, 0, 1, 1).data.slice(0, 3)];
+  };
+  const luminance = (rgb) =>
+    rgb.map((v) => v / 255).map((v) => (v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4)).reduce((sum, v, i) => sum + v * [0.2126, 0.7152, 0.0722][i], 0);
+  const contrast = (a, b) => {
+    const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+    return (hi + 0.05) / (lo + 0.05);
+  };
+  const blend = (top, below, alpha) => top.map((v, i) => v * alpha + below[i] * (1 - alpha));
+  const where = (el) => `${el.tagName.toLowerCase()} "${(el.textContent || el.value || el.placeholder || "").trim().slice(0, 40)}"`;
+  const faint = [];
+  for (const el of document.querySelectorAll("button:disabled, input:disabled, select:disabled, textarea:disabled")) {
+    if (el.closest(".ovix-nav-btn") || !el.checkVisibility({ visibilityProperty: true })) continue;
+    if (el.type === "checkbox" || el.type === "radio") continue;
+    const shown = el.tagName === "BUTTON" ? el.textContent.trim() : el.value || el.placeholder;
+    if (!shown) continue;
+    const chain = [];
+    for (let a = el.parentElement; a; a = a.parentElement) chain.unshift(a);
+    const behind = paint(chain.map((a) => getComputedStyle(a).backgroundColor));
+    const style = getComputedStyle(el);
+    const ink = el.tagName !== "BUTTON" && !el.value ? getComputedStyle(el, "::placeholder").color : style.color;
+    const own = paint([...chain.map((a) => getComputedStyle(a).backgroundColor), style.backgroundColor]);
+    const text = paint([...chain.map((a) => getComputedStyle(a).backgroundColor), style.backgroundColor, ink]);
+    const opacity = [el, ...chain].reduce((o, a) => o * Number(getComputedStyle(a).opacity), 1);
+    const ratio = contrast(blend(text, behind, opacity), blend(own, behind, opacity));
+    if (ratio < min) faint.push(`${where(el)}: ${ratio.toFixed(2)}:1`);
+  }
+  return faint;
+}
+
+/**
+ * In the page: every visible text under `minPx` (its element's computed size, form controls by
+ * their own), and every visible text in the monospace face, but for the elements matched by the
+ * selectors of `small` and `mono`.
+ */
+function typeProblems({ minPx, small, mono }) {
+  const problems = [];
+  const where = (el, shown) => `${el.tagName.toLowerCase()}${el.className && typeof el.className === "string" ? `.${el.className.trim().split(/\s+/).join(".")}` : ""} "${shown.trim().slice(0, 40)}"`;
+  const kept = (el, selectors) => selectors.some((s) => el.closest(s));
+  const look = (el, shown) => {
+    if (!el.checkVisibility({ visibilityProperty: true, opacityProperty: true })) return;
+    const box = el.getBoundingClientRect();
+    if (box.width <= 1 || box.height <= 1) return;
+    const style = getComputedStyle(el);
+    const px = parseFloat(style.fontSize);
+    if (px < minPx - 0.01 && !kept(el, small)) problems.push(`text at ${px.toFixed(2)} px: ${where(el, shown)}`);
+    if (/monospace/i.test(style.fontFamily) && !kept(el, mono)) problems.push(`text in the monospace face: ${where(el, shown)}`);
+  };
+  const seen = new Set();
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const el = node.parentElement;
+    if (!el || seen.has(el) || node.data.trim() === "" || el.closest("option, script, style")) continue;
+    seen.add(el);
+    look(el, node.data);
+  }
+  for (const el of document.querySelectorAll("input, select, textarea")) {
+    if (el.type === "checkbox" || el.type === "radio" || el.type === "hidden") continue;
+    look(el, el.value || el.placeholder || el.getAttribute("aria-label") || "");
+  }
+  return problems;
+}
 
 let harness;
 before(async () => {
@@ -53,12 +150,15 @@ after(async () => {
 
 /** One violation as a line of the failure: where, which rule, and what axe says of each element. */
 function describeViolation(state, scheme, v) {
-  const nodes = v.nodes.filter((n) => !kept(v.id, n)).map((n) => `      ${n.target.join(" ")}\n        ${n.failureSummary.split("\n").slice(1).join("; ").trim()}`);
-  return nodes.length === 0 ? null : `  [${state} · ${scheme}] ${v.id} (${v.impact}): ${v.help}\n${nodes.join("\n")}`;
+  const nodes = v.nodes.map((n) => `      ${n.target.join(" ")}\n        ${n.failureSummary.split("\n").slice(1).join("; ").trim()}`);
+  return `  [${state} · ${scheme}] ${v.id} (${v.impact}): ${v.help}\n${nodes.join("\n")}`;
 }
 
 /**
  * Collects the violations of the states of one screen; `done()` fails with all of them at once.
+ * Besides axe's, each state is measured for what axe does not rate: the disabled controls'
+ * contrast in both schemes and the type (faintDisabled, typeProblems); a problem of these that
+ * several states share is listed once, under the first.
  * Transitions are turned off so that the colours axe reads are the ones the state settles on.
  * Axe cannot read a text's background through a background image, so the two that the page
  * paints are taken away while it checks: the page's faint glows (at most 8 % of a colour over the
@@ -67,6 +167,10 @@ function describeViolation(state, scheme, v) {
  */
 function checker(page) {
   const found = [];
+  const measured = new Map();
+  const measure = (state, problems) => {
+    for (const p of problems) if (!measured.has(p)) measured.set(p, state);
+  };
   let ready = false;
   return {
     async check(state) {
@@ -79,12 +183,16 @@ function checker(page) {
       for (const scheme of ["light", "dark"]) {
         await page.emulateMedia({ colorScheme: scheme });
         const violations = await page.evaluate((options) => window.axe.run(document, options).then((r) => r.violations), AXE_OPTIONS);
-        found.push(...violations.map((v) => describeViolation(state, scheme, v)).filter((line) => line !== null));
+        found.push(...violations.map((v) => describeViolation(state, scheme, v)));
+        measure(state, (await page.evaluate(faintDisabled, MIN_CONTRAST)).map((c) => `${scheme}: disabled control ${c}`));
       }
       await page.emulateMedia({ colorScheme: "light" });
+      const kept = { small: SMALL_KEPT.map((k) => k.selector), mono: MONO_KEPT.map((k) => k.selector) };
+      measure(state, await page.evaluate(typeProblems, { minPx: MIN_TEXT_PX, ...kept }));
     },
     done() {
-      assert.ok(found.length === 0, `axe found ${found.length} violation(s):\n${found.join("\n")}`);
+      const all = [...found, ...[...measured].map(([problem, state]) => `  [${state}] ${problem}`)];
+      assert.ok(all.length === 0, `${all.length} problem(s):\n${all.join("\n")}`);
     },
   };
 }
@@ -352,6 +460,17 @@ describe("accessibility", () => {
     await pane.locator('[data-ovix-checklist-row="r1"]').waitFor();
     await openSections(page, "research");
     await a.check("find: links, sample lines, error and status lines");
+
+    // The checklist of tasks answers a long plan: it shows in the scrolling preview. Ancestry can
+    // only be practised: its real search is disabled, with the reason beside it.
+    shell.engine["playbook.plan"] = () =>
+      engineOk({ tasks: Array.from({ length: 40 }, (_, i) => ({ task_id: `task_${i + 1}`, portal: i % 2 ? "fs" : "antenati", query: { surname: "Bianchi" } })) });
+    await pane.getByRole("button", { name: "Make checklist" }).click();
+    await pane.locator("[data-ovix-preview]").waitFor();
+    await findIdle(pane);
+    await pane.locator("#research-portal").selectOption("ancestry");
+    await pane.locator("[data-ovix-disabled-reason]").getByText("Ancestry is practice-mode only").waitFor();
+    await a.check("find: the checklist of tasks in the preview, Ancestry's real search disabled");
 
     shell.engine["citizenship.checklist"] = () => engineOk(CHECKLIST);
     await pane.getByRole("button", { name: "Build citizenship checklist" }).click();

@@ -2,7 +2,7 @@
 // yes/no question and a fresh token, rejecting one, the evidence and its folder.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { ScriptedShell, engineFail, engineOk, lineOf, openScreen, paneOf, settled, startHarness } from "./harness.mjs";
+import { ScriptedShell, descriptionOf, engineFail, engineOk, lineOf, openScreen, paneOf, settled, startHarness } from "./harness.mjs";
 
 let harness;
 before(async () => {
@@ -75,6 +75,7 @@ describe("approve", () => {
     const add = blocked.getByRole("button", { name: "Add to tree" });
     assert.equal(await add.isDisabled(), true);
     assert.match(await add.getAttribute("title"), /^This find is not attached to a person yet/);
+    assert.equal(await descriptionOf(add), await add.getAttribute("title"));
     assert.equal(await blocked.getByRole("button", { name: "Reject" }).isDisabled(), false);
     assert.equal(await card(page, "prop_rec").getByRole("button", { name: "View evidence" }).count(), 0);
     assert.equal(await pane.getByText("Files saved in: (default family vault on this computer)").count(), 1);

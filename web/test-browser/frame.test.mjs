@@ -3,6 +3,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import {
   ScriptedShell,
+  descriptionOf,
   engineFail,
   engineOk,
   lineOf,
@@ -58,9 +59,18 @@ describe("frame", () => {
     const { page } = await harness.open(shell);
     assert.deepEqual(await navButtons(page), ["Home", "Documents (off)", "Find (off)", "More"]);
     assert.equal(await page.locator('[data-ovix-nav="inbox"]').getAttribute("title"), "Create or select a project first");
+    // The reason is also a line in the header, which every disabled entry names as its description.
+    for (const entry of ["inbox", "research"]) {
+      assert.equal(await descriptionOf(page.locator(`[data-ovix-nav="${entry}"]`)), "Create or select a project first");
+    }
+    assert.equal(await descriptionOf(page.locator('[data-ovix-nav="home"]')), null);
     await page.locator('[data-ovix-nav="more"]').click();
     assert.equal(await page.locator('[data-ovix-nav="more"]').getAttribute("aria-expanded"), "true");
     assert.deepEqual(await menuItems(page), ["Approve (off)", "Tree (off)", "Share (family site) (off)", "Secrets (SSN vault)"]);
+    assert.deepEqual(
+      await Promise.all(["approve", "tree", "share", "secrets"].map((entry) => descriptionOf(page.locator(`[role="menu"] [data-ovix-nav="${entry}"]`)))),
+      ["Create or select a project first", "Create or select a project first", "Create or select a project first", null],
+    );
     await page.getByRole("menuitem", { name: "Secrets (SSN vault)" }).click();
     // A screen's code is loaded on its first visit: its pane fills once it has come.
     await page.locator('[data-ovix-pane="secrets"] [data-ovix-screen-body="secrets"]').waitFor({ state: "attached" });

@@ -332,3 +332,18 @@ export async function openScreen(page, screen) {
   }
   await paneOf(page, screen).waitFor({ state: "visible" });
 }
+
+/**
+ * The description that a control's aria-describedby names: the text of the elements it points
+ * to, each marked " (not shown)" when it is not drawn; null when the control has none.
+ */
+export const descriptionOf = (control) =>
+  control.evaluate((el) => {
+    const ids = el.getAttribute("aria-describedby");
+    if (ids === null) return null;
+    return ids
+      .split(/\s+/)
+      .map((id) => document.getElementById(id))
+      .map((d) => (d === null ? "(missing)" : `${d.textContent}${d.checkVisibility() ? "" : " (not shown)"}`))
+      .join(" ");
+  });

@@ -7,6 +7,7 @@ import { after, before, describe, it } from "node:test";
 import {
   PAGES_DIST,
   ScriptedShell,
+  descriptionOf,
   engineFail,
   engineOk,
   lineOf,
@@ -412,6 +413,7 @@ describe("Home: who are you looking for", () => {
     shell.engine["intake.read"] = (req) => (req.projectId === "alpha" ? alphaNote.handler() : betaNote.handler());
     const { page } = await harness.open(shell, { project: "alpha" });
     assert.equal(await home(page).locator("[data-ovix-who-find]").getAttribute("title"), "Checking this project…");
+    assert.equal(await descriptionOf(home(page).locator("[data-ovix-who-find]")), "Checking this project…");
     // alpha's load is under way when the user moves to beta.
     while (shell.requestsOf("intake.read").length === 0) await page.waitForTimeout(50);
     await home(page).locator('[data-ovix-open-project="beta"]').click();
@@ -505,6 +507,7 @@ describe("Home: the engine banner and the support report", () => {
     const find = home(page).locator("[data-ovix-who-find]");
     assert.equal(await find.isDisabled(), true);
     assert.equal(await find.getAttribute("title"), "Engine not ready — see the banner above");
+    assert.equal(await descriptionOf(find), "Engine not ready — see the banner above");
     await page.close();
   });
 

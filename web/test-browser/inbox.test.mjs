@@ -576,6 +576,10 @@ describe("Documents: the page scroll after a read", () => {
       return reads.shift();
     };
     const { page, problems } = await openDocuments(shell);
+    // When the paste panel above the view grows with a read's answer, chromium keeps what is in
+    // view in place by scrolling (scroll anchoring): the browser's move, not the page's, which is
+    // what is checked here.
+    await page.addStyleTag({ content: "html { overflow-anchor: none; }" });
     await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox").waitFor();
     const frame = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
     // What the page shows at the moment the answer of a read is drawn (the observer runs right

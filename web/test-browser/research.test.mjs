@@ -7,6 +7,7 @@ import { after, before, describe, it } from "node:test";
 import {
   PAGES_DIST,
   ScriptedShell,
+  descriptionOf,
   engineFail,
   engineOk,
   lineOf,
@@ -112,7 +113,10 @@ describe("search links", () => {
     assert.equal(await button(page, "Open Ellis Island passengers").count(), 1);
     assert.equal(await button(page, "Open & check: Nati 1865 · Bisacquino").count(), 1);
     assert.equal(await research(page).getByText("Not https").count(), 0);
-    assert.equal(await button(page, "Rebuild search links").count(), 1);
+    // Named by what it shows, described by the longer wording.
+    const rebuild = button(page, "Rebuild links");
+    assert.equal(await rebuild.count(), 1);
+    assert.equal(await descriptionOf(rebuild), "Rebuild search links");
 
     await next.getByRole("button", { name: "Open only" }).first().click();
     await status(page).getByText("Opened in your browser").waitFor();
@@ -342,6 +346,7 @@ describe("finds", () => {
     const live = button(page, "Search Ancestry for real…");
     assert.equal(await live.isDisabled(), true);
     assert.equal(await live.getAttribute("title"), "Ancestry is practice-mode only");
+    assert.equal(await descriptionOf(live), "Ancestry is practice-mode only");
     assert.deepEqual(shell.callsOf("plugin:dialog|message"), []);
     assert.deepEqual(shell.callsOf("ovix_issue_confirm_token"), []);
     await page.close();
@@ -392,7 +397,7 @@ describe("project changes", () => {
     assert.ok((await status(page).innerText()).includes("Bruno Beta"));
     // Nothing is left busy by the dropped answer.
     assert.equal(await research(page).locator("[data-ovix-spinner]").count(), 0);
-    assert.equal(await button(page, "Rebuild search links").isDisabled(), false);
+    assert.equal(await button(page, "Rebuild links").isDisabled(), false);
     assert.deepEqual(problems, []);
     await page.close();
   });

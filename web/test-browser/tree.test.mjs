@@ -3,7 +3,7 @@
 // preview stopped when the project changes.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { ScriptedShell, engineFail, engineOk, lineOf, openScreen, paneOf, projectsListed, settled, startHarness } from "./harness.mjs";
+import { ScriptedShell, descriptionOf, engineFail, engineOk, lineOf, openScreen, paneOf, projectsListed, settled, startHarness } from "./harness.mjs";
 
 let harness;
 before(async () => {
@@ -106,11 +106,14 @@ describe("tree", () => {
     const build = button(page, "Build & open tree");
     assert.equal(await build.isDisabled(), true);
     assert.equal(await build.getAttribute("title"), "Add someone to your tree first — import a GEDCOM or approve a find");
+    assert.equal(await descriptionOf(build), "Add someone to your tree first — import a GEDCOM or approve a find");
 
     await tree.locator("#tree-project").selectOption("fam");
     await tree.getByText("Your tree is empty so far").waitFor({ state: "detached" });
     assert.equal(await build.isEnabled(), true);
     assert.equal(await build.getAttribute("title"), null);
+    assert.equal(await descriptionOf(build), null);
+    assert.equal(await tree.locator("[data-ovix-disabled-reason]").count(), 0);
     await build.click();
     await lineOf(page, "tree", "error").waitFor();
     assert.equal(

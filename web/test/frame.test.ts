@@ -41,6 +41,9 @@ describe("navigation by vault shape", () => {
     expect(pending.bar.at(-1)?.title).toBe("2 suggestion(s) waiting");
     const none = navigationModel({ ...base, projectId: "" }, t);
     expect(none.bar[1]?.title).toBe("Create or select a project first");
+    // Without a project the disabled entries' reason is also a line beside the bar.
+    expect(none.reason).toBe("Create or select a project first");
+    expect(pending.reason).toBeNull();
     expect(none.more?.hint).toBe("Approve, Tree, Share, and Secrets show here until your tree has people.");
     expect(navigationModel({ ...base, current: "secrets" }, t).more?.active).toBe(true);
     expect(navigationModel({ ...base, current: "inbox" }, t).more?.active).toBe(false);

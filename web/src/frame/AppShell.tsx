@@ -5,12 +5,13 @@
 // frame's contexts (frameContext.tsx) and keep their own state. A navigation re-renders the
 // frame and the two panes it hides and shows; the screens below them re-render only when a
 // context they read changes.
-import { Suspense, memo, useCallback, useEffect, useMemo, useRef, useState, type ComponentType } from "react";
+import { Suspense, memo, useCallback, useEffect, useId, useMemo, useRef, useState, type ComponentType } from "react";
 import { readProjects } from "../bridge/readers";
 import { getProjectStatus } from "../bridge/shellClient";
 import { listProjects } from "../requests";
 import { readSettings, saveSelectedProject } from "../requests/pageSettings";
 import { ErrorLine } from "../ui/Banner";
+import { DisabledReason, describedBy } from "../ui/DisabledReason";
 import { ProductMark } from "../ui/ProductMark";
 import {
   FrameActionsContext,
@@ -28,7 +29,7 @@ import { PaneBoundary } from "./PaneBoundary";
 import { SCREEN_COMPONENTS, type ScreenComponents } from "./screenComponents";
 import { nextSnapshot } from "./statusSnapshot";
 
-function NavButton({ item, onOpen, role }: { item: NavItem; onOpen: (id: ScreenId) => void; role?: "menuitem" }) {
+function NavButton({ item, onOpen, role, reasonId }: { item: NavItem; onOpen: (id: ScreenId) => void; role?: "menuitem"; reasonId?: string }) {
   return (
     <button
       type="button"
@@ -36,6 +37,7 @@ function NavButton({ item, onOpen, role }: { item: NavItem; onOpen: (id: ScreenI
       className={`ovix-nav-btn ${item.active ? "ovix-nav-active" : ""}`}
       disabled={item.disabled}
       title={item.title}
+      aria-describedby={item.disabled ? reasonId : undefined}
       aria-current={item.active && !role ? "page" : undefined}
       data-ovix-nav={item.screen}
       onClick={() => onOpen(item.screen)}
@@ -179,6 +181,8 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
   );
 
   const nav = navigationModel({ projectId, hasPeople: status.hasPeople, pending: status.pending, current, moreOpen }, t);
+  const navReasonId = useId();
+  const reasonId = describedBy(navReasonId, nav.reason);
 
   return (
     <FrameActionsContext.Provider value={actions}>
@@ -191,12 +195,12 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
                   <ProductMark />
                   <div className="flex flex-col leading-tight">
                     <p className="ovix-heading text-lg font-bold">{t("brand.name")}</p>
-                    <span className="text-[0.65rem] uppercase tracking-wider opacity-70">{t("brand.tagline")}</span>
+                    <span className="text-[0.65rem] uppercase tracking-wider opacity-70" data-ovix-tagline="">{t("brand.tagline")}</span>
                   </div>
                 </div>
                 <nav className="ovix-nav" aria-label={t("nav.mainAria")}>
                   {nav.bar.map((item) => (
-                    <NavButton key={item.screen} item={item} onOpen={openScreen} />
+                    <NavButton key={item.screen} item={item} onOpen={openScreen} reasonId={reasonId} />
                   ))}
                   {nav.more && (
                     <div className="relative" ref={moreRef}>
@@ -213,7 +217,7 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
                       {nav.more.open && (
                         <div className="ovix-menu" role="menu" data-ovix-menu="more">
                           {nav.more.items.map((item) => (
-                            <NavButton key={item.screen} item={item} onOpen={openScreen} role="menuitem" />
+                            <NavButton key={item.screen} item={item} onOpen={openScreen} role="menuitem" reasonId={reasonId} />
                           ))}
                           <p className="ovix-menu-hint">{nav.more.hint}</p>
                         </div>
@@ -221,6 +225,7 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
                     </div>
                   )}
                 </nav>
+                <DisabledReason id={navReasonId} reason={nav.reason} />
                 {projectId !== "" && (
                   <span className="ovix-chip" title={t("nav.selectedProject")} data-ovix-project={projectId}>
                     {projectId}

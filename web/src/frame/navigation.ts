@@ -40,6 +40,8 @@ export interface NavItem {
 
 export interface NavModel {
   bar: NavItem[];
+  /** Why the disabled entries are disabled (there is no project), shown as a line beside the bar; null when none is. */
+  reason: string | null;
   /** Present when the tree has no people yet: the "More" button and its menu. */
   more: { active: boolean; open: boolean; items: NavItem[]; hint: string } | null;
 }
@@ -49,6 +51,7 @@ type Translate = (key: string, values?: TextValues) => string;
 export function navigationModel(state: NavState, t: Translate): NavModel {
   const noProject = state.projectId === "";
   const noProjectTitle = t("nav.selectProjectFirst");
+  const reason = noProject ? noProjectTitle : null;
   const item = (screen: ScreenId, labelKey: string, needsProject: boolean): NavItem => {
     const disabled = needsProject && noProject;
     const entry: NavItem = { screen, label: t(labelKey), disabled, active: state.current === screen };
@@ -67,7 +70,7 @@ export function navigationModel(state: NavState, t: Translate): NavModel {
   if (approveInBar) bar.push(approve);
   if (state.hasPeople) {
     bar.push(item("tree", "nav.tree", true), item("share", "nav.share", true), item("secrets", "nav.secrets", false));
-    return { bar, more: null };
+    return { bar, reason, more: null };
   }
   const items: NavItem[] = [];
   if (!approveInBar) items.push(approve);
@@ -75,6 +78,7 @@ export function navigationModel(state: NavState, t: Translate): NavModel {
   const behindMore: ScreenId[] = ["approve", "tree", "share", "secrets"];
   return {
     bar,
+    reason,
     more: {
       active: state.moreOpen || behindMore.includes(state.current),
       open: state.moreOpen,

@@ -16,7 +16,6 @@ export const researchTexts: Record<string, string> = {
     "Empty Antenati pages are common for births after ~1865 — many towns only have older registers online. That usually means the archive, not a broken Ovix link. For later years, try FamilySearch next — log in in your browser first (free account), then click Open.",
   "research.build": "Build search links",
   "research.rebuild": "Rebuild links",
-  "research.buildAria": "Build search links",
   "research.rebuildAria": "Rebuild search links",
   "research.checkSampleLines": "Check sample lines",
   "research.openDocuments": "Open Documents →",

@@ -51,6 +51,7 @@ describe("screenshot reading by system", () => {
       boxText: "Paste or drop screenshot here",
       chooseDisabled: false,
       chooseTitle: "Choose a PNG/JPEG screenshot",
+      chooseReason: null,
       status: { text: "Ready for a printed English screenshot.", error: false },
     });
     expect(v.ocr.hint.startsWith(hint)).toBe(true);
@@ -67,6 +68,7 @@ describe("screenshot reading by system", () => {
       boxText: "Unavailable on this OS",
       chooseDisabled: true,
       chooseTitle: "Not available on this OS yet — paste website text",
+      chooseReason: "Not available on this OS yet — paste website text",
       status: { text: "OCR unavailable — paste website text instead.", error: true },
     });
     expect(v.ocr.hint).toMatch(/^Screenshot OCR is not available yet on this OS\./);
@@ -90,6 +92,7 @@ describe("screenshot reading by system", () => {
     expect(inboxView(state({ ocr: { busy: true, status: "", highlight: true } })).ocr).toMatchObject({
       boxText: "Reading screenshot on-device…",
       chooseDisabled: true,
+      chooseReason: null,
       highlight: true,
     });
     // Choosing says that a project is needed.

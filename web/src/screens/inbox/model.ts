@@ -235,6 +235,7 @@ export function inboxView(s: InboxState) {
       highlight: s.ocr.highlight,
       chooseDisabled: !offered || s.ocr.busy,
       chooseTitle: text(offered ? "inbox.chooseScreenshotTitle" : "inbox.chooseScreenshotOff"),
+      chooseReason: offered ? null : text("inbox.chooseScreenshotOff"),
       status:
         s.ocr.status !== ""
           ? { text: s.ocr.status, error: OCR_TROUBLE.test(s.ocr.status) }

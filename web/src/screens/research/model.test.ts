@@ -312,13 +312,13 @@ describe("what is enabled", () => {
 
   it.each<[string, Partial<ViewInputs>, Partial<ViewInputs["state"]>, object]>([
     ["idle with a project", {}, {}, { openCheckEnabled: true, openEnabled: true, matchEnabled: false, proposeEnabled: false, liveEnabled: true, suggestEnabled: true }],
-    ["busy", { busy: true }, { sha }, { openCheckEnabled: false, openEnabled: false, matchEnabled: false, liveEnabled: false, suggestEnabled: false }],
+    ["busy", { busy: true }, { sha }, { openCheckEnabled: false, openEnabled: false, matchEnabled: false, liveEnabled: false, liveReason: null, suggestEnabled: false }],
     ["no project", { projectId: "" }, {}, { openCheckEnabled: false, openEnabled: true, draftEnabled: false, suggestEnabled: true }],
     ["a 64-character sha (any case, blanks around)", {}, { sha: ` ${sha} ` }, { matchEnabled: true, proposeEnabled: false }],
     ["a 63-character sha", {}, { sha: sha.slice(1), candidateId: "c" }, { matchEnabled: false, proposeEnabled: false }],
     ["sha and candidate", {}, { sha, candidateId: " c1 " }, { proposeEnabled: true }],
-    ["Ancestry chosen", {}, { portal: "ancestry" }, { liveEnabled: false, liveTitle: "Ancestry is practice-mode only" }],
-    ["FamilySearch chosen", {}, { portal: "fs" }, { liveEnabled: true, liveTitle: "Real online search — confirm required" }],
+    ["Ancestry chosen", {}, { portal: "ancestry" }, { liveEnabled: false, liveTitle: "Ancestry is practice-mode only", liveReason: "Ancestry is practice-mode only" }],
+    ["FamilySearch chosen", {}, { portal: "fs" }, { liveEnabled: true, liveTitle: "Real online search — confirm required", liveReason: null }],
     ["no people", {}, { htrPerson: "" }, { peopleEnabled: false, draftEnabled: false }],
     ["a person chosen", { people: [{ name: "Maria", xref: "@I1@" }] }, { htrPerson: "@I1@" }, { peopleEnabled: true, draftEnabled: true }],
     ["blank hints text", {}, { hintsText: "  " }, { suggestEnabled: false }],

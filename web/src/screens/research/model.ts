@@ -263,6 +263,8 @@ export interface ResearchView {
   proposeEnabled: boolean;
   liveEnabled: boolean;
   liveTitle: string;
+  /** Why the real search cannot run for the chosen source (beside it while disabled), or null. */
+  liveReason: string | null;
   peopleEnabled: boolean;
   draftEnabled: boolean;
   suggestEnabled: boolean;
@@ -295,6 +297,7 @@ export function researchView({ projectId, busy, state, active, people }: ViewInp
     proposeEnabled: !busy && shaReady(state.sha) && trimText(state.candidateId) !== "",
     liveEnabled: !busy && state.portal !== "ancestry",
     liveTitle: text(state.portal === "ancestry" ? "research.liveAncestryTitle" : "research.liveTitle"),
+    liveReason: state.portal === "ancestry" ? text("research.liveAncestryTitle") : null,
     peopleEnabled: !busy && people.length > 0,
     draftEnabled: !busy && hasProject && state.htrPerson !== "",
     suggestEnabled: !busy && trimText(state.hintsText) !== "",

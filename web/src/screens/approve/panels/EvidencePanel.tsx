@@ -29,7 +29,7 @@ export function EvidencePanel({
         <strong>{t("approve.claim")}</strong> {view.claim}
       </p>
       {view.portal !== null && <p className="text-sm text-(--ovix-muted)">{view.portal}</p>}
-      {view.sourceRef !== null && <p className="font-mono text-sm text-(--ovix-muted) [overflow-wrap:anywhere]">{view.sourceRef}</p>}
+      {view.sourceRef !== null && <code className="block text-sm text-(--ovix-muted) [overflow-wrap:anywhere]">{view.sourceRef}</code>}
       <div>
         <ActionButton disabled={view.path === null || busy} onClick={onRevealFolder}>
           {t("approve.revealFolder")}

@@ -2,11 +2,12 @@
 // note on how suggestions get here. Until the queue was read (or when it could not be), it says
 // so instead: an empty list is shown only when the engine answered one. The queue can hold
 // thousands: only the cards in view are drawn, and each card is worked out when it is drawn.
-import { memo, useMemo } from "react";
+import { memo, useId, useMemo } from "react";
 import type { Proposal } from "../../../bridge/readers";
 import type { ProjectPerson } from "../../../bridge/types";
 import { useLocale } from "../../../frame/locale";
 import { ActionButton, Panel, Spinner } from "../../../ui/Controls";
+import { DisabledReason, describedBy } from "../../../ui/DisabledReason";
 import { WindowedList } from "../../../ui/Windowed";
 import { proposalCard } from "../model";
 import type { QueueRead } from "../useApprove";
@@ -37,6 +38,7 @@ const ProposalCardView = memo(function ProposalCardView({
 }) {
   const { t } = useLocale();
   const card = useMemo(() => proposalCard(proposal, people), [proposal, people]);
+  const reasonId = useId();
   return (
     <>
       <strong className="[overflow-wrap:anywhere]">{card.label}</strong>
@@ -47,7 +49,7 @@ const ProposalCardView = memo(function ProposalCardView({
           {card.id}
         </span>
       </p>
-      {card.blocked && <p className="text-sm text-(--ovix-muted)">{card.blocked}</p>}
+      <DisabledReason id={reasonId} reason={card.blocked} />
       <div className="flex flex-wrap items-center gap-2">
         {card.packetId !== null && (
           <ActionButton tone="link" disabled={busy} onClick={() => actions.viewEvidence(card.packetId ?? "")}>
@@ -58,6 +60,7 @@ const ProposalCardView = memo(function ProposalCardView({
           tone="approve"
           disabled={busy || card.blocked !== null}
           title={card.blocked ?? undefined}
+          aria-describedby={describedBy(reasonId, card.blocked)}
           onClick={() => actions.approve(card.id)}
         >
           {t("approve.addToTree")}

@@ -16,7 +16,7 @@ export function UpdateRow({ update, checking, onCheck }: { update: UpdateView; c
   return (
     <div className="flex flex-wrap items-center gap-x-3" data-ovix-update-row>
       <CheckForUpdatesButton update={update} checking={checking} onCheck={onCheck} />
-      <small className="opacity-70" data-ovix-kit-line>
+      <small className="text-sm opacity-70" data-ovix-kit-line>
         {update.kitLine}
       </small>
     </div>

@@ -1,12 +1,16 @@
 // "Who are you looking for?": what the user knows, saved as a note in the project before Find
 // opens with an automatic search. The project's last note comes back into the fields.
+import { useId } from "react";
 import { useLocale } from "../../../frame/locale";
 import { ActionButton, Collapsible, Panel } from "../../../ui/Controls";
+import { DisabledReason, describedBy } from "../../../ui/DisabledReason";
 import { useWho, type WhoProps } from "../useWho";
 
 export function WhoPanel(props: WhoProps) {
   const { t } = useLocale();
   const who = useWho(props);
+  const reasonId = useId();
+  const reason = who.findButton.enabled ? undefined : who.findButton.title;
   return (
     <Panel heading={t("home.whoTitle")} data-ovix-panel="who">
       <p className="text-sm opacity-80">{t("home.whoHint")}</p>
@@ -79,12 +83,14 @@ export function WhoPanel(props: WhoProps) {
           busy={who.busy}
           disabled={!who.findButton.enabled}
           title={who.findButton.title}
+          aria-describedby={describedBy(reasonId, reason)}
           onClick={who.find}
           data-ovix-who-find
         >
           {who.findButton.label}
         </ActionButton>
       </div>
+      <DisabledReason id={reasonId} reason={reason} />
       <p className="text-sm">
         <strong>{t("home.whoReadyLabel")}</strong>
         {t("home.whoReadyDetail")}

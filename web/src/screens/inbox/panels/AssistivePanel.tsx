@@ -22,7 +22,7 @@ export function AssistivePanel({
         <strong>{assistive.label}</strong>
         {t("inbox.assistiveEnd")}
       </p>
-      <p className="font-mono text-xs break-all opacity-80">{assistive.url}</p>
+      <p className="text-sm break-all opacity-80">{assistive.url}</p>
       {assistive.noOcrHint && <p className="text-sm">{t("inbox.assistiveNoOcr")}</p>}
       <div className="flex flex-wrap gap-2">
         {assistive.button === "ocr" ? (

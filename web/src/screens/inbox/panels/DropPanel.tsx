@@ -29,10 +29,10 @@ const FilesPanel = memo(function FilesPanel({
 }) {
   const { t } = useLocale();
   const columns: WindowedColumn<FileRow>[] = [
-    { header: t("inbox.columnFilename"), width: "minmax(0, 1fr)", className: "font-mono" },
+    { header: t("inbox.columnFilename"), width: "minmax(0, 1fr)" },
     { header: t("inbox.columnKind"), width: "minmax(4rem, 7rem)" },
     { header: t("inbox.columnStatus"), width: "minmax(6rem, 9rem)" },
-    { header: t("inbox.columnActions"), width: "minmax(9rem, 11rem)" },
+    { header: t("inbox.columnActions"), width: "minmax(9rem, 12.5rem)" },
   ];
   return (
     <Panel heading={heading} data-ovix-files="">

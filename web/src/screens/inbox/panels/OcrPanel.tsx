@@ -1,7 +1,8 @@
 // "Read screenshot": a screenshot pasted or dropped into the box, or chosen, read on this computer.
-import type { ClipboardEvent, DragEvent, RefObject } from "react";
+import { useId, type ClipboardEvent, type DragEvent, type RefObject } from "react";
 import { useLocale } from "../../../frame/locale";
 import { ActionButton, Panel, Spinner } from "../../../ui/Controls";
+import { DisabledReason, describedBy } from "../../../ui/DisabledReason";
 import type { InboxView } from "../model";
 
 export function OcrPanel({
@@ -24,6 +25,7 @@ export function OcrPanel({
   onDrop: (e: DragEvent<HTMLElement>) => void;
 }) {
   const { t } = useLocale();
+  const reasonId = useId();
   return (
     <Panel heading={view.title} data-ovix-ocr="">
       <p className="text-sm">{view.hint}</p>
@@ -50,10 +52,18 @@ export function OcrPanel({
         <span className="text-xs opacity-70">{t("inbox.ocrBoxHint")}</span>
       </div>
       <div>
-        <ActionButton disabled={view.chooseDisabled} title={view.chooseTitle} busy={busy} busyLabel={t("inbox.reading")} onClick={onChoose}>
+        <ActionButton
+          disabled={view.chooseDisabled}
+          title={view.chooseTitle}
+          aria-describedby={describedBy(reasonId, view.chooseReason)}
+          busy={busy}
+          busyLabel={t("inbox.reading")}
+          onClick={onChoose}
+        >
           {t("inbox.chooseScreenshot")}
         </ActionButton>
       </div>
+      <DisabledReason id={reasonId} reason={view.chooseReason} />
       <p
         className={`ovix-banner text-sm ${view.status.error ? "ovix-banner-error" : "ovix-banner-status"}`}
         role="status"

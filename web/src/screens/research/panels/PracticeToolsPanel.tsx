@@ -1,7 +1,9 @@
 // "Practice & advanced tools": practice runs over the sample records that ship with the kit, the
 // search of one source (practice, or live after a question), and the Italian name/place hints.
+import { useId } from "react";
 import { text } from "../../../texts";
 import { ActionButton, Collapsible } from "../../../ui/Controls";
+import { DisabledReason, describedBy } from "../../../ui/DisabledReason";
 import { PORTALS, portalLabel, type Portal } from "../model";
 import type { ResearchModel } from "../useResearch";
 
@@ -39,6 +41,7 @@ function PracticeRun({ m }: { m: ResearchModel }) {
 
 function OneSource({ m }: { m: ResearchModel }) {
   const { state, actions, busy, isRunning, view } = m;
+  const reasonId = useId();
   return (
     <section className="flex flex-col gap-2" data-ovix-panel="one-source">
       <h3 className="font-semibold">{text("research.oneSourceTitle")}</h3>
@@ -89,11 +92,13 @@ function OneSource({ m }: { m: ResearchModel }) {
           busy={isRunning("live")}
           disabled={!view.liveEnabled}
           title={view.liveTitle}
+          aria-describedby={describedBy(reasonId, view.liveReason)}
           onClick={() => void actions.liveSource()}
         >
           {text("research.liveSource", { portal: portalLabel(state.portal) })}
         </ActionButton>
       </div>
+      <DisabledReason id={reasonId} reason={view.liveReason} />
     </section>
   );
 }

@@ -1,4 +1,5 @@
 // "Search links": building the links from the saved note, and the sample-line checklist.
+import { useId } from "react";
 import { text } from "../../../texts";
 import { ActionButton, Panel } from "../../../ui/Controls";
 import type { ResearchModel } from "../useResearch";
@@ -6,6 +7,9 @@ import { Marked } from "../../../ui/Marked";
 
 export function SearchLinksPanel({ m }: { m: ResearchModel }) {
   const hasSubjects = m.state.subjects.length > 0;
+  // Once links exist the button reads "Rebuild links", which is also its name (a speech user says
+  // what they see); the longer wording is its description.
+  const rebuildId = useId();
   return (
     <Panel heading={text("research.linksTitle")} data-ovix-panel="links">
       <p className="text-sm">{text("research.linksLede")}</p>
@@ -18,11 +22,16 @@ export function SearchLinksPanel({ m }: { m: ResearchModel }) {
           tone="primary"
           busy={m.isRunning("build")}
           disabled={m.busy}
-          aria-label={text(hasSubjects ? "research.rebuildAria" : "research.buildAria")}
+          aria-describedby={hasSubjects ? rebuildId : undefined}
           onClick={() => void m.actions.build()}
         >
           {text(hasSubjects ? "research.rebuild" : "research.build")}
         </ActionButton>
+        {hasSubjects && (
+          <span id={rebuildId} className="sr-only">
+            {text("research.rebuildAria")}
+          </span>
+        )}
         <ActionButton busy={m.isRunning("sampleLines")} disabled={m.busy} onClick={() => void m.actions.checkSampleLines()}>
           {text("research.checkSampleLines")}
         </ActionButton>

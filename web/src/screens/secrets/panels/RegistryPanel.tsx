@@ -31,7 +31,7 @@ export function RegistryPanel({
     { header: t("secrets.colKind"), width: "minmax(3.5rem, 6rem)" },
     { header: t("secrets.colLast4"), width: "minmax(3.5rem, 5rem)" },
     { header: t("secrets.colId"), width: "minmax(6rem, 8rem)", title: (entry) => entry.secret_id },
-    { header: <span className="sr-only">{t("secrets.colActions")}</span>, width: "minmax(6rem, 7rem)" },
+    { header: <span className="sr-only">{t("secrets.colActions")}</span>, width: "minmax(7rem, 8rem)" },
   ];
   return (
     <Panel heading={t("secrets.registryHeading")} data-ovix-secrets-registry="" data-ovix-registry-read={read}>

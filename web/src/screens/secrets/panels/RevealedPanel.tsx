@@ -21,7 +21,7 @@ export function RevealedPanel({
       <p className="[overflow-wrap:anywhere]">
         <code>{shortId(revealed.secretId)}</code>
         {t("secrets.revealedSeparator")}
-        <span className="font-mono" data-ovix-revealed-value="">
+        <span data-ovix-revealed-value="">
           {revealed.visible ? revealed.value : maskSecretValue(revealed.value, revealed.last4)}
         </span>
       </p>

@@ -54,8 +54,8 @@ const InviteChips = memo(function InviteChips({
   return (
     <ul className="flex flex-wrap gap-2" data-ovix-share="invites">
       {invites.map((address) => (
-        <li key={address} className="badge badge-outline h-auto gap-1 py-1 font-mono break-all">
-          {address}
+        <li key={address} className="badge badge-outline h-auto gap-1 py-1 break-all">
+          <span className="font-mono">{address}</span>
           <button
             type="button"
             className="btn btn-ghost btn-xs"

@@ -1,12 +1,15 @@
 // The private chart: the audience, build and open, open again, stop, show the folder.
+import { useId } from "react";
 import { useLocale } from "../../../frame/locale";
 import { ActionButton, Panel } from "../../../ui/Controls";
+import { DisabledReason, describedBy } from "../../../ui/DisabledReason";
 import { treeMode } from "../model";
 import type { TreeState } from "../useTree";
 
 export function ChartPanel({ tree }: { tree: TreeState }) {
   const { t } = useLocale();
   const { view } = tree;
+  const reasonId = useId();
   return (
     <Panel heading={t("tree.chartTitle")} data-ovix-tree="chart">
       <div className="flex flex-wrap items-center gap-2">
@@ -30,6 +33,7 @@ export function ChartPanel({ tree }: { tree: TreeState }) {
           tone="primary"
           disabled={view.buildDisabled}
           title={view.buildTitle}
+          aria-describedby={describedBy(reasonId, view.buildTitle)}
           busy={tree.busy}
           busyLabel={t("tree.opening")}
           onClick={() => void tree.buildAndOpen()}
@@ -46,6 +50,7 @@ export function ChartPanel({ tree }: { tree: TreeState }) {
           {t("tree.showFolder")}
         </ActionButton>
       </div>
+      <DisabledReason id={reasonId} reason={view.buildTitle} />
       {tree.builtFolder !== null && (
         <code className="font-mono text-sm break-all" data-ovix-tree="built">
           {tree.builtFolder}
