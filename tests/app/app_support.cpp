@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace ovix::app_test {
 
@@ -111,6 +113,16 @@ json hook_result(const std::string& out) {
 }
 
 std::string checks_script(const std::string& name) { return std::string(OVIX_SOURCE_DIR) + "/tests/app/" + name; }
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
 
 void Application::SetUp() {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display; scripts/test.sh runs this under Xvfb";

@@ -66,6 +66,10 @@ nlohmann::json hook_result(const std::string& out);
 // The path of a checks script of this folder, for OVIX_TEST_SCRIPT.
 std::string checks_script(const std::string& name);
 
+// The bytes of a file ("" when it cannot be read); a file written with its folders.
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& text);
+
 // Skips without a display; gives each test a private home folder.
 class Application : public ::testing::Test {
  protected:

@@ -268,19 +268,28 @@ TEST_F(Application, FilesDraggedOntoTheWindowReachThePage) {
   EXPECT_EQ(last["payload"]["position"], json({{"x", 415}, {"y", 310}}));
 }
 
-TEST_F(Application, NativeQuestionAnswersWhenClosed) {
+TEST_F(Application, NativeQuestionDefaultsToNoAndAnswersNoWhenClosed) {
   auto env = private_home();
   env["OVIX_TEST_SCRIPT"] = checks_script("dialog_checks.js");
   Child desktop("ovix-desktop", {}, env);
+  // Return on the freshly opened box presses its default button.
+  const ProgramRun enter =
+      Child("ovix-x-input", {"key", "Ovix test question", "Return"}, {}).finish(std::chrono::seconds(30));
+  ASSERT_EQ(enter.exit_code, 0) << "the question box did not show: " << enter.err;
+  // Which button had the focus when the box got the keyboard, before the key reached it.
+  const auto focus = desktop.wait_for_line("ovix-test-dialog-focus ", kWindowStep);
+  ASSERT_TRUE(focus.has_value()) << desktop.finish(std::chrono::seconds(5)).out;
+  EXPECT_EQ(json::parse(*focus), json({{"focus", "_No"}, {"default", "_No"}, {"focusVisible", true}}));
   // Escape closes the box without a button: a yes/no question then answers "No".
-  const ProgramRun key =
-      Child("ovix-x-input", {"key", "Ovix test question", "Escape"}, {}).finish(std::chrono::seconds(30));
-  ASSERT_EQ(key.exit_code, 0) << "the question box did not show: " << key.err;
+  const ProgramRun escape =
+      Child("ovix-x-input", {"key", "Ovix test question again", "Escape"}, {}).finish(std::chrono::seconds(30));
+  ASSERT_EQ(escape.exit_code, 0) << "the second question box did not show: " << escape.err;
   const ProgramRun run = desktop.finish(std::chrono::seconds(30));
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const json result = hook_result(run.out);
   ASSERT_TRUE(result.is_object()) << run.out << run.err;
-  EXPECT_EQ(result["answer"], json({{"ok", true}, {"value", "No"}}));
+  const json no = {{"ok", true}, {"value", "No"}};
+  EXPECT_EQ(result["answers"], json({no, no}));
   EXPECT_GT(result["ticks"].get<int>(), 0) << "the page stood still while the box was open";
 }
 

@@ -1,10 +1,13 @@
-// Runs inside the real page: asks a native yes/no question; the test closes the box with the
-// keyboard. The page keeps running while the box is open.
+// Runs inside the real page: asks a native yes/no question twice; the test answers each box with
+// the keyboard (the second box has a title of its own, so that the keys cannot reach the first
+// while it goes). The page keeps running while a box is open.
 let ticks = 0;
 const timer = setInterval(() => { ticks += 1; }, 50);
-const answer = JSON.parse(await window.webkit.messageHandlers.ovix.postMessage({
+const ask = async (title) => JSON.parse(await window.webkit.messageHandlers.ovix.postMessage({
   cmd: "plugin:dialog|message",
-  args: {message: "Go on?", title: "Ovix test question", kind: "warning", buttons: "YesNo"},
+  args: {message: "Go on?", title, kind: "warning", buttons: "YesNo"},
 }));
+const first = await ask("Ovix test question");
+const again = await ask("Ovix test question again");
 clearInterval(timer);
-return {answer, ticks};
+return {answers: [first, again], ticks};

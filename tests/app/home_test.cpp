@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,13 +31,6 @@ std::vector<json> recorded_argvs(const fs::path& folder) {
   std::vector<json> argvs;
   for (auto& [start, argv] : runs) argvs.push_back(std::move(argv));
   return argvs;
-}
-
-std::string file_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 }  // namespace
@@ -103,7 +95,7 @@ TEST_F(Application, HomeCreatesAProjectAndSavesTheNoteBeforeFind) {
   EXPECT_TRUE(note.string().starts_with(fs::temp_directory_path().string())) << note;
   EXPECT_TRUE(note.filename().string().starts_with("ovix-note-")) << note;
   EXPECT_TRUE(note.filename().string().ends_with("-what-i-know.txt")) << note;
-  EXPECT_EQ(file_text(note), "Subject: Maria Russo\nBirth: 1923\nPlace: Bisacquino");
+  EXPECT_EQ(read_file(note), "Subject: Maria Russo\nBirth: 1923\nPlace: Bisacquino");
   std::error_code ignored;
   fs::remove(note, ignored);
 }

@@ -1,8 +1,6 @@
 // The Find screen in the real window with the fake engine: the find plan becomes search links,
 // and a link opened with "Open & check" reaches the desktop's opener and leads to Documents.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app_support.hpp"
@@ -12,13 +10,6 @@ namespace {
 using namespace ovix::app_test;
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 }  // namespace
 

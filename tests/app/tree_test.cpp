@@ -19,11 +19,6 @@ using namespace ovix::app_test;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-void write_file(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path) << text;
-}
-
 // One GET over a fresh loopback connection; the whole answer, or "" when nobody answered.
 std::string http_get(int port, const std::string& path) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -86,6 +86,17 @@ void GtkShell::show_message_box(const MessageBox& box, std::function<void(Messag
                           finish(message_response(response));
                         }),
                         new Done(std::move(done)), delete_closure<Done>, GConnectFlags(0));
+  if (box.buttons == MessageButtons::yes_no) {
+    // A question defaults to No: Return on a freshly opened box answers it.
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_NO);
+    gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_NO));
+  }
+  // The toolkit draws the focus only once a key has been used (mapping the box resets it to its
+  // parent's): the box shows at once which button Return presses.
+  g_signal_connect_after(
+      dialog, "map",
+      G_CALLBACK(+[](GtkWidget* shown, gpointer) { gtk_window_set_focus_visible(GTK_WINDOW(shown), TRUE); }), nullptr);
+  if (test_script_path_) report_dialog_focus(dialog);
   gtk_widget_show(dialog);
 }
 

@@ -70,6 +70,8 @@ class GtkShell final : public WindowShell, public Backend {
   // The opt-in test hook (OVIX_TEST_SCRIPT, OVIX_TEST_SCREENSHOT): see gtk_test_hook.cpp.
   void start_test_script();
   void finish_test(const std::string& result_json);
+  // Prints which button of a message box has the focus, each time the box gets the keyboard.
+  static void report_dialog_focus(GtkWidget* dialog);
 
   const config::AppContext* context_ = nullptr;
   std::unique_ptr<ShellCore> core_;

@@ -5,7 +5,10 @@
 //                                application quits.
 //                                While it runs, each new document title is printed as a line
 //                                "ovix-test-title <title>", so that a script can tell the test
-//                                where it is.
+//                                where it is; and each time a message box gets the keyboard, a
+//                                line "ovix-test-dialog-focus <JSON>": the labels of the focused
+//                                and the default widget ("focus", "default") and whether the
+//                                focus is drawn ("focusVisible").
 //   OVIX_TEST_SCREENSHOT=<png>   before quitting, the visible page is saved there.
 //   OVIX_TEST_WINDOW_SIZE=<w>x<h> the window opens at that size (read where the window is made).
 #include <cstdio>
@@ -15,6 +18,26 @@
 #include "gtk_shell.hpp"
 
 namespace ovix::shell::gtk {
+namespace {
+
+Json widget_label(GtkWidget* widget) {
+  if (widget == nullptr) return nullptr;
+  if (!GTK_IS_BUTTON(widget)) return G_OBJECT_TYPE_NAME(widget);
+  const char* text = gtk_button_get_label(GTK_BUTTON(widget));
+  return text != nullptr ? text : "";
+}
+
+gboolean print_dialog_focus(GtkWidget* dialog, GdkEvent*, gpointer) {
+  GtkWindow* window = GTK_WINDOW(dialog);
+  const Json report{{"focus", widget_label(gtk_window_get_focus(window))},
+                    {"default", widget_label(gtk_window_get_default_widget(window))},
+                    {"focusVisible", gtk_window_get_focus_visible(window) != FALSE}};
+  std::printf("ovix-test-dialog-focus %s\n", report.dump().c_str());
+  std::fflush(stdout);
+  return FALSE;
+}
+
+}  // namespace
 
 void GtkShell::start_test_script() {
   std::ifstream file(*test_script_path_);
@@ -70,6 +93,10 @@ void GtkShell::finish_test(const std::string& result_json) {
         if (self.window_ != nullptr) gtk_widget_destroy(self.window_);
       },
       this);
+}
+
+void GtkShell::report_dialog_focus(GtkWidget* dialog) {
+  g_signal_connect_after(dialog, "focus-in-event", G_CALLBACK(print_dialog_focus), nullptr);
 }
 
 }  // namespace ovix::shell::gtk
