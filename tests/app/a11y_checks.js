@@ -52,11 +52,6 @@ const AXE_OPTIONS = {
   },
   resultTypes: ["violations"],
 };
-// The browser test's one kept element: Find's build button reads "Rebuild links" once links exist
-// and is named "Rebuild search links" for assistive technology; both texts are the system's own.
-const KEPT = [{rule: "label-content-name-mismatch", target: 'button[aria-label="Rebuild search links"]'}];
-const kept = (rule, node) => KEPT.some((k) => k.rule === rule && node.target.join(" ") === k.target);
-
 // Axe reads the colours a state settles on (no transitions), and cannot read a text's background
 // through a background image: the page's faint glows, the buttons' texture and the drop-down
 // lists' arrow are taken away while it checks, as in the browser test.
@@ -70,7 +65,7 @@ const violations = [];
 const check = async (state) => {
   const found = await window.axe.run(document, AXE_OPTIONS);
   for (const v of found.violations) {
-    for (const node of v.nodes.filter((n) => !kept(v.id, n))) {
+    for (const node of v.nodes) {
       violations.push({
         state,
         rule: v.id,
