@@ -38,11 +38,12 @@ export function MoreMenu({
     onToggle(true);
   };
 
-  // The focus goes to the entry once it is drawn (on opening and on every move).
+  // The focus goes to the entry once it is drawn (on opening and on every move). The menu hangs
+  // from the bar, which stays in view: the page is never scrolled for it.
   useEffect(() => {
     if (!more.open || !moveFocus.current) return;
     moveFocus.current = false;
-    box.current?.querySelectorAll<HTMLButtonElement>('[role="menuitem"]:enabled')[place]?.focus();
+    box.current?.querySelectorAll<HTMLButtonElement>('[role="menuitem"]:enabled')[place]?.focus({ preventScroll: true });
   }, [more.open, place]);
 
   // A click outside the menu and its button closes it.
@@ -91,12 +92,12 @@ export function MoreMenu({
         break;
       case "Escape":
         e.preventDefault();
-        button.current?.focus();
+        button.current?.focus({ preventScroll: true });
         onClose();
         break;
       case "Tab":
         // Tab goes on from the button, as if the menu had not been open.
-        button.current?.focus();
+        button.current?.focus({ preventScroll: true });
         onClose();
         break;
     }

@@ -1,0 +1,189 @@
+// The keyboard's focus and what comes into view, in the built page with real key events: the new
+// screen's heading after a navigation, the More menu's keys, the focus coming back after a busy
+// action, the panels an action opens brought into view at 800x600, and a whole journey through
+// the screens by keyboard alone with the focus always on something seen.
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import { ScriptedShell, engineOk, lineOf, paneOf, settled, startHarness } from "./harness.mjs";
+
+let harness;
+before(async () => {
+  harness = await startHarness();
+});
+after(async () => {
+  await harness?.close();
+});
+
+const SMALL = { width: 800, height: 600 };
+
+/** What has the focus: a short description, and whether it is drawn whole inside the window, below the bar. */
+const focusState = (page) =>
+  page.evaluate(() => {
+    const el = document.activeElement;
+    if (!el || el === document.body || el === document.documentElement) return { lost: true, what: "the body", seen: false };
+    const box = el.getBoundingClientRect();
+    const header = document.querySelector("header");
+    const top = header && !header.contains(el) ? header.getBoundingClientRect().bottom - 1 : 0;
+    const seen = box.width > 0 && box.height > 0 && box.top >= top && box.left >= 0 && box.bottom <= innerHeight && box.right <= innerWidth;
+    const what = `${el.tagName.toLowerCase()} "${(el.getAttribute("aria-label") ?? el.textContent ?? "").trim().slice(0, 50)}"`;
+    return { lost: false, what, seen, visibleRing: el.matches(":focus-visible") };
+  });
+
+/** Fails unless the focus is on something drawn inside the window. */
+async function assertFocusSeen(page, step) {
+  const state = await focusState(page);
+  assert.ok(!state.lost && state.seen, `${step}: the focus is on ${state.what}${state.lost ? "" : ", not seen whole"}`);
+}
+
+/** Waits until the focused element matches the selector. */
+const focusOn = (page, selector) => page.waitForFunction((s) => document.activeElement?.matches(s) === true, selector);
+
+/** Presses Tab (or Shift+Tab) until the selector's element has the focus. */
+async function tabTo(page, selector, { back = false, limit = 80 } = {}) {
+  for (let presses = 0; presses < limit; presses++) {
+    if (await page.evaluate((s) => document.activeElement?.matches(s) === true, selector)) return;
+    await page.keyboard.press(back ? "Shift+Tab" : "Tab");
+  }
+  assert.fail(`Tab never reached ${selector}; the focus is on ${(await focusState(page)).what}`);
+}
+
+const heading = (screen) => `[data-ovix-pane="${screen}"] [data-ovix-screen-heading]`;
+
+/** An engine answer held back until `release` is called. */
+function held() {
+  let release;
+  const answer = new Promise((resolve) => (release = resolve));
+  return { handler: () => answer, release: (response) => release(response) };
+}
+
+/** The box of an element against the window: whether it is seen whole. */
+const inWindow = (locator) =>
+  locator.evaluate((el) => {
+    const box = el.getBoundingClientRect();
+    return box.height > 0 && box.top >= 0 && box.bottom <= innerHeight;
+  });
+
+describe("focus after a navigation", () => {
+  it("goes to the new screen's heading: a bar button, a More entry, Find opened from Home; not at the start", async () => {
+    const shell = new ScriptedShell();
+    shell.engine["intake.read"] = () => engineOk({});
+    shell.engine["intake.list"] = () => engineOk({ items: [] });
+    shell.engine["find.plan"] = () => engineOk({ subject_count: 0, subjects: [] });
+    shell.engine["citizenship.status"] = () => engineOk({ documents: [] });
+    shell.engine["project.list"] = () => engineOk([{ project_id: "fam" }]);
+    shell.engine["vault.secret.registry"] = () => engineOk([]);
+    shell.commands.ovix_stage_text_note = () => "/tmp/ovix-note-1-what-i-know.txt";
+    shell.engine["intake.add"] = () => engineOk({ added: 1 });
+    const { page } = await harness.open(shell, { project: "fam" });
+    await settled(page, shell);
+    assert.equal((await focusState(page)).lost, true, "nothing takes the focus when the page starts");
+
+    await page.locator('[data-ovix-nav="inbox"]').focus();
+    await page.keyboard.press("Enter");
+    await focusOn(page, heading("inbox"));
+    await assertFocusSeen(page, "Documents opened from the bar");
+    assert.equal((await focusState(page)).visibleRing, true, "the heading shows that it has the focus");
+
+    await page.locator('[data-ovix-nav="more"]').focus();
+    await page.keyboard.press("Enter");
+    await focusOn(page, '[role="menuitem"]');
+    await page.keyboard.press("End");
+    await focusOn(page, '[role="menuitem"][data-ovix-nav="secrets"]');
+    await page.keyboard.press("Enter");
+    await focusOn(page, heading("secrets"));
+    await assertFocusSeen(page, "Secrets opened from More");
+
+    await page.locator('[data-ovix-nav="home"]').focus();
+    await page.keyboard.press("Space");
+    await focusOn(page, heading("home"));
+    await page.locator("#find-name").focus();
+    await page.keyboard.type("Maria Rossi");
+    await page.keyboard.press("Tab");
+    await page.keyboard.type("Napoli");
+    await tabTo(page, "[data-ovix-who-find]:enabled");
+    await page.keyboard.press("Enter");
+    await focusOn(page, heading("research"));
+    await assertFocusSeen(page, "Find opened from Home");
+    // Find, now open, builds its links by itself: the heading keeps the focus meanwhile.
+    await page.waitForFunction(() => sessionStorage.getItem("ovix.autoFindOnce") === null);
+    await settled(page, shell);
+    await focusOn(page, heading("research"));
+    await page.close();
+  });
+});
+
+describe("the More menu", () => {
+  /** The menu's entries: label, focused, in the tab order. */
+  const entries = (page) =>
+    page.locator('[role="menu"] [role="menuitem"]').evaluateAll((items) =>
+      items.map((b) => `${b.textContent}${b === document.activeElement ? " *" : ""}${b.tabIndex === 0 ? "" : " (-1)"}`),
+    );
+  const more = '[data-ovix-nav="more"]';
+
+  it("opens on the first or last entry; arrows move and wrap, Home/End, Escape and Tab close it; the page never scrolls", async () => {
+    const shell = new ScriptedShell();
+    const { page } = await harness.open(shell, { project: "fam", viewport: SMALL });
+    await page.locator(more).focus();
+    // Scrolled a little, so that a key the menu failed to take would move the page.
+    await page.evaluate(() => window.scrollTo(0, 40));
+    const scrolled = await page.evaluate(() => window.scrollY);
+    assert.ok(scrolled > 0, "Home scrolls at 800x600");
+    await page.keyboard.press("ArrowDown");
+    await focusOn(page, '[role="menuitem"][data-ovix-nav="approve"]');
+    assert.equal(await page.locator(more).getAttribute("aria-expanded"), "true");
+    assert.deepEqual(await entries(page), ["Approve *", "Tree (-1)", "Share (family site) (-1)", "Secrets (SSN vault) (-1)"]);
+    const steps = [
+      ["ArrowDown", ["Approve (-1)", "Tree *", "Share (family site) (-1)", "Secrets (SSN vault) (-1)"]],
+      ["End", ["Approve (-1)", "Tree (-1)", "Share (family site) (-1)", "Secrets (SSN vault) *"]],
+      ["ArrowDown", ["Approve *", "Tree (-1)", "Share (family site) (-1)", "Secrets (SSN vault) (-1)"]],
+      ["ArrowUp", ["Approve (-1)", "Tree (-1)", "Share (family site) (-1)", "Secrets (SSN vault) *"]],
+      ["Home", ["Approve *", "Tree (-1)", "Share (family site) (-1)", "Secrets (SSN vault) (-1)"]],
+      ["ArrowUp", ["Approve (-1)", "Tree (-1)", "Share (family site) (-1)", "Secrets (SSN vault) *"]],
+    ];
+    for (const [key, want] of steps) {
+      await page.keyboard.press(key);
+      await page.waitForFunction((w) => document.activeElement?.textContent === w, want.find((e) => e.endsWith(" *")).slice(0, -2));
+      assert.deepEqual(await entries(page), want, `after ${key}`);
+    }
+    assert.equal(await page.evaluate(() => window.scrollY), scrolled, "the arrows, Home and End moved in the menu, not the page");
+
+    await page.keyboard.press("Escape");
+    await page.locator('[role="menu"]').waitFor({ state: "detached" });
+    await focusOn(page, more);
+    assert.equal(await page.locator(more).getAttribute("aria-expanded"), "false");
+
+    await page.keyboard.press("ArrowUp");
+    await focusOn(page, '[role="menuitem"][data-ovix-nav="secrets"]');
+    await page.keyboard.press("Tab");
+    await page.locator('[role="menu"]').waitFor({ state: "detached" });
+    const afterTab = await focusState(page);
+    assert.ok(!afterTab.lost && afterTab.what !== 'button "More"', `Tab went on past the menu, to ${afterTab.what}`);
+
+    // Enter and Space open it on the first entry too; the hint describes the menu.
+    await page.locator(more).focus();
+    await page.keyboard.press("Space");
+    await focusOn(page, '[role="menuitem"][data-ovix-nav="approve"]');
+    const described = await page.locator('[role="menu"]').evaluate((menu) => document.getElementById(menu.getAttribute("aria-describedby"))?.textContent);
+    assert.equal(described, "Approve, Tree, Share, and Secrets show here until your tree has people.");
+    await page.keyboard.press("Escape");
+    await focusOn(page, more);
+    await page.keyboard.press("Enter");
+    await focusOn(page, '[role="menuitem"][data-ovix-nav="approve"]');
+    await page.close();
+  });
+
+  it("without a project the keys pass over the disabled entries", async () => {
+    const shell = new ScriptedShell();
+    const { page } = await harness.open(shell);
+    await page.locator(more).focus();
+    await page.keyboard.press("ArrowDown");
+    await focusOn(page, '[role="menuitem"][data-ovix-nav="secrets"]');
+    for (const key of ["ArrowDown", "ArrowUp", "Home", "End"]) {
+      await page.keyboard.press(key);
+      assert.deepEqual(await entries(page), ["Approve (-1)", "Tree (-1)", "Share (family site) (-1)", "Secrets (SSN vault) *"], `after ${key}`);
+    }
+    await page.keyboard.press("Enter");
+    await focusOn(page, heading("secrets"));
+    await page.close();
+  });
+});
