@@ -187,3 +187,70 @@ describe("the More menu", () => {
     await page.close();
   });
 });
+
+describe("focus after a busy action", () => {
+  /** Presses Enter on a button that the run disables, and waits until the page has taken the focus off it. */
+  async function startRun(page, button) {
+    await button.focus();
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => document.activeElement === document.body);
+  }
+
+  const cases = [
+    {
+      name: "Tree's Build & open tree",
+      screen: "tree",
+      command: "share.build",
+      answer: engineOk({ path: "/v/fam/share/dist" }),
+      button: (pane) => pane.getByRole("button", { name: "Build & open tree" }),
+      done: (pane) => pane.locator('[data-ovix-tree="opened"]').waitFor(),
+    },
+    {
+      name: "Find's Build search links",
+      screen: "research",
+      command: "find.plan",
+      answer: engineOk({ subject_count: 1, subjects: [{ person: { name: "Maria Rossi", surname: "Rossi", place: "Lucca", birth_year: 1901 }, open_urls: [] }] }),
+      button: (pane) => pane.getByRole("button", { name: /search links/ }),
+      done: (pane) => pane.getByRole("button", { name: "Rebuild search links" }).and(pane.locator(":enabled")).waitFor(),
+    },
+  ];
+
+  for (const c of cases) {
+    it(`${c.name}: the focus comes back to the button, unless the user moved it meanwhile`, async () => {
+      const shell = new ScriptedShell();
+      shell.engine["find.plan"] = () => engineOk({ subject_count: 0, subjects: [] });
+      shell.engine["citizenship.status"] = () => engineOk({ documents: [] });
+      shell.commands.ovix_preview_local_dist = () => "http://127.0.0.1:41000/tree/";
+      shell.commands.ovix_open_local_url = () => null;
+      const { page } = await harness.open(shell, { project: "fam", status: { hasPeople: true, indiCount: 2 } });
+      await page.locator(`[data-ovix-nav="${c.screen}"]`).focus();
+      await page.keyboard.press("Enter");
+      await focusOn(page, heading(c.screen));
+      const pane = paneOf(page, c.screen);
+      await c.button(pane).and(pane.locator(":enabled")).waitFor();
+      await settled(page, shell);
+
+      let run = held();
+      shell.engine[c.command] = run.handler;
+      await startRun(page, c.button(pane));
+      run.release(c.answer);
+      await c.done(pane);
+      await settled(page, shell);
+      assert.equal(await c.button(pane).evaluate((b) => b === document.activeElement), true, `focus on ${(await focusState(page)).what}`);
+      await assertFocusSeen(page, c.name);
+
+      // Moved to the bar while the run goes on: it stays there.
+      run = held();
+      shell.engine[c.command] = run.handler;
+      await startRun(page, c.button(pane));
+      await page.keyboard.press("Shift+Tab");
+      const moved = await focusState(page);
+      assert.equal(moved.lost, false);
+      run.release(c.answer);
+      await c.done(pane);
+      await settled(page, shell);
+      assert.deepEqual(await focusState(page), moved);
+      await page.close();
+    });
+  }
+});
