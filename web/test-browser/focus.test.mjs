@@ -16,7 +16,10 @@ after(async () => {
 
 const SMALL = { width: 800, height: 600 };
 
-/** What has the focus: a short description, and whether it is drawn whole inside the window, below the bar. */
+/**
+ * What has the focus: a short description, whether it is drawn whole inside the window (below the
+ * bar, unless it is in the bar; to the pixel the page scrolls by) and whether it shows its ring.
+ */
 const focusState = (page) =>
   page.evaluate(() => {
     const el = document.activeElement;
@@ -24,7 +27,7 @@ const focusState = (page) =>
     const box = el.getBoundingClientRect();
     const header = document.querySelector("header");
     const top = header && !header.contains(el) ? header.getBoundingClientRect().bottom - 1 : 0;
-    const seen = box.width > 0 && box.height > 0 && box.top >= top && box.left >= 0 && box.bottom <= innerHeight && box.right <= innerWidth;
+    const seen = box.width > 0 && box.height > 0 && box.top >= top - 1 && box.left >= -1 && box.bottom <= innerHeight + 1 && box.right <= innerWidth + 1;
     const what = `${el.tagName.toLowerCase()} "${(el.getAttribute("aria-label") ?? el.textContent ?? "").trim().slice(0, 50)}"`;
     return { lost: false, what, seen, visibleRing: el.matches(":focus-visible") };
   });
@@ -38,13 +41,14 @@ async function assertFocusSeen(page, step) {
 /** Waits until the focused element matches the selector. */
 const focusOn = (page, selector) => page.waitForFunction((s) => document.activeElement?.matches(s) === true, selector);
 
-/** Presses Tab (or Shift+Tab) until the selector's element has the focus. */
-async function tabTo(page, selector, { back = false, limit = 80 } = {}) {
+/** Presses Tab (or Shift+Tab) until the element (a selector or a locator) has the focus. */
+async function tabTo(page, target, { back = false, limit = 80 } = {}) {
+  const element = typeof target === "string" ? page.locator(target) : target;
   for (let presses = 0; presses < limit; presses++) {
-    if (await page.evaluate((s) => document.activeElement?.matches(s) === true, selector)) return;
+    if (await element.evaluate((el) => el === document.activeElement)) return;
     await page.keyboard.press(back ? "Shift+Tab" : "Tab");
   }
-  assert.fail(`Tab never reached ${selector}; the focus is on ${(await focusState(page)).what}`);
+  assert.fail(`Tab never reached ${element}; the focus is on ${(await focusState(page)).what}`);
 }
 
 const heading = (screen) => `[data-ovix-pane="${screen}"] [data-ovix-screen-heading]`;
@@ -56,11 +60,11 @@ function held() {
   return { handler: () => answer, release: (response) => release(response) };
 }
 
-/** The box of an element against the window: whether it is seen whole. */
+/** Whether an element is seen whole in the window (to the pixel the page scrolls by). */
 const inWindow = (locator) =>
   locator.evaluate((el) => {
     const box = el.getBoundingClientRect();
-    return box.height > 0 && box.top >= 0 && box.bottom <= innerHeight;
+    return box.height > 0 && box.top >= -1 && box.bottom <= innerHeight + 1;
   });
 
 describe("focus after a navigation", () => {
@@ -253,4 +257,122 @@ describe("focus after a busy action", () => {
       await page.close();
     });
   }
+});
+
+describe("what an action opens comes into view (800x600)", () => {
+  const proposals = Array.from({ length: 6 }, (_, i) => ({
+    proposal_id: `prop_${i + 1}`,
+    xref: `@I${i + 1}@`,
+    fact: { tag: "BIRT", date: `${1890 + i}` },
+    evidence_packet_id: `ep_${i + 1}`,
+  }));
+  const packet = (req) => engineOk({ packet_id: req.args.packetId, person_refs: ["@I1@"], claim: { fact: "BIRT", date: "1890" }, path: `/v/fam/packets/${req.args.packetId}` });
+  const scrollY = (page) => page.evaluate(() => window.scrollY);
+  const viewEvidence = (pane, id) => pane.locator(`[data-ovix-proposal="${id}"]`).getByRole("button", { name: "View evidence" });
+
+  async function openApprove() {
+    const shell = new ScriptedShell();
+    shell.engine["truth.review"] = () => engineOk(proposals);
+    shell.engine["truth.packet"] = packet;
+    shell.commands.ovix_reveal_path = () => null;
+    const { page } = await harness.open(shell, { project: "fam", viewport: SMALL, status: { hasPeople: true, people: [{ name: "Maria Rossi", xref: "@I1@" }] } });
+    await page.locator('[data-ovix-nav="approve"]').focus();
+    await page.keyboard.press("Enter");
+    await focusOn(page, heading("approve"));
+    await paneOf(page, "approve").locator('[data-ovix-proposal="prop_6"]').waitFor({ state: "attached" });
+    await settled(page, shell);
+    return { shell, page, pane: paneOf(page, "approve") };
+  }
+
+  it("Approve's evidence: scrolled into view with its heading focused; not when the user scrolled while it was read", async () => {
+    const { shell, page, pane } = await openApprove();
+    await tabTo(page, viewEvidence(pane, "prop_1"));
+    await page.keyboard.press("Enter");
+    const evidenceHeading = pane.locator("[data-ovix-evidence] h2");
+    await evidenceHeading.filter({ hasText: "ep_1" }).waitFor();
+    await focusOn(page, "[data-ovix-evidence] h2");
+    assert.equal(await inWindow(evidenceHeading), true, "the evidence's heading is in the window");
+    assert.ok(await scrollY(page) > 0, "the page was scrolled to it");
+    await assertFocusSeen(page, "evidence opened");
+
+    // Another packet, read while the user scrolls the page back up with the wheel.
+    await page.evaluate(() => window.scrollTo(0, 0));
+    const read = held();
+    shell.engine["truth.packet"] = read.handler;
+    await tabTo(page, viewEvidence(pane, "prop_2"), { back: true });
+    await page.keyboard.press("Enter");
+    await page.mouse.move(400, 300);
+    await page.mouse.wheel(0, 120);
+    await page.waitForFunction(() => window.scrollY > 0);
+    const kept = await scrollY(page);
+    read.release(packet({ args: { packetId: "ep_2" } }));
+    await evidenceHeading.filter({ hasText: "ep_2" }).waitFor();
+    await settled(page, shell);
+    assert.equal(await scrollY(page), kept, "the page stays where the user scrolled it");
+    assert.equal(await evidenceHeading.evaluate((h) => h === document.activeElement), false);
+    await page.close();
+  });
+
+  it("a line the action changes below the fold is scrolled in with the control kept in view; after a scroll of the user it is not", async () => {
+    const { shell, page, pane } = await openApprove();
+    await tabTo(page, viewEvidence(pane, "prop_1"));
+    await page.keyboard.press("Enter");
+    await focusOn(page, "[data-ovix-evidence] h2");
+    await tabTo(page, pane.getByRole("button", { name: "Reveal folder" }));
+    const status = lineOf(page, "approve", "status");
+    // The user has scrolled so that the button is at the bottom of the window and the line below it.
+    await pane.getByRole("button", { name: "Reveal folder" }).evaluate((b) => window.scrollBy(0, b.getBoundingClientRect().bottom - innerHeight + 8));
+    assert.equal(await inWindow(status), false);
+    await page.keyboard.press("Enter");
+    await status.getByText("Evidence file shown in").waitFor();
+    assert.equal(await inWindow(status), true, "the status line came into view");
+    await assertFocusSeen(page, "folder shown");
+
+    // The next time the file manager fails, and the user scrolls up while it is asked.
+    const reveal = held();
+    shell.commands.ovix_reveal_path = async () => {
+      await reveal.handler();
+      throw "no file manager";
+    };
+    await page.keyboard.press("Enter");
+    await page.mouse.move(400, 300);
+    await page.mouse.wheel(0, -200);
+    await page.waitForFunction((y) => window.scrollY < y, await scrollY(page));
+    const kept = await scrollY(page);
+    reveal.release();
+    const error = lineOf(page, "approve", "error");
+    await error.getByText("no file manager").waitFor();
+    await settled(page, shell);
+    assert.equal(await inWindow(error), false);
+    assert.equal(await scrollY(page), kept, "a line changed after the user scrolled leaves the page where it is");
+    await page.close();
+  });
+
+  it("Secrets' revealed value with a long registry: scrolled into view with its heading focused", async () => {
+    const shell = new ScriptedShell();
+    shell.commands["plugin:dialog|message"] = () => "Yes";
+    shell.commands.ovix_issue_confirm_token = () => "tok-1";
+    shell.engine["project.list"] = () => engineOk([{ project_id: "fam" }]);
+    const registry = Array.from({ length: 40 }, (_, i) => ({ secret_id: `sec_${String(i).padStart(4, "0")}`, person_xref: `@I${i + 1}@`, kind: "ssn", last4: "6789" }));
+    shell.engine["vault.secret.registry"] = () => engineOk(registry);
+    shell.engine["vault.secret.reveal"] = () => engineOk({ raw: "555336789" });
+    const { page } = await harness.open(shell, { project: "fam", viewport: SMALL, status: { hasPeople: true } });
+    await page.locator('[data-ovix-nav="secrets"]').focus();
+    await page.keyboard.press("Enter");
+    await focusOn(page, heading("secrets"));
+    const pane = paneOf(page, "secrets");
+    await pane.locator('[data-ovix-secret="sec_0000"]').waitFor();
+    await settled(page, shell);
+    await tabTo(page, '[data-ovix-secret="sec_0000"] button');
+    await page.keyboard.press("Enter");
+    await focusOn(page, "dialog[data-ovix-passphrase] input");
+    await page.keyboard.type("horse battery staple");
+    await page.keyboard.press("Enter");
+    const revealed = pane.locator("[data-ovix-secrets-revealed]");
+    await revealed.waitFor();
+    await focusOn(page, "[data-ovix-secrets-revealed] h2");
+    assert.equal(await inWindow(pane.locator("[data-ovix-revealed-value]")), true, "the revealed value is in the window");
+    await assertFocusSeen(page, "value revealed");
+    await page.close();
+  });
 });

@@ -59,11 +59,12 @@ export function useFocusReturn(): void {
     const observer = new MutationObserver((records) => {
       if (!point || !focusIsLost() || point.pane.hidden) return;
       const { control, pane } = point;
+      // The control is where the user left it: the page is not scrolled for it.
+      if (control.isConnected && canTakeFocus(control)) return control.focus({ preventScroll: true });
       let target: HTMLElement | null = null;
       if (!control.isConnected) target = replacement(point, records);
-      else if (canTakeFocus(control)) target = control;
       else if (pane.querySelector(RUNNING) === null) target = nextControl(pane, control, follows(control));
-      if (target) target.focus();
+      target?.focus();
     });
 
     document.addEventListener("focusin", onFocusIn);
