@@ -376,3 +376,155 @@ describe("what an action opens comes into view (800x600)", () => {
     await page.close();
   });
 });
+
+describe("a journey by keyboard alone", () => {
+  it("Home → create → who → Find → Documents → Approve → Tree → checklist → Secrets → Share, the focus always seen", async () => {
+    const shell = new ScriptedShell();
+    const project = "my-family";
+    let listed = [];
+    let queue = [{ proposal_id: "prop_1", creates_indi: true, display_name: "Maria Rossi", xref: "@I1@", fact: { tag: "BIRT", date: "1901", place: "Lucca" }, evidence_packet_id: "ep_1" }];
+    shell.engine["project.list"] = () => engineOk(listed.map((id) => ({ project_id: id })));
+    shell.engine["project.new"] = () => {
+      listed = [project];
+      return engineOk({ project_id: project });
+    };
+    shell.engine["intake.read"] = () => engineOk({});
+    shell.commands.ovix_stage_text_note = () => "/tmp/ovix-note-1-what-i-know.txt";
+    shell.engine["intake.add"] = () => engineOk({ added: 1 });
+    shell.engine["intake.list"] = () => engineOk({ items: [{ sha256: "aaa111", filename: "what-i-know.txt", kind: "text", declared_tier: "family_private" }] });
+    shell.engine["find.plan"] = () =>
+      engineOk({
+        subject_count: 1,
+        paths: { playbook_dir: "/v/my-family/playbook" },
+        subjects: [{ person: { name: "Maria Rossi", surname: "Rossi", place: "Lucca", birth_year: 1901 }, open_urls: [{ label: "Antenati · browse Lucca", url: "https://antenati.cultura.gov.it/?localita=Lucca", ladder: "browse" }] }],
+      });
+    shell.engine["citizenship.status"] = () => engineOk({ documents: [] });
+    shell.engine["citizenship.checklist"] = () =>
+      engineOk({
+        schema_version: 1,
+        pathway: { id: "JS_ADMIN_CONSULATE", title: "Jure sanguinis — consulate", venue: "Consulate" },
+        triage: { red_flags: [], soft_flags: [], disclaimer: "Not legal advice." },
+        documents: [{ doc_id: "DOC_IT_BIRTH", title: "Italian birth act", status: "needed" }],
+        stages: [{ step: 1, title: "Collect", done_when: "all ordered" }],
+        paths: { playbook_dir: "/v/my-family/playbook" },
+        find_context: { subject_count: 1 },
+      });
+    shell.engine["truth.review"] = () => engineOk(queue);
+    shell.engine["truth.packet"] = () => engineOk({ packet_id: "ep_1", person_refs: ["@I1@"], claim: { fact: "BIRT", date: "1901", place: "Lucca" }, path: "/v/my-family/packets/ep_1" });
+    shell.engine["truth.approve"] = () => {
+      queue = [];
+      shell.statusByProject[project] = { hasPeople: true, indiCount: 1, people: [{ name: "Maria Rossi", xref: "@I1@" }] };
+      return engineOk({ approved: "prop_1" });
+    };
+    shell.commands["plugin:dialog|message"] = () => "Yes";
+    shell.commands.ovix_issue_confirm_token = () => "tok-1";
+    shell.engine["share.build"] = () => engineOk({ path: "/v/my-family/share/dist" });
+    shell.commands.ovix_preview_local_dist = () => "http://127.0.0.1:41000/";
+    shell.commands.ovix_open_local_url = () => null;
+    shell.engine["share.cfCheck"] = () => engineOk({ ok: true, hint: "" });
+    shell.engine["share.accessStatus"] = () => engineOk({ gated: false, emails: [], local_emails: [], reason: "no_app" });
+    shell.engine["vault.secret.registry"] = () => engineOk([{ secret_id: "sec_0123456789abcdef", person_xref: "@I1@", kind: "ssn", last4: "6789" }]);
+    shell.engine["vault.secret.reveal"] = () => engineOk({ raw: "555336789" });
+
+    const { page, problems } = await harness.open(shell, { viewport: SMALL });
+    const step = async (name, done) => {
+      await done();
+      await settled(page, shell);
+      await assertFocusSeen(page, name);
+    };
+    const press = (key) => page.keyboard.press(key);
+    /** Back to the bar (Shift+Tab) and a screen's button there, or its entry in More. */
+    const open = async (screen) => {
+      const inBar = page.locator(`nav[aria-label="Main"] > [data-ovix-nav="${screen}"]`);
+      if ((await inBar.count()) > 0) {
+        await tabTo(page, inBar, { back: true });
+      } else {
+        await tabTo(page, '[data-ovix-nav="more"]', { back: true });
+        await press("ArrowDown");
+        const entry = page.locator(`[role="menuitem"][data-ovix-nav="${screen}"]`);
+        while (!(await entry.evaluate((el) => el === document.activeElement))) await press("ArrowDown");
+      }
+      await press("Enter");
+      await focusOn(page, heading(screen));
+    };
+    const home = paneOf(page, "home");
+
+    await step("Home: a project created", async () => {
+      await tabTo(page, home.getByRole("button", { name: "Start with my-family" }));
+      await press("Enter");
+      await home.locator('[data-ovix-panel="who"]').waitFor();
+    });
+    await step("Home: who fields filled, Find opened", async () => {
+      await tabTo(page, "#find-name");
+      await page.keyboard.type("Maria Rossi");
+      await tabTo(page, "#find-year");
+      await page.keyboard.type("1901");
+      await tabTo(page, "[data-ovix-who-find]:enabled");
+      await press("Enter");
+      await focusOn(page, heading("research"));
+      await page.waitForFunction(() => sessionStorage.getItem("ovix.autoFindOnce") === null);
+    });
+    const find = paneOf(page, "research");
+    await step("Find: links rebuilt", async () => {
+      await find.getByRole("button", { name: "Rebuild search links" }).and(find.locator(":enabled")).waitFor();
+      await tabTo(page, find.getByRole("button", { name: "Rebuild search links" }));
+      await press("Enter");
+      await find.getByRole("button", { name: "Rebuild search links" }).and(find.locator(":enabled")).waitFor();
+    });
+    await step("Documents: opened, list refreshed", async () => {
+      await open("inbox");
+      const docs = paneOf(page, "inbox");
+      await docs.locator('[data-ovix-file="aaa111"]').waitFor();
+      await tabTo(page, docs.getByRole("button", { name: "Refresh list" }));
+      await press("Enter");
+      await docs.getByRole("button", { name: "Refresh list" }).and(docs.locator(":enabled")).waitFor();
+    });
+    const approve = paneOf(page, "approve");
+    await step("Approve: opened from More, evidence viewed", async () => {
+      await open("approve");
+      await tabTo(page, approve.getByRole("button", { name: "View evidence" }));
+      await press("Enter");
+      await focusOn(page, "[data-ovix-evidence] h2");
+    });
+    await step("Approve: the suggestion added to the tree", async () => {
+      await tabTo(page, approve.getByRole("button", { name: "Add to tree" }), { back: true });
+      await press("Enter");
+      await lineOf(page, "approve", "status").getByText("Added Maria Rossi").waitFor();
+      await page.locator('nav[aria-label="Main"] > [data-ovix-nav="tree"]').waitFor();
+    });
+    await step("Tree: built and opened", async () => {
+      await open("tree");
+      const tree = paneOf(page, "tree");
+      await tabTo(page, tree.getByRole("button", { name: "Build & open tree" }));
+      await press("Enter");
+      await tree.locator('[data-ovix-tree="opened"]').waitFor();
+    });
+    await step("Find: the citizenship checklist built", async () => {
+      await open("research");
+      await tabTo(page, find.getByText("Advanced — citizenship checklist, document pipeline, handwriting practice"));
+      await press("Enter");
+      await tabTo(page, find.getByRole("button", { name: "Build citizenship checklist" }));
+      await press("Enter");
+      await find.locator("[data-ovix-checklist-result]").waitFor();
+    });
+    await step("Secrets: a value revealed", async () => {
+      await open("secrets");
+      const secrets = paneOf(page, "secrets");
+      await tabTo(page, secrets.getByRole("button", { name: "Reveal…" }));
+      await press("Enter");
+      await focusOn(page, "dialog[data-ovix-passphrase] input");
+      await page.keyboard.type("horse battery staple");
+      await press("Enter");
+      await focusOn(page, "[data-ovix-secrets-revealed] h2");
+    });
+    await step("Share: opened, the site built for a preview", async () => {
+      await open("share");
+      const share = paneOf(page, "share");
+      await tabTo(page, share.getByRole("button", { name: "Build & open tree" }));
+      await press("Enter");
+      await share.locator('[data-ovix-share="built"]').waitFor();
+    });
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+});

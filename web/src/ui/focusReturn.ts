@@ -17,12 +17,8 @@ interface ReturnPoint {
   control: HTMLElement;
   /** The pane of the screen it belongs to. */
   pane: HTMLElement;
-}
-
-/** The first control after `anchor` in the pane, else the last one before it. */
-function nextControl(pane: HTMLElement, anchor: Node, after: (el: HTMLElement) => boolean): HTMLElement | null {
-  const controls = tabbableIn(pane).filter((el) => !el.contains(anchor) || el === anchor);
-  return controls.find(after) ?? controls.reverse().find((el) => !after(el)) ?? null;
+  /** Where the control stood, once it has been removed: its parent and the node before it. */
+  place?: { parent: Node; before: Node | null };
 }
 
 const follows = (anchor: Node) => (el: Node) => {
@@ -30,15 +26,16 @@ const follows = (anchor: Node) => (el: Node) => {
   return (position & Node.DOCUMENT_POSITION_FOLLOWING) !== 0 && (position & Node.DOCUMENT_POSITION_CONTAINED_BY) === 0;
 };
 
-/** Where a removed control stood: the first control at or after that place. */
-function replacement(point: ReturnPoint, records: MutationRecord[]): HTMLElement | null {
-  const removal = records.find((r) => [...r.removedNodes].some((node) => node.contains(point.control)));
-  if (!removal || !point.pane.contains(removal.target)) return null;
-  const next = removal.nextSibling;
-  if (next && next.isConnected) {
-    return nextControl(point.pane, next, (el) => el === next || next.contains(el) || follows(next)(el));
-  }
-  return nextControl(point.pane, removal.target, follows(removal.target));
+/** The first control of the pane that `after` accepts, else the last one before those. */
+function nextControl(pane: HTMLElement, after: (el: HTMLElement) => boolean): HTMLElement | null {
+  const controls = tabbableIn(pane);
+  return controls.find(after) ?? controls.reverse().find((el) => !after(el)) ?? null;
+}
+
+/** The first control at the place a removed control stood, or after it. */
+function replacement(pane: HTMLElement, { parent, before }: { parent: Node; before: Node | null }): HTMLElement | null {
+  if (before && before.isConnected) return nextControl(pane, follows(before));
+  return parent.isConnected ? nextControl(pane, (el) => parent.contains(el)) : null;
 }
 
 /** Installs the return of the focus for the whole page; the frame calls it once. */
@@ -57,13 +54,17 @@ export function useFocusReturn(): void {
     };
 
     const observer = new MutationObserver((records) => {
-      if (!point || !focusIsLost() || point.pane.hidden) return;
+      if (!point) return;
       const { control, pane } = point;
+      if (!control.isConnected && !point.place) {
+        const removal = records.find((r) => [...r.removedNodes].some((node) => node.contains(control)));
+        if (removal) point.place = { parent: removal.target, before: removal.previousSibling };
+      }
+      if (!focusIsLost() || pane.hidden) return;
       // The control is where the user left it: the page is not scrolled for it.
       if (control.isConnected && canTakeFocus(control)) return control.focus({ preventScroll: true });
-      let target: HTMLElement | null = null;
-      if (!control.isConnected) target = replacement(point, records);
-      else if (pane.querySelector(RUNNING) === null) target = nextControl(pane, control, follows(control));
+      if (pane.querySelector(RUNNING) !== null) return;
+      const target = control.isConnected ? nextControl(pane, follows(control)) : point.place && replacement(pane, point.place);
       target?.focus();
     });
 
