@@ -259,6 +259,32 @@ describe("focus after a busy action", () => {
   }
 });
 
+describe("focus after an action that removes its control", () => {
+  it("a suggestion rejected by keyboard: the focus goes to the same button of the card now at its place", async () => {
+    const shell = new ScriptedShell();
+    let queue = ["prop_1", "prop_2", "prop_3"].map((id, i) => ({ proposal_id: id, xref: `@I${i + 1}@`, fact: { tag: "BIRT", date: "1890" } }));
+    shell.engine["truth.review"] = () => engineOk(queue);
+    shell.engine["truth.reject"] = (req) => {
+      queue = queue.filter((p) => p.proposal_id !== req.args.proposalId);
+      return engineOk({ rejected: req.args.proposalId });
+    };
+    const { page } = await harness.open(shell, { project: "fam", status: { hasPeople: true, people: [{ name: "Maria Rossi", xref: "@I1@" }] } });
+    await page.locator('[data-ovix-nav="approve"]').focus();
+    await page.keyboard.press("Enter");
+    await focusOn(page, heading("approve"));
+    const pane = paneOf(page, "approve");
+    await pane.locator('[data-ovix-proposal="prop_3"]').waitFor();
+    await tabTo(page, pane.locator('[data-ovix-proposal="prop_2"]').getByRole("button", { name: "Reject" }));
+    await page.keyboard.press("Enter");
+    await lineOf(page, "approve", "status").getByText("Rejected prop_2").waitFor();
+    await settled(page, shell);
+    await focusOn(page, '[data-ovix-proposal="prop_3"] button');
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), "Reject");
+    await assertFocusSeen(page, "suggestion rejected");
+    await page.close();
+  });
+});
+
 describe("what an action opens comes into view (800x600)", () => {
   const proposals = Array.from({ length: 6 }, (_, i) => ({
     proposal_id: `prop_${i + 1}`,

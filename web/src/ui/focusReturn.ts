@@ -3,12 +3,12 @@
 // page's body, where the next Tab starts from the top. Here, whenever the page changes while
 // nothing has the focus, it goes back to the control that last had it in the shown screen, as soon
 // as that control can take it again; when the control is gone (a result drawn in its place, an
-// entry of a list removed) or stays off once nothing runs any more, it goes to the next control at
-// that place. A focus the user has put somewhere else is never moved: only a lost focus returns,
-// and a click clears the return point. Focus inside a dialog does not count as the return point
-// (the dialog gives the focus back itself when it closes).
+// entry of a list removed) or stays off once nothing runs any more, it goes to the control drawn
+// nearest to where that one stood. A focus the user has put somewhere else is never moved: only a
+// lost focus returns, and a click clears the return point. Focus inside a dialog does not count as
+// the return point (the dialog gives the focus back itself when it closes).
 import { useEffect } from "react";
-import { canTakeFocus, focusIsLost, tabbableIn } from "./focus";
+import { canTakeFocus, focusIsLost, isDrawn, tabbableIn } from "./focus";
 
 /** A screen is running an action: a busy control or a spinner is shown in it. */
 const RUNNING = '[aria-busy="true"], [data-ovix-spinner]';
@@ -17,62 +17,63 @@ interface ReturnPoint {
   control: HTMLElement;
   /** The pane of the screen it belongs to. */
   pane: HTMLElement;
-  /** Where the control stood, once it has been removed: its parent and the node before it. */
-  place?: { parent: Node; before: Node | null };
+  /** Where the control was last seen drawn, in the page's coordinates. */
+  at: { x: number; y: number } | null;
 }
 
-const follows = (anchor: Node) => (el: Node) => {
-  const position = anchor.compareDocumentPosition(el);
-  return (position & Node.DOCUMENT_POSITION_FOLLOWING) !== 0 && (position & Node.DOCUMENT_POSITION_CONTAINED_BY) === 0;
-};
-
-/** The first control of the pane that `after` accepts, else the last one before those. */
-function nextControl(pane: HTMLElement, after: (el: HTMLElement) => boolean): HTMLElement | null {
-  const controls = tabbableIn(pane);
-  return controls.find(after) ?? controls.reverse().find((el) => !after(el)) ?? null;
+function placeOf(el: Element): { x: number; y: number } {
+  const box = el.getBoundingClientRect();
+  return { x: box.left + window.scrollX, y: box.top + window.scrollY };
 }
 
-/** The first control at the place a removed control stood, or after it. */
-function replacement(pane: HTMLElement, { parent, before }: { parent: Node; before: Node | null }): HTMLElement | null {
-  if (before && before.isConnected) return nextControl(pane, follows(before));
-  return parent.isConnected ? nextControl(pane, (el) => parent.contains(el)) : null;
+/** The control of the pane drawn nearest to a place, one at or below it before one above. */
+function nearestControl(pane: HTMLElement, at: { x: number; y: number }): HTMLElement | null {
+  let best: { el: HTMLElement; distance: number } | null = null;
+  for (const el of tabbableIn(pane)) {
+    const { x, y } = placeOf(el);
+    const distance = (y >= at.y - 1 ? y - at.y : 2 * (at.y - y)) + Math.abs(x - at.x) / 10;
+    if (!best || distance < best.distance) best = { el, distance };
+  }
+  return best?.el ?? null;
 }
 
 /** Installs the return of the focus for the whole page; the frame calls it once. */
 export function useFocusReturn(): void {
   useEffect(() => {
     let point: ReturnPoint | null = null;
+    const seen = () => {
+      if (point && isDrawn(point.control)) point.at = placeOf(point.control);
+    };
 
     const onFocusIn = (e: FocusEvent) => {
       const target = e.target;
       if (!(target instanceof HTMLElement) || target.closest("dialog") !== null) return;
       const pane = target.closest<HTMLElement>("[data-ovix-pane]");
-      point = pane ? { control: target, pane } : null;
+      point = pane ? { control: target, pane, at: null } : null;
+      seen();
     };
     const onPointerDown = (e: PointerEvent) => {
       if (!(e.target instanceof Element) || e.target.closest("dialog") === null) point = null;
     };
 
-    const observer = new MutationObserver((records) => {
+    const observer = new MutationObserver(() => {
       if (!point) return;
-      const { control, pane } = point;
-      if (!control.isConnected && !point.place) {
-        const removal = records.find((r) => [...r.removedNodes].some((node) => node.contains(control)));
-        if (removal) point.place = { parent: removal.target, before: removal.previousSibling };
-      }
+      seen();
+      const { control, pane, at } = point;
       if (!focusIsLost() || pane.hidden) return;
       // The control is where the user left it: the page is not scrolled for it.
-      if (control.isConnected && canTakeFocus(control)) return control.focus({ preventScroll: true });
-      if (pane.querySelector(RUNNING) !== null) return;
-      const target = control.isConnected ? nextControl(pane, follows(control)) : point.place && replacement(pane, point.place);
-      target?.focus();
+      if (canTakeFocus(control)) return control.focus({ preventScroll: true });
+      if (pane.querySelector(RUNNING) !== null || at === null) return;
+      nearestControl(pane, at)?.focus();
     });
 
     document.addEventListener("focusin", onFocusIn);
+    document.addEventListener("keydown", seen, true);
     document.addEventListener("pointerdown", onPointerDown, true);
     observer.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ["disabled", "hidden", "aria-busy"] });
     return () => {
       document.removeEventListener("focusin", onFocusIn);
+      document.removeEventListener("keydown", seen, true);
       document.removeEventListener("pointerdown", onPointerDown, true);
       observer.disconnect();
     };
