@@ -5,13 +5,15 @@
 // frame's contexts (frameContext.tsx) and keep their own state. A navigation re-renders the
 // frame and the two panes it hides and shows; the screens below them re-render only when a
 // context they read changes.
-import { Suspense, memo, useCallback, useEffect, useId, useMemo, useRef, useState, type ComponentType } from "react";
+import { Suspense, memo, useCallback, useEffect, useId, useLayoutEffect, useMemo, useRef, useState, type ComponentType } from "react";
 import { readProjects } from "../bridge/readers";
 import { getProjectStatus } from "../bridge/shellClient";
 import { listProjects } from "../requests";
 import { readSettings, saveSelectedProject } from "../requests/pageSettings";
 import { ErrorLine } from "../ui/Banner";
 import { DisabledReason, describedBy } from "../ui/DisabledReason";
+import { focusIsLost, isDrawn } from "../ui/focus";
+import { useFocusReturn } from "../ui/focusReturn";
 import { ProductMark } from "../ui/ProductMark";
 import {
   FrameActionsContext,
@@ -25,20 +27,20 @@ import {
 } from "./frameContext";
 import { useLocale } from "./locale";
 import { PANE_ORDER, SCREENS, navigationModel, type NavItem, type ScreenId } from "./navigation";
+import { MoreMenu } from "./MoreMenu";
 import { PaneBoundary } from "./PaneBoundary";
 import { SCREEN_COMPONENTS, type ScreenComponents } from "./screenComponents";
 import { nextSnapshot } from "./statusSnapshot";
 
-function NavButton({ item, onOpen, role, reasonId }: { item: NavItem; onOpen: (id: ScreenId) => void; role?: "menuitem"; reasonId?: string }) {
+function NavButton({ item, onOpen, reasonId }: { item: NavItem; onOpen: (id: ScreenId) => void; reasonId?: string }) {
   return (
     <button
       type="button"
-      role={role}
       className={`ovix-nav-btn ${item.active ? "ovix-nav-active" : ""}`}
       disabled={item.disabled}
       title={item.title}
       aria-describedby={item.disabled ? reasonId : undefined}
-      aria-current={item.active && !role ? "page" : undefined}
+      aria-current={item.active ? "page" : undefined}
       data-ovix-nav={item.screen}
       onClick={() => onOpen(item.screen)}
     >
@@ -84,7 +86,6 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
   // opening has been drawn.
   const [findOpening, setFindOpening] = useState<object | null>(null);
   const [findListeners] = useState(() => new Listeners());
-  const moreRef = useRef<HTMLDivElement>(null);
 
   // Without a project there is nothing to show; a project chosen later starts from nothing too.
   if (projectId === "" && status !== NO_STATUS) setStatus(NO_STATUS);
@@ -94,13 +95,46 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
     projectRef.current = projectId;
   }, [projectId]);
 
+  // After a navigation the focus goes to the new screen's heading (below); not at the start.
+  const shownRef = useRef<ScreenId>("home");
+  const headingWanted = useRef<{ screen: ScreenId; from: Element | null } | null>(null);
+
   const openScreen = useCallback((id: ScreenId, project?: string) => {
+    if (id !== shownRef.current) {
+      shownRef.current = id;
+      headingWanted.current = { screen: id, from: document.activeElement };
+    }
     if (project !== undefined) setProjectId(project);
     setMounted((set) => (set.has(id) ? set : new Set(set).add(id)));
     setCurrent(id);
     setMoreOpen(false);
     if (id === "research") setFindOpening({});
   }, []);
+
+  useFocusReturn();
+
+  // The heading takes the focus once the screen has drawn it (a screen's code may still be on its
+  // way), unless the user has put the focus somewhere else meanwhile.
+  const mainRef = useRef<HTMLElement>(null);
+  useLayoutEffect(() => {
+    const wanted = headingWanted.current;
+    const pane = mainRef.current?.querySelector(`[data-ovix-pane="${current}"]`);
+    if (!wanted || wanted.screen !== current || !pane) return;
+    const focusHeading = () => {
+      const heading = pane.querySelector<HTMLElement>("[data-ovix-screen-heading]");
+      if (!heading) return false;
+      headingWanted.current = null;
+      const active = document.activeElement;
+      if (focusIsLost() || active === wanted.from || (active !== null && !isDrawn(active))) heading.focus();
+      return true;
+    };
+    if (focusHeading()) return;
+    const observer = new MutationObserver(() => {
+      if (focusHeading()) observer.disconnect();
+    });
+    observer.observe(pane, { childList: true, subtree: true });
+    return () => observer.disconnect();
+  }, [current]);
 
   useEffect(() => {
     if (findOpening) findListeners.tell();
@@ -142,20 +176,7 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
       .catch(() => {});
   }, []);
 
-  // The "More" menu closes on a click elsewhere or on Escape.
-  useEffect(() => {
-    if (!moreOpen) return;
-    const onPointer = (e: PointerEvent) => {
-      if (moreRef.current && !moreRef.current.contains(e.target as Node)) setMoreOpen(false);
-    };
-    const onKey = (e: KeyboardEvent) => e.key === "Escape" && setMoreOpen(false);
-    document.addEventListener("pointerdown", onPointer);
-    document.addEventListener("keydown", onKey);
-    return () => {
-      document.removeEventListener("pointerdown", onPointer);
-      document.removeEventListener("keydown", onKey);
-    };
-  }, [moreOpen]);
+  const closeMore = useCallback(() => setMoreOpen(false), []);
 
   // The bar stays at the top while the page scrolls, one row high or two when the window is
   // narrow: whatever is scrolled to (by the keyboard's focus or by a screen) stops below it.
@@ -202,28 +223,7 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
                   {nav.bar.map((item) => (
                     <NavButton key={item.screen} item={item} onOpen={openScreen} reasonId={reasonId} />
                   ))}
-                  {nav.more && (
-                    <div className="relative" ref={moreRef}>
-                      <button
-                        type="button"
-                        className={`ovix-nav-btn ${nav.more.active ? "ovix-nav-active" : ""}`}
-                        aria-expanded={nav.more.open}
-                        aria-haspopup="menu"
-                        data-ovix-nav="more"
-                        onClick={() => setMoreOpen((o) => !o)}
-                      >
-                        {t("nav.more")}
-                      </button>
-                      {nav.more.open && (
-                        <div className="ovix-menu" role="menu" data-ovix-menu="more">
-                          {nav.more.items.map((item) => (
-                            <NavButton key={item.screen} item={item} onOpen={openScreen} role="menuitem" reasonId={reasonId} />
-                          ))}
-                          <p className="ovix-menu-hint">{nav.more.hint}</p>
-                        </div>
-                      )}
-                    </div>
-                  )}
+                  {nav.more && <MoreMenu more={nav.more} onToggle={setMoreOpen} onClose={closeMore} onOpen={openScreen} reasonId={reasonId} />}
                 </nav>
                 <DisabledReason id={navReasonId} reason={nav.reason} />
                 {projectId !== "" && (
@@ -233,11 +233,11 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
                 )}
               </div>
             </header>
-            <main className="ovix-main">
+            <main className="ovix-main" ref={mainRef}>
               {PANE_ORDER.filter((id) => mounted.has(id)).map((id) => (
                 <Pane key={id} id={id} shown={id === current} Screen={screens[id]} />
               ))}
-              {SCREENS[current].needsProject && projectId === "" && <ErrorLine text={t("frame.selectProjectOnHome")} />}
+              <ErrorLine text={SCREENS[current].needsProject && projectId === "" ? t("frame.selectProjectOnHome") : null} />
             </main>
           </div>
         </StatusContext.Provider>

@@ -1,18 +1,30 @@
-// The error line and the status line every screen keeps.
-export function ErrorLine({ text, alert = true }: { text: string | null | undefined; alert?: boolean }) {
-  if (!text) return null;
+// The error line and the status line every screen keeps. Each is a live region that stays in the
+// page while it is empty (taking no room), so that assistive technology announces a text when it
+// arrives; a region put in together with its text often goes unheard. A text that the user's
+// action brings is scrolled into view when it is out of it (see actionView).
+import { useRef } from "react";
+import { useLineInView } from "./actionView";
+
+function Line({ text, kind, live }: { text: string; kind: "error" | "status"; live: "alert" | "status" | "polite" }) {
+  const ref = useRef<HTMLDivElement>(null);
+  useLineInView(ref, text);
   return (
-    <div className="ovix-banner ovix-banner-error" role={alert ? "alert" : undefined} data-ovix-line="error">
+    <div
+      ref={ref}
+      className={text !== "" ? `ovix-banner ovix-banner-${kind}` : "ovix-line-empty"}
+      role={live === "polite" ? undefined : live}
+      aria-live={live === "polite" ? "polite" : undefined}
+      data-ovix-line={text !== "" ? kind : undefined}
+    >
       {text}
     </div>
   );
 }
 
+export function ErrorLine({ text, alert = true }: { text: string | null | undefined; alert?: boolean }) {
+  return <Line text={text ?? ""} kind="error" live={alert ? "alert" : "polite"} />;
+}
+
 export function StatusLine({ text }: { text: string | null | undefined }) {
-  if (!text) return null;
-  return (
-    <div className="ovix-banner ovix-banner-status" role="status" data-ovix-line="status">
-      {text}
-    </div>
-  );
+  return <Line text={text ?? ""} kind="status" live="status" />;
 }

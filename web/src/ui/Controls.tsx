@@ -1,6 +1,6 @@
 // Small pieces that every screen draws the same way: the busy spinner, an action button that
 // shows it, a panel with a heading, and a collapsed section.
-import type { ButtonHTMLAttributes, ReactNode } from "react";
+import type { ButtonHTMLAttributes, ReactNode, Ref } from "react";
 
 /** The busy indication: a small spinner, announced as busy to assistive technology. */
 export function Spinner({ label }: { label?: string }) {
@@ -37,11 +37,25 @@ export function ActionButton({ busy = false, busyLabel, tone = "default", classN
   );
 }
 
-/** A panel of a screen: a framed section with an optional heading. */
-export function Panel({ heading, children, className, ...data }: { heading?: ReactNode; children?: ReactNode; className?: string; [data: `data-${string}`]: string | undefined }) {
+/**
+ * A panel of a screen: a framed section with an optional heading. A `headingRef` makes the
+ * heading one the page can move the focus to (see useArrivalInView).
+ */
+export function Panel({ heading, children, className, ref, headingRef, ...data }: {
+  heading?: ReactNode;
+  children?: ReactNode;
+  className?: string;
+  ref?: Ref<HTMLElement>;
+  headingRef?: Ref<HTMLHeadingElement>;
+  [data: `data-${string}`]: string | undefined;
+}) {
   return (
-    <section className={`ovix-panel flex flex-col gap-2 ${className ?? ""}`} {...data}>
-      {heading !== undefined && <h2 className="ovix-heading text-lg font-semibold">{heading}</h2>}
+    <section className={`ovix-panel flex flex-col gap-2 ${className ?? ""}`} ref={ref} {...data}>
+      {heading !== undefined && (
+        <h2 className="ovix-heading text-lg font-semibold" ref={headingRef} tabIndex={headingRef ? -1 : undefined}>
+          {heading}
+        </h2>
+      )}
       {children}
     </section>
   );

@@ -1,4 +1,5 @@
 // The Approve screen (composition only: state in useApprove, what is shown in model.ts).
+import { useMemo } from "react";
 import { useLocale } from "../../frame/locale";
 import { ErrorLine, StatusLine } from "../../ui/Banner";
 import { ActionButton } from "../../ui/Controls";
@@ -13,6 +14,8 @@ export function ApproveScreen() {
   const { t } = useLocale();
   const screen = useApprove();
   const hasProject = screen.projectId !== "";
+  // One view per packet read, so that the panel knows a newly opened one from a redraw.
+  const evidence = useMemo(() => (screen.evidence ? evidenceView(screen.evidence) : null), [screen.evidence]);
   return (
     <section className="flex flex-col gap-3" data-ovix-screen-body="approve">
       <HeaderPanel />
@@ -32,9 +35,9 @@ export function ApproveScreen() {
         placeKey={`approve:${screen.projectId}`}
         actions={screen.queueActions}
       />
-      {screen.evidence && (
+      {evidence && (
         <EvidencePanel
-          view={evidenceView(screen.evidence)}
+          view={evidence}
           busy={screen.busy}
           onClose={screen.closeEvidence}
           onRevealFolder={screen.revealFolder}

@@ -1,6 +1,7 @@
 // The evidence behind one suggestion: who and what it claims, where it came from, its folder
 // and the packet's whole JSON.
 import { useLocale } from "../../../frame/locale";
+import { useArrivalInView } from "../../../ui/actionView";
 import { ActionButton, Panel } from "../../../ui/Controls";
 import type { EvidenceView } from "../model";
 
@@ -16,10 +17,14 @@ export function EvidencePanel({
   onRevealFolder: () => void;
 }) {
   const { t } = useLocale();
+  // Drawn below the whole queue: a packet the user opens is brought into view.
+  const { areaRef, headingRef } = useArrivalInView<HTMLElement, HTMLHeadingElement>(view);
   return (
-    <Panel data-ovix-evidence="">
+    <Panel data-ovix-evidence="" ref={areaRef}>
       <div className="flex flex-wrap items-center justify-between gap-2">
-        <h2 className="ovix-heading text-lg font-semibold [overflow-wrap:anywhere]">{view.heading}</h2>
+        <h2 className="ovix-heading text-lg font-semibold [overflow-wrap:anywhere]" ref={headingRef} tabIndex={-1}>
+          {view.heading}
+        </h2>
         <ActionButton onClick={onClose}>{t("approve.close")}</ActionButton>
       </div>
       <p className="[overflow-wrap:anywhere]">

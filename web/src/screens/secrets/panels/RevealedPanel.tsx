@@ -1,5 +1,6 @@
 // A revealed value: masked until "Show once", copied only on "Copy (explicit)".
 import { useLocale } from "../../../frame/locale";
+import { useArrivalInView } from "../../../ui/actionView";
 import { ActionButton, Panel } from "../../../ui/Controls";
 import { maskSecretValue, shortId } from "../model";
 import type { Revealed } from "../useSecrets";
@@ -16,8 +17,10 @@ export function RevealedPanel({
   onClear: () => void;
 }) {
   const { t } = useLocale();
+  // Below the registry, out of view when it is long: a value the user revealed is brought in.
+  const { areaRef, headingRef } = useArrivalInView<HTMLElement, HTMLHeadingElement>(revealed.secretId);
   return (
-    <Panel heading={t("secrets.revealedHeading")} data-ovix-secrets-revealed="">
+    <Panel heading={t("secrets.revealedHeading")} ref={areaRef} headingRef={headingRef} data-ovix-secrets-revealed="">
       <p className="[overflow-wrap:anywhere]">
         <code>{shortId(revealed.secretId)}</code>
         {t("secrets.revealedSeparator")}
