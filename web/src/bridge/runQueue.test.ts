@@ -7,7 +7,7 @@ function harness() {
   const queue = createRunQueue((run) => tasks.push(run));
   const posted: string[] = [];
   const answers = new Map<string, () => void>();
-  const turns: Record<string, RunTurn[]> = {};
+  const turns: Record<string, RunTurn[] | undefined> = {};
   const results: string[] = [];
   const submit = (name: string, background = false) => {
     turns[name] = [];
@@ -17,7 +17,7 @@ function harness() {
           posted.push(name);
           return new Promise<string>((resolve) => answers.set(name, () => resolve(name)));
         },
-        { background, onTurn: (turn) => turns[name].push(turn) },
+        { background, onTurn: (turn) => turns[name]?.push(turn) },
       )
       .then((answer) => results.push(answer));
   };

@@ -58,7 +58,8 @@ export function createRunQueue(later: (run: () => void) => void = (run) => setTi
   const answered = (entry: Entry) => {
     const at = out.indexOf(entry);
     if (at >= 0) out.splice(at, 1);
-    if (out.length > 0) tell(out[0], "running");
+    const first = out.at(0);
+    if (first) tell(first, "running");
     else if (held.length > 0 && !pumping) {
       pumping = true;
       later(pump);
