@@ -14,7 +14,7 @@ import {
   type IntakeItem,
   type NextAction,
 } from "../../bridge/readers";
-import { failureText, getProjectStatus, pickFiles, revealPath } from "../../bridge/shellClient";
+import { failureText, getProjectStatus, inBackground, pickFiles, revealPath } from "../../bridge/shellClient";
 import type { EngineResponse } from "../../bridge/types";
 import { useFrameActions, useIsCurrentPane, useProjectId, useStatusSnapshot } from "../../frame/frameContext";
 import { gedcomImportError } from "../../frame/gedcomImportError";
@@ -26,6 +26,7 @@ import { readSettings } from "../../requests/pageSettings";
 import { text } from "../../texts";
 import { parseAlreadyMessage, recallSubject, rememberSubject } from "../../workflow/activeSubject";
 import { requestAutoFind } from "../../workflow/autoFind";
+import { useRunLine } from "../../workflow/runLine";
 import {
   blankNoteTemplate,
   composeNote,
@@ -102,6 +103,7 @@ export function useInbox() {
   const [saving, setSaving] = useState(false);
   const [practiceSha, setPracticeSha] = useState<string | null>(null);
   const [status, setStatus] = useState("");
+  const [runLine, duringRun] = useRunLine();
   const [error, setError] = useState("");
   const [note, setNote] = useState(blankNoteTemplate);
   const [vaultFolder, setVaultFolder] = useState("");
@@ -174,7 +176,8 @@ export function useInbox() {
   const loadNextAction = async (project: string) => {
     const run = ++nextRun.current;
     try {
-      const response = await findPlan(project);
+      // A hint the user did not ask for.
+      const response = await inBackground(() => findPlan(project));
       if (run !== nextRun.current || !isCurrentProject(project) || !response.ok) return;
       const plan = readFindPlan(response.data);
       const real = plan.subjects.filter(isSearchableSubject);
@@ -239,7 +242,7 @@ export function useInbox() {
    * a newer load started or the project changed. `announce` says so on the status line.
    */
   const reloadSavedNote = async (project: string, load: number, announce: boolean) => {
-    const saved = await loadLatestNote(project);
+    const saved = await inBackground(() => loadLatestNote(project));
     if (load !== noteLoad.current || !isCurrentProject(project)) return;
     if (saved !== null && !noteEdited.current) {
       setNote(saved.text);
@@ -252,7 +255,7 @@ export function useInbox() {
     // Reads still out for the project left are dropped.
     docOpen.current++;
     nextRun.current++;
-    const listTimer = setTimeout(() => void refreshList(), LIST_DELAY_MS);
+    const listTimer = setTimeout(() => void inBackground(() => refreshList()), LIST_DELAY_MS);
     if (project === "") return () => clearTimeout(listTimer);
     const load = ++noteLoad.current;
     const noteTimer = setTimeout(() => void reloadSavedNote(project, load, true), NOTE_RELOAD_DELAY_MS);
@@ -290,7 +293,7 @@ export function useInbox() {
     let hint = "";
     if (isTextLike(item) && project !== "") {
       try {
-        const response = await intakeReadSha(project, item.sha256);
+        const response = await duringRun(text("inbox.readingFile", { filename: item.filename }), () => intakeReadSha(project, item.sha256));
         if (!current()) return;
         const body = response.ok ? documentText(response.data) : null;
         if (body !== null) {
@@ -390,9 +393,9 @@ export function useInbox() {
         if (!current()) return;
       }
       const stages = "extract,structure";
-      const response = await pipelineRun(
-        project,
-        folder !== "" ? { images: [vaultPathOf(folder, project, item)], stages } : { shas: [sha], stages },
+      // The status already says what runs; while the run waits, it says that instead.
+      const response = await duringRun(text("inbox.practiceStarted"), () =>
+        pipelineRun(project, folder !== "" ? { images: [vaultPathOf(folder, project, item)], stages } : { shas: [sha], stages }),
       );
       if (!current()) return;
       if (!response.ok) {
@@ -466,7 +469,9 @@ export function useInbox() {
     setError("");
     setStatus("");
     try {
-      const { response, added, leftOut } = await addLeavingOut(kept, (list) => intakeAdd(project, list));
+      const { response, added, leftOut } = await addLeavingOut(kept, (list) =>
+        duringRun(text("inbox.addingFiles"), () => intakeAdd(project, list)),
+      );
       if (!isCurrentProject(project)) return;
       const leftOutLine = leftOut.length === 0 ? "" : text("inbox.leftOut", { count: leftOut.length, items: leftOut.join(", ") });
       if (response === null) {
@@ -571,7 +576,7 @@ export function useInbox() {
         setError(text("inbox.pickGed"));
         return;
       }
-      const response = await truthImport(project, ged);
+      const response = await duringRun(text("inbox.importing"), () => truthImport(project, ged));
       if (!isCurrentProject(project)) return;
       if (response.ok) setStatus(text("inbox.gedcomImported"));
       else setError(gedcomImportError(response.error));
@@ -599,7 +604,7 @@ export function useInbox() {
     setError("");
     setWork((w) => ({ ...w, inline: "" }));
     try {
-      const result = await saveNote(project, noteRef.current);
+      const result = await saveNote(project, noteRef.current, { sending: (send) => duringRun(text("inbox.savingNote"), send) });
       if (!isCurrentProject(project)) return;
       if (!result.ok) {
         setWork((w) => ({ ...w, inline: result.error }));
@@ -634,7 +639,7 @@ export function useInbox() {
     setWork((x) => ({ ...x, inline: "" }));
     try {
       const composed = composeNote(fields);
-      const result = await saveNote(project, composed);
+      const result = await saveNote(project, composed, { sending: (send) => duringRun(text("inbox.savingNote"), send) });
       if (!isCurrentProject(project)) return false;
       if (!result.ok) {
         setWork((x) => ({ ...x, inline: result.error }));
@@ -678,13 +683,15 @@ export function useInbox() {
     setSaving(true);
     try {
       const parts = [isBlank(parents) ? "" : text("inbox.personNotesParents", { parents: trimText(parents) }), trimText(notes)];
-      const response = await truthProposePerson(project, {
-        name,
-        place: town,
-        birthYear: year,
-        notes: parts.filter((part) => part !== "").join("; "),
-        force,
-      });
+      const response = await duringRun(text("inbox.sendingToApprove", { name: trimText(name) }), () =>
+        truthProposePerson(project, {
+          name,
+          place: town,
+          birthYear: year,
+          notes: parts.filter((part) => part !== "").join("; "),
+          force,
+        }),
+      );
       if (!isCurrentProject(project)) return;
       if (!response.ok) {
         const shown = engineErrorText(response.error);
@@ -723,7 +730,7 @@ export function useInbox() {
     setSaving(true);
     setWork((x) => ({ ...x, inline: "" }));
     try {
-      const result = await saveNote(project, composed);
+      const result = await saveNote(project, composed, { sending: (send) => duringRun(text("inbox.savingNote"), send) });
       if (!isCurrentProject(project)) return;
       if (!result.ok) {
         setWork((x) => ({ ...x, inline: result.error }));
@@ -783,7 +790,7 @@ export function useInbox() {
     view,
     projectId,
     note,
-    status,
+    status: runLine ?? status,
     error,
     paste: capture.state.paste,
     saving,
@@ -800,7 +807,7 @@ export function useInbox() {
       saveNoteAndFind: () => void saveNoteText(true),
       importGedcom: () => void importGedcom(),
       addFiles: () => void pickAndAdd(),
-      refreshList: () => void refreshList(),
+      refreshList: () => void duringRun(text("inbox.listingFiles"), () => refreshList()),
       openDocument: stable.openDocument,
       editField,
       setChecked: (checked: boolean) => setWork((w) => ({ ...w, checked })),
