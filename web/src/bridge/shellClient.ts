@@ -31,9 +31,12 @@ function within<T>(options: RunOptions, call: () => T): T {
   }
 }
 
-/** Sends the engine requests that `call` sends at once as background reads (see runQueue.ts). */
-export function inBackground<T>(call: () => T): T {
-  return within({ background: true }, call);
+/**
+ * Sends the engine requests that `call` sends at once as background reads (see runQueue.ts);
+ * `onTurn` is told when the read waits and when it runs.
+ */
+export function inBackground<T>(call: () => T, onTurn?: (turn: RunTurn) => void): T {
+  return within({ background: true, onTurn }, call);
 }
 
 /** Sends the engine request that `call` sends at once as the user's own, telling `onTurn` its turn. */

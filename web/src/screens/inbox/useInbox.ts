@@ -14,7 +14,7 @@ import {
   type IntakeItem,
   type NextAction,
 } from "../../bridge/readers";
-import { failureText, getProjectStatus, inBackground, pickFiles, revealPath } from "../../bridge/shellClient";
+import { failureText, getProjectStatus, inBackground, pickFiles, revealPath, type RunTurn } from "../../bridge/shellClient";
 import type { EngineResponse } from "../../bridge/types";
 import { useFrameActions, useIsCurrentPane, useProjectId, useStatusSnapshot } from "../../frame/frameContext";
 import { gedcomImportError } from "../../frame/gedcomImportError";
@@ -188,8 +188,11 @@ export function useInbox() {
     }
   };
 
-  /** Lists the intake into the file table. */
-  const refreshList = async () => {
+  /**
+   * Lists the intake into the file table. A `background` listing (nobody asked for it) holds the
+   * screen busy only once it runs, not while it waits for other runs.
+   */
+  const refreshList = async (background = false) => {
     const project = projectRef.current;
     const run = ++listRun.current;
     if (project === "") {
@@ -200,7 +203,7 @@ export function useInbox() {
       return;
     }
     const current = () => run === listRun.current && isCurrentProject(project);
-    setListing(true);
+    if (!background) setListing(true);
     setListRead({ state: "loading" });
     setError("");
     // A failed listing says so in the file table too: no files are known, not "no files".
@@ -209,7 +212,11 @@ export function useInbox() {
       setListRead({ state: "failed", message });
     };
     try {
-      const response = await intakeList(project);
+      const list = () => intakeList(project);
+      const running = (turn: RunTurn) => {
+        if (turn === "running" && current()) setListing(true);
+      };
+      const response = await (background ? inBackground(list, running) : list());
       if (!current()) return;
       if (!response.ok) {
         failed(engineMessageOr(response, "inbox.couldNotList"));
@@ -255,7 +262,7 @@ export function useInbox() {
     // Reads still out for the project left are dropped.
     docOpen.current++;
     nextRun.current++;
-    const listTimer = setTimeout(() => void inBackground(() => refreshList()), LIST_DELAY_MS);
+    const listTimer = setTimeout(() => void refreshList(true), LIST_DELAY_MS);
     if (project === "") return () => clearTimeout(listTimer);
     const load = ++noteLoad.current;
     const noteTimer = setTimeout(() => void reloadSavedNote(project, load, true), NOTE_RELOAD_DELAY_MS);
