@@ -337,8 +337,9 @@ describe("approve", () => {
     await openScreen(page, "home");
     await page.locator('[data-ovix-open-project="other"]').click();
     await openScreen(page, "approve");
-    await card(page, "prop_rec").waitFor();
+    // The other project's read waits for the one still out (the engine runs one at a time).
     releaseOld();
+    await card(page, "prop_rec").waitFor();
     await settled(page, shell);
     assert.equal(await card(page, "prop_new").count(), 0);
     assert.equal(await card(page, "prop_rec").count(), 1);

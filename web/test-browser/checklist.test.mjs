@@ -233,11 +233,11 @@ describe("citizenship checklist", () => {
     await openScreen(page, "home");
     await page.locator('[data-ovix-open-project="beta"]').click();
     await openScreen(page, "research");
-    // The saved checklist of beta, read in the background.
+    // The late answer for fam changes nothing. The saved checklist of beta is read in the
+    // background once it has come (the engine runs one at a time).
+    held.release(engineOk(checklistAnswer()));
     await page.locator("[data-ovix-pathway]").waitFor();
     assert.equal(await page.locator("[data-ovix-pathway]").textContent(), "NAT_MARRIAGE");
-    // The late answer for fam changes nothing.
-    held.release(engineOk(checklistAnswer()));
     await idle(page);
     assert.equal(await page.locator("[data-ovix-pathway]").textContent(), "NAT_MARRIAGE");
     assert.ok(!(await lineOf(page, "research", "status").textContent()).startsWith("Citizenship checklist"));

@@ -417,8 +417,10 @@ describe("Home: who are you looking for", () => {
     // alpha's load is under way when the user moves to beta.
     while (shell.requestsOf("intake.read").length === 0) await page.waitForTimeout(50);
     await home(page).locator('[data-ovix-open-project="beta"]').click();
-    while (shell.requestsOf("intake.read").length < 2) await page.waitForTimeout(50);
+    // beta's load waits for alpha's, still out (the engine runs one at a time): alpha's answers late.
+    await page.locator('[data-ovix-project="beta"]').waitFor();
     alphaNote.answer(engineOk({ text: "Subject: Alpha Person\nBirth: 1900\n" }));
+    while (shell.requestsOf("intake.read").length < 2) await page.waitForTimeout(50);
     betaNote.answer(engineOk({ raw: JSON.stringify({ text: "Subject: Giuseppe Bianchi\nBirth: born 1901 in Bari\nPlace: Bari\nNotes: One generation back: Anna; emigrated 1920\n", filename: "what-i-know.txt" }) }));
     await home(page).locator("[data-ovix-who-reloaded]").waitFor();
     assert.equal(await page.locator("#find-name").inputValue(), "Giuseppe Bianchi");

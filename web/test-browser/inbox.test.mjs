@@ -669,9 +669,10 @@ describe("Documents: a project change", () => {
     await openScreen(page, "home");
     await page.locator('[data-ovix-open-project="bianchi"]').click();
     await openScreen(page, "inbox");
+    // bianchi's listing waits for rossi's, still out (the engine runs one at a time).
+    releaseRossi();
     await lineOf(page, "inbox", "status").getByText("1 item(s) in inbox").waitFor();
     assert.equal(await pane(page).locator("[data-ovix-work]").count(), 0);
-    releaseRossi();
     await settled(page, shell);
     assert.deepEqual(await pane(page).locator("[data-ovix-file]").evaluateAll((rows) => rows.map((r) => r.dataset.ovixFile)), ["ccc333"]);
     assert.equal(await lineOf(page, "inbox", "status").textContent(), "1 item(s) in inbox");
@@ -697,6 +698,9 @@ describe("Documents: a project change", () => {
     let releaseGone = null;
     shell.engine["intake.list"] = () => new Promise((resolve) => (releaseGone = () => resolve(engineOk({ items: ITEMS }))));
     const { page } = await openDocuments(shell, { project: "gone" });
+    // The listing on opening waits for the start-up listing (one engine run at a time); the
+    // user's own listing goes at once.
+    await button(page, "Refresh list").click();
     await page.waitForFunction(() => document.querySelector('[data-ovix-pane="inbox"] [aria-busy="true"]'));
     assert.equal(await button(page, "Add files…").isDisabled(), true);
 

@@ -319,15 +319,16 @@ describe("share, on the test's clock", () => {
     const { page } = await clockHarness.open(shell, { project: "fam", status: { hasPeople: true, indiCount: 2 } });
     await openScreen(page, "share");
     const readsOf = () => shell.requestsOf("share.accessStatus").map((r) => r.args.pagesProject);
-    await until(() => held.fam && held.cf);
+    // The Cloudflare check waits in the page for the login read (one engine run at a time).
+    await until(() => held.fam);
 
-    // Asking again while the first reads run starts nothing.
+    // Asking again while the first reads are out or waiting starts nothing.
     await button(page, "Refresh login list").click();
     await button(page, "Refresh setup status").click();
     await button(page, "Refresh setup status").click();
     await settled(page, shell);
     assert.deepEqual(readsOf(), ["ovix-fam"]);
-    assert.equal(shell.requestsOf("share.cfCheck").length, 1);
+    assert.equal(shell.requestsOf("share.cfCheck").length, 0);
 
     // The pause after the last key runs on a clock of the test: however slowly the keys come in,
     // nothing is read while they come, and the pause's end reads once.
@@ -339,11 +340,21 @@ describe("share, on the test's clock", () => {
     await settled(page, shell);
     assert.deepEqual(readsOf(), ["ovix-fam"], "nothing is read while the keys come");
     await page.clock.runFor(SETUP_DELAY_MS);
+    await settled(page, shell);
+    assert.deepEqual(readsOf(), ["ovix-fam"], "the read of the new name waits for the one out");
+
+    // The answer for the earlier name comes after the name changed: it is dropped. The waiting
+    // reads then go one at a time (each a moment after the last answer: the page's clock runs).
+    held.fam(engineOk({ gated: true, emails: ["old@example.org"], local_emails: ["old@example.org"], reason: null }));
+    await settled(page, shell);
+    assert.equal(await pane(page).getByText("old@example.org").count(), 0);
+    await page.clock.runFor(1);
+    await until(() => held.cf, "the Cloudflare check");
+    held.cf(engineOk({ ok: true }));
+    await settled(page, shell);
+    await page.clock.runFor(1);
     await pane(page).locator('[data-ovix-share="login-list"]').getByText("Current login list: new@example.org").waitFor();
     assert.deepEqual(readsOf(), ["ovix-fam", "ovix-new"], "typing reads once, after the last key");
-
-    held.fam(engineOk({ gated: true, emails: ["old@example.org"], local_emails: ["old@example.org"], reason: null }));
-    held.cf(engineOk({ ok: true }));
     await settled(page, shell);
     await row(page, "Cloudflare account").getByText("Connected").waitFor();
     assert.equal(await pane(page).locator('[data-ovix-share="login-list"]').innerText(), "Current login list: new@example.org");

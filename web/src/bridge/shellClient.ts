@@ -1,6 +1,7 @@
 // One wrapper per command of the desktop program. Each sends exactly the argument keys the
 // command reads; optional ones go as null, never undefined.
 import { trimText } from "../lib/text";
+import { createRunQueue, type RunOptions, type RunTurn } from "./runQueue";
 import { invoke } from "./transport";
 import type {
   EngineResponse,
@@ -11,8 +12,40 @@ import type {
   ProjectStatus,
 } from "./types";
 
+export type { RunTurn } from "./runQueue";
+
+// Every engine request of the page goes through this one queue (see runQueue.ts).
+const engineRuns = createRunQueue();
+
+// The options of the requests sent while a call of inBackground or watchingTurn runs: the request
+// builders send synchronously when called, so the caller need not pass anything through them.
+let sending: RunOptions = {};
+
+function within<T>(options: RunOptions, call: () => T): T {
+  const outer = sending;
+  sending = options;
+  try {
+    return call();
+  } finally {
+    sending = outer;
+  }
+}
+
+/**
+ * Sends the engine requests that `call` sends at once as background reads (see runQueue.ts);
+ * `onTurn` is told when the read waits and when it runs.
+ */
+export function inBackground<T>(call: () => T, onTurn?: (turn: RunTurn) => void): T {
+  return within({ background: true, onTurn }, call);
+}
+
+/** Sends the engine request that `call` sends at once as the user's own, telling `onTurn` its turn. */
+export function watchingTurn<T>(onTurn: (turn: RunTurn) => void, call: () => T): T {
+  return within({ onTurn }, call);
+}
+
 export function runEngineRequest(req: OvixRequest): Promise<EngineResponse> {
-  return invoke<EngineResponse>("ovix_run", { req });
+  return engineRuns.submit(() => invoke<EngineResponse>("ovix_run", { req }), sending);
 }
 
 export function issueConfirmToken(): Promise<string> {

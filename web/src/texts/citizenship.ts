@@ -166,6 +166,9 @@ export const citizenshipTexts: Record<string, string> = {
   "citizenship.statusOther": "— {status} —",
 
   // Error and status lines.
+  "citizenship.building": "Building the checklist…",
+  "citizenship.loading": "Loading the saved statuses…",
+  "citizenship.saving": "Saving the status of {docId}…",
   "citizenship.pickProject": "Pick a project on Home first",
   "citizenship.built": "Citizenship checklist · {pathwayId}",
   "citizenship.builtRedFlags": " · {count} red flag(s)",

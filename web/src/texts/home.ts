@@ -38,7 +38,11 @@ export const homeTexts: Record<string, string> = {
   "home.vaultPlaceholder": "Leave blank for the default",
   "home.save": "Save",
 
-  // The lines.
+  // The lines: while an action's engine run is out, then its outcome.
+  "home.listing": "Reading your projects…",
+  "home.creatingProject": "Creating “{id}”…",
+  "home.importing": "Importing the tree into “{id}”…",
+  "home.whoSaving": "Saving {name} into your project…",
   "home.listFailed": "Could not list projects",
   "home.noProjectsYet": "No family projects yet — create one below",
   "home.projectCount": "{count} project(s) on {device}",

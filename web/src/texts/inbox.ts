@@ -130,6 +130,12 @@ export const inboxTexts: Record<string, string> = {
   "inbox.filledFromFile": "Filled from this file — edit if anything is wrong.",
   "inbox.filledFromNote": "Filled from your note above — change if this act is someone else.",
   "inbox.noSavedNote": "No saved note yet — use Home Name/Town/Year first, or type below.",
+  "inbox.listingFiles": "Reading the list of files…",
+  "inbox.addingFiles": "Saving the files into your project…",
+  "inbox.readingFile": "Reading {filename}…",
+  "inbox.importing": "Importing the tree…",
+  "inbox.savingNote": "Saving the note…",
+  "inbox.sendingToApprove": "Sending {name} to Approve…",
   "inbox.practiceStarted": "Running practice read (not real OCR)…",
   "inbox.kitTooOld":
     "This Ovix kit is too old for Try reading by file id. Rebuild the desktop sidecar / reinstall Ovix, or wait for vault path and retry.",

@@ -39,6 +39,7 @@ export const kitTexts: Record<string, string> = {
 
   // The support report.
   "kit.packFailed": "Could not build support pack",
+  "kit.packing": "Putting the support report together…",
   "kit.packEmpty": "Support pack was empty — try again or run: ovix support pack",
   "kit.copied": "Support report copied — paste it into a message to Ovix support at {support} (no certificates).",
   "kit.clipboardBlocked": "Clipboard blocked — select the report below and copy it manually.",

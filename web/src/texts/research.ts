@@ -145,6 +145,22 @@ export const researchTexts: Record<string, string> = {
 
   "research.reviewOnApprove": "Review finds on Approve →",
 
+  // The status line while an action's engine run is out.
+  "research.building": "Building search links…",
+  "research.adding": "Sending them to Approve…",
+  "research.proposing": "Sending new finds to Approve…",
+  "research.makingChecklist": "Making the checklist of next steps…",
+  "research.runningPractice": "Running the practice records…",
+  "research.searching": "Searching {portal}…",
+  "research.drafting": "Making the practice draft…",
+  "research.runningPipeline": "Running the document pipeline on your photos…",
+  "research.readingPipeline": "Reading the pipeline status…",
+  "research.auditing": "Auditing the exhibits…",
+  "research.matching": "Matching names against your tree…",
+  "research.proposingCandidate": "Proposing the candidate…",
+  "research.checkingLines": "Checking the sample lines…",
+  "research.suggestingHints": "Looking for names and places…",
+
   // Lines.
   "research.pickProjectOnHome": "Pick a project on Home first",
   "research.pickProjectFirst": "Pick a project first",

@@ -108,6 +108,14 @@ export const shareTexts: Record<string, string> = {
   "share.askApply":
     "Turn on login so only these people can open the site?\n\n{emails}\n\nRemoved emails lose access on next login (or within about 24h).\n\nContinue?",
 
+  // While an action's engine run is out.
+  "share.buildingSite": "Building the private copy of your tree…",
+  "share.checkingSite": "Checking the site before anything is uploaded…",
+  "share.checkingCloudflare": "Checking the Cloudflare connection…",
+  "share.publishingSite": "Putting your site online…",
+  "share.previewingInvites": "Preparing the invite list…",
+  "share.applyingLogin": "Turning on login for these people…",
+
   // Outcomes and refusals.
   "share.noProjectHome": "Pick a project on Home first",
   "share.noProject": "Pick a project first",

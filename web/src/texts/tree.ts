@@ -26,7 +26,8 @@ export const treeTexts: Record<string, string> = {
   "tree.needPeople": "Add someone to your tree first — import a GEDCOM or approve a find",
   "tree.opened": "Opened: ",
 
-  // Outcomes and refusals.
+  // While the build runs, then outcomes and refusals.
+  "tree.building": "Building your tree…",
   "tree.noProject": "Pick a project on Home first",
   "tree.buildNoFolder": "Build finished but no folder path came back — try again",
   "tree.treeOpened": "Tree opened in your browser · {address}",

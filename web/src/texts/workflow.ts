@@ -11,6 +11,11 @@ export const workflowTexts: Record<string, string> = {
   "workflow.platformWindows": "Windows",
   "workflow.platformLinux": "Linux",
 
+  // A screen's status line while its own engine run waits behind another one, and the note beside
+  // data that is being read again.
+  "workflow.waitingForRun": "Waiting for another task to finish…",
+  "workflow.refreshing": "Refreshing…",
+
   // The saved note.
   "workflow.noteEmpty": "Write a short note first (name, year, town).",
   "workflow.noteNotReady": "Add a name plus a town or birth year (use the labeled fields — not a blank template).",

@@ -4,6 +4,7 @@
 import { isObj } from "../bridge/readers/fields";
 import { unwrapRaw } from "../bridge/readers";
 import { failureText, stageTextNote } from "../bridge/shellClient";
+import type { EngineResponse } from "../bridge/types";
 import { isBlank, trimText } from "../lib/text";
 import { intakeAdd, intakeReadLatest } from "../requests";
 import { text } from "../texts";
@@ -159,7 +160,11 @@ export function noteTextReady(note: string): boolean {
 export async function saveNote(
   projectId: string,
   note: string,
-  options: { requireFindReady?: boolean } = {},
+  options: {
+    requireFindReady?: boolean;
+    /** Sends the engine request (a screen's own `during` of workflow/runLine, to say what it does). */
+    sending?: (send: () => Promise<EngineResponse>) => Promise<EngineResponse>;
+  } = {},
 ): Promise<SaveNoteResult> {
   const trimmed = trimText(note);
   if (trimmed === "") return { ok: false, error: text("workflow.noteEmpty") };
@@ -168,7 +173,8 @@ export async function saveNote(
   }
   try {
     const path = await stageTextNote(trimmed, NOTE_FILENAME);
-    const response = await intakeAdd(projectId, [path]);
+    const add = () => intakeAdd(projectId, [path]);
+    const response = await (options.sending ? options.sending(add) : add());
     if (!response.ok) {
       const message = response.error?.message;
       return { ok: false, error: isBlank(message) ? text("workflow.noteSaveFailed") : (message as string) };

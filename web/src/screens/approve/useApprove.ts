@@ -4,8 +4,8 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { unattachedReason } from "../../bridge/engineTexts";
 import { readPacket, readProposals, type PacketDetail, type Proposal } from "../../bridge/readers";
-import { failureText, issueConfirmToken, revealPath } from "../../bridge/shellClient";
-import type { ProjectPerson } from "../../bridge/types";
+import { failureText, inBackground, issueConfirmToken, revealPath } from "../../bridge/shellClient";
+import type { EngineResponse, ProjectPerson } from "../../bridge/types";
 import { confirmThen } from "../../frame/confirm";
 import { useFrameActions, useProjectId, useStatusSnapshot } from "../../frame/frameContext";
 import { deviceWord, fileManagerWord } from "../../lib/device";
@@ -14,6 +14,7 @@ import { truthApprove, truthPacket, truthReject, truthReview } from "../../reque
 import { readSettings } from "../../requests/pageSettings";
 import { text } from "../../texts";
 import { rememberSubject } from "../../workflow/activeSubject";
+import { useRunLine } from "../../workflow/runLine";
 import { approveQuestion, approvedSubject, folderHint, queueStatus } from "./model";
 import type { QueueActions } from "./panels/QueuePanel";
 
@@ -23,7 +24,8 @@ interface Run {
 }
 
 /** Where the read of the queue stands: the list is shown only once it was read. */
-export type QueueRead = "reading" | "failed" | "read";
+/** "refreshing": read again while the list read before for the project is still shown. */
+export type QueueRead = "reading" | "refreshing" | "failed" | "read";
 
 const NO_PEOPLE: readonly ProjectPerson[] = [];
 
@@ -40,6 +42,9 @@ export function useApprove() {
   });
   const [proposals, setProposals] = useState<Proposal[]>([]);
   const [queueRead, setQueueRead] = useState<QueueRead>(projectId === "" ? "read" : "reading");
+  // Whether the list shown was read for this project (a new project's first read shows none).
+  const [listRead, setListRead] = useState(false);
+  const [runLine, duringRun] = useRunLine();
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [status, setStatus] = useState<string | null>(null);
@@ -77,25 +82,28 @@ export function useApprove() {
    * project or the screen changes. The caller shows the queue as being read.
    */
   const readQueue = useCallback(
-    (project: string, live: () => boolean, rereadStatus: boolean): Promise<void> => {
+    (project: string, live: () => boolean, rereadStatus: boolean, review = () => truthReview(project)): Promise<void> => {
       if (rereadStatus) statusChanged();
-      return truthReview(project)
+      return review()
         .then((response) => {
           if (!live()) return;
           if (!response.ok) {
             setError(response.error?.message || text("approve.reviewFailed"));
             setProposals([]);
+            setListRead(false);
             setQueueRead("failed");
             return;
           }
           const list = readProposals(response.data);
           setProposals(list);
+          setListRead(true);
           setQueueRead("read");
           setStatus(queueStatus(list.length));
         })
         .catch((err: unknown) => {
           if (live()) {
             setProposals([]);
+            setListRead(false);
             setQueueRead("failed");
           }
           throw err;
@@ -105,8 +113,8 @@ export function useApprove() {
   );
 
   const readQueueRun = useCallback(
-    (project: string, { live, end }: Run, rereadStatus: boolean) =>
-      readQueue(project, live, rereadStatus)
+    (project: string, { live, end }: Run, rereadStatus: boolean, review?: () => Promise<EngineResponse>) =>
+      readQueue(project, live, rereadStatus, review)
         .catch((err: unknown) => {
           if (live()) setError(failureText(err));
         })
@@ -119,6 +127,7 @@ export function useApprove() {
   const [queueFor, setQueueFor] = useState<string | null>(null);
   if (queueFor !== projectId) {
     setQueueFor(projectId);
+    setListRead(false);
     if (projectId === "") {
       setBusy(false);
       setProposals([]);
@@ -133,13 +142,15 @@ export function useApprove() {
   useEffect(() => {
     currentProject.current = projectId;
     const queueRun = start(projectId);
-    if (projectId !== "") void readQueueRun(projectId, queueRun, false);
+    // The read of an opening: nobody asked for it.
+    if (projectId !== "") void readQueueRun(projectId, queueRun, false, () => inBackground(() => truthReview(projectId)));
   }, [projectId, start, readQueueRun]);
 
   const refresh = () => {
     if (projectId === "" || approving.current) return;
     setQueueRead("reading");
-    void readQueueRun(projectId, begin(projectId), true);
+    const project = projectId;
+    void readQueueRun(project, begin(project), true, () => duringRun(text("approve.refreshingQueue"), () => truthReview(project)));
   };
 
   const approve = async (proposalId: string) => {
@@ -160,7 +171,7 @@ export function useApprove() {
         const { live, end } = begin(project);
         try {
           const token = await issueConfirmToken();
-          const response = await truthApprove(project, proposalId, "human", token);
+          const response = await duringRun(text("approve.approving"), () => truthApprove(project, proposalId, "human", token));
           if (!live()) return;
           if (!response.ok) {
             setError(response.error?.message || text("approve.approveFailed"));
@@ -198,7 +209,7 @@ export function useApprove() {
     if (project === "" || approving.current) return;
     const { live, end } = begin(project);
     try {
-      const response = await truthReject(project, proposalId);
+      const response = await duringRun(text("approve.rejecting"), () => truthReject(project, proposalId));
       if (!live()) return;
       if (!response.ok) {
         setError(response.error?.message || text("approve.rejectFailed"));
@@ -220,7 +231,7 @@ export function useApprove() {
     if (project === "" || approving.current) return;
     const { live, end } = begin(project);
     try {
-      const response = await truthPacket(project, packetId);
+      const response = await duringRun(text("approve.readingEvidence"), () => truthPacket(project, packetId));
       if (!live()) return;
       if (!response.ok) {
         setError(response.error?.message || text("approve.evidenceFailed"));
@@ -272,8 +283,8 @@ export function useApprove() {
     /** The actions are off: one runs, or an approval waits for its question's answer. */
     held: busy || asking,
     error,
-    status,
-    queueRead,
+    status: runLine ?? status,
+    queueRead: queueRead === "reading" && listRead ? "refreshing" : queueRead,
     proposals,
     people,
     queueActions,

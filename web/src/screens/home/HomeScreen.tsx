@@ -42,6 +42,7 @@ export function HomeScreen() {
           setBusy={home.setBusy}
           onError={home.setError}
           onStatus={home.setStatus}
+          duringRun={home.duringRun}
           onOpenResearch={actions.openResearch}
           engineOk={view.engineOk}
         />

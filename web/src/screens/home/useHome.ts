@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useEffectEvent, useRef, useState } from "react";
 import { engineErrorText } from "../../bridge/engineTexts";
 import { readProjects, type ProjectEntry } from "../../bridge/readers";
-import { failureText, getEngineStatus, pickFiles } from "../../bridge/shellClient";
+import { failureText, getEngineStatus, inBackground, pickFiles } from "../../bridge/shellClient";
 import type { EngineStatus } from "../../bridge/types";
 import { KIT_VERSION } from "../../config";
 import { useFrameActions, useProjectId } from "../../frame/frameContext";
@@ -17,6 +17,7 @@ import { answeredProjectListing, createProject, listProjects, truthImport } from
 import { readSettings, saveSelectedProject, saveVaultRoot } from "../../requests/pageSettings";
 import { text } from "../../texts";
 import { requestAutoFind } from "../../workflow/autoFind";
+import { useRunLine } from "../../workflow/runLine";
 import { buildSupportReport, supportAddress } from "./kit/supportReport";
 import { checkForUpdate, installUpdate, type UpdateCheckResult } from "./kit/update";
 import { MY_FAMILY, firstGedcom, homeView, importTarget, listingStatus, updateView } from "./model";
@@ -48,6 +49,7 @@ export function useHome() {
   const [checking, setChecking] = useState(false);
   const [supportFallback, setSupportFallback] = useState<string | null>(null);
   const busy = busyCount > 0;
+  const [runLine, duringRun] = useRunLine();
 
   const setBusy = useCallback((on: boolean) => setBusyCount((n) => (on ? n + 1 : Math.max(0, n - 1))), []);
   const clearLines = () => {
@@ -105,14 +107,15 @@ export function useHome() {
   const refresh = () => {
     setBusy(true);
     clearLines();
-    return applyListing({ fresh: true });
+    return duringRun(text("home.listing"), () => applyListing({ fresh: true }));
   };
 
   const readEngine = () =>
     getEngineStatus().then(setEngine, (err: unknown) => setEngine({ ok: false, tier: "missing", error: failureText(err) }));
 
   const onMount = useEffectEvent(() => {
-    if (!answered) void applyListing(); // busy from the start (see busyCount)
+    // The listing of the first drawing: nobody asked for it.
+    if (!answered) void inBackground(() => applyListing()); // busy from the start (see busyCount)
     void readEngine();
   });
   useEffect(() => onMount(), []);
@@ -137,7 +140,7 @@ export function useHome() {
         setStatus(text("home.opened", { id }));
         return true;
       }
-      const response = await createProject(id);
+      const response = await duringRun(text("home.creatingProject", { id }), () => createProject(id));
       if (response.ok) {
         choose(id);
         setProjects((list) =>
@@ -192,7 +195,7 @@ export function useHome() {
         setError(text("home.pickGedcom"));
         return;
       }
-      const response = await truthImport(target.project, path);
+      const response = await duringRun(text("home.importing", { id: target.project }), () => truthImport(target.project, path));
       if (!response.ok) {
         setError(gedcomImportError(response.error));
         return;
@@ -275,7 +278,7 @@ export function useHome() {
     setBusy(true);
     clearLines();
     try {
-      const built = await buildSupportReport(engine, agent);
+      const built = await duringRun(text("kit.packing"), () => buildSupportReport(engine, agent));
       if (!built.ok) {
         nothingToCopy();
         setError(built.error);
@@ -312,7 +315,8 @@ export function useHome() {
     busy,
     checking,
     error,
-    status,
+    status: runLine ?? status,
+    duringRun,
     supportFallback,
     newProject,
     setNewProject,

@@ -4,7 +4,9 @@
 import { useEffect, useRef, useState } from "react";
 import { isBlank, trimText } from "../../lib/text";
 import { text } from "../../texts";
+import { inBackground } from "../../bridge/shellClient";
 import { requestAutoFind } from "../../workflow/autoFind";
+import type { DuringRun } from "../../workflow/runLine";
 import {
   composeNote,
   loadLatestNote,
@@ -22,6 +24,8 @@ export interface WhoProps {
   setBusy: (on: boolean) => void;
   onError: (message: string | null) => void;
   onStatus: (message: string | null) => void;
+  /** Home's own `during` (workflow/runLine): the status line says what the save does while it runs. */
+  duringRun: DuringRun;
   onOpenResearch: (projectId: string) => void;
   /** True when not given. */
   engineOk?: boolean;
@@ -30,7 +34,7 @@ export interface WhoProps {
 const NOTE_RELOAD_DELAY_MS = 400;
 const EMPTY: Required<NoteFields> = { name: "", town: "", year: "", notes: "", parents: "" };
 
-export function useWho({ projectId, busy, setBusy, onError, onStatus, onOpenResearch, engineOk = true }: WhoProps) {
+export function useWho({ projectId, busy, setBusy, onError, onStatus, duringRun, onOpenResearch, engineOk = true }: WhoProps) {
   const [fields, setFields] = useState<Required<NoteFields>>(EMPTY);
   const [extrasOpen, setExtrasOpen] = useState(false);
   const [reloaded, setReloaded] = useState(false);
@@ -55,7 +59,7 @@ export function useWho({ projectId, busy, setBusy, onError, onStatus, onOpenRese
     if (projectId === "") return;
     let live = true;
     const timer = setTimeout(() => {
-      void loadLatestNote(projectId).then((note) => {
+      void inBackground(() => loadLatestNote(projectId)).then((note) => {
         if (!live) return;
         if (note && !edited.current) {
           const parsed = parseNote(note.text);
@@ -94,7 +98,9 @@ export function useWho({ projectId, busy, setBusy, onError, onStatus, onOpenRese
     setBusy(true);
     onError(null);
     try {
-      const saved = await saveNote(project, composeNote(fields));
+      const saved = await saveNote(project, composeNote(fields), {
+        sending: (send) => duringRun(text("home.whoSaving", { name: trimText(fields.name) }), send),
+      });
       // The user went on to another project meanwhile: its panel is not told.
       if (currentProject.current !== project) return;
       if (!saved.ok) {

@@ -139,10 +139,13 @@ function fileRows(items: readonly IntakeItem[], cached: ReadonlySet<string>, bus
 
 /**
  * The file table's heading and what it says instead of rows: a listing that is out or failed
- * claims no count and no empty list.
+ * claims no count and no empty list. Rows already listed stay while the list is read again.
  */
-function filesTable(count: number, read: ListRead): { filesHeading: string; filesNote: { text: string; error: boolean } | null } {
-  if (count > 0) return { filesHeading: text("inbox.filesTitle", { count }), filesNote: null };
+function filesTable(
+  count: number,
+  read: ListRead,
+): { filesHeading: string; filesNote: { text: string; error: boolean } | null; filesRefreshing?: boolean } {
+  if (count > 0) return { filesHeading: text("inbox.filesTitle", { count }), filesNote: null, filesRefreshing: read.state === "loading" };
   if (read.state === "loading") return { filesHeading: text("inbox.filesTitleUnknown"), filesNote: { text: text("inbox.filesLoading"), error: false } };
   if (read.state === "failed") {
     return { filesHeading: text("inbox.filesTitleUnknown"), filesNote: { text: text("inbox.filesFailed", { message: read.message }), error: true } };

@@ -14,7 +14,7 @@ import {
   type IntakeItem,
   type NextAction,
 } from "../../bridge/readers";
-import { failureText, getProjectStatus, pickFiles, revealPath } from "../../bridge/shellClient";
+import { failureText, getProjectStatus, inBackground, pickFiles, revealPath, type RunTurn } from "../../bridge/shellClient";
 import type { EngineResponse } from "../../bridge/types";
 import { useFrameActions, useIsCurrentPane, useProjectId, useStatusSnapshot } from "../../frame/frameContext";
 import { gedcomImportError } from "../../frame/gedcomImportError";
@@ -26,6 +26,7 @@ import { readSettings } from "../../requests/pageSettings";
 import { text } from "../../texts";
 import { parseAlreadyMessage, recallSubject, rememberSubject } from "../../workflow/activeSubject";
 import { requestAutoFind } from "../../workflow/autoFind";
+import { useRunLine } from "../../workflow/runLine";
 import {
   blankNoteTemplate,
   composeNote,
@@ -102,6 +103,7 @@ export function useInbox() {
   const [saving, setSaving] = useState(false);
   const [practiceSha, setPracticeSha] = useState<string | null>(null);
   const [status, setStatus] = useState("");
+  const [runLine, duringRun] = useRunLine();
   const [error, setError] = useState("");
   const [note, setNote] = useState(blankNoteTemplate);
   const [vaultFolder, setVaultFolder] = useState("");
@@ -174,7 +176,8 @@ export function useInbox() {
   const loadNextAction = async (project: string) => {
     const run = ++nextRun.current;
     try {
-      const response = await findPlan(project);
+      // A hint the user did not ask for.
+      const response = await inBackground(() => findPlan(project));
       if (run !== nextRun.current || !isCurrentProject(project) || !response.ok) return;
       const plan = readFindPlan(response.data);
       const real = plan.subjects.filter(isSearchableSubject);
@@ -185,8 +188,11 @@ export function useInbox() {
     }
   };
 
-  /** Lists the intake into the file table. */
-  const refreshList = async () => {
+  /**
+   * Lists the intake into the file table. A `background` listing (nobody asked for it) holds the
+   * screen busy only once it runs, not while it waits for other runs.
+   */
+  const refreshList = async (background = false) => {
     const project = projectRef.current;
     const run = ++listRun.current;
     if (project === "") {
@@ -197,7 +203,7 @@ export function useInbox() {
       return;
     }
     const current = () => run === listRun.current && isCurrentProject(project);
-    setListing(true);
+    if (!background) setListing(true);
     setListRead({ state: "loading" });
     setError("");
     // A failed listing says so in the file table too: no files are known, not "no files".
@@ -206,7 +212,11 @@ export function useInbox() {
       setListRead({ state: "failed", message });
     };
     try {
-      const response = await intakeList(project);
+      const list = () => intakeList(project);
+      const running = (turn: RunTurn) => {
+        if (turn === "running" && current()) setListing(true);
+      };
+      const response = await (background ? inBackground(list, running) : list());
       if (!current()) return;
       if (!response.ok) {
         failed(engineMessageOr(response, "inbox.couldNotList"));
@@ -239,7 +249,7 @@ export function useInbox() {
    * a newer load started or the project changed. `announce` says so on the status line.
    */
   const reloadSavedNote = async (project: string, load: number, announce: boolean) => {
-    const saved = await loadLatestNote(project);
+    const saved = await inBackground(() => loadLatestNote(project));
     if (load !== noteLoad.current || !isCurrentProject(project)) return;
     if (saved !== null && !noteEdited.current) {
       setNote(saved.text);
@@ -252,7 +262,7 @@ export function useInbox() {
     // Reads still out for the project left are dropped.
     docOpen.current++;
     nextRun.current++;
-    const listTimer = setTimeout(() => void refreshList(), LIST_DELAY_MS);
+    const listTimer = setTimeout(() => void refreshList(true), LIST_DELAY_MS);
     if (project === "") return () => clearTimeout(listTimer);
     const load = ++noteLoad.current;
     const noteTimer = setTimeout(() => void reloadSavedNote(project, load, true), NOTE_RELOAD_DELAY_MS);
@@ -290,7 +300,7 @@ export function useInbox() {
     let hint = "";
     if (isTextLike(item) && project !== "") {
       try {
-        const response = await intakeReadSha(project, item.sha256);
+        const response = await duringRun(text("inbox.readingFile", { filename: item.filename }), () => intakeReadSha(project, item.sha256));
         if (!current()) return;
         const body = response.ok ? documentText(response.data) : null;
         if (body !== null) {
@@ -390,9 +400,9 @@ export function useInbox() {
         if (!current()) return;
       }
       const stages = "extract,structure";
-      const response = await pipelineRun(
-        project,
-        folder !== "" ? { images: [vaultPathOf(folder, project, item)], stages } : { shas: [sha], stages },
+      // The status already says what runs; while the run waits, it says that instead.
+      const response = await duringRun(text("inbox.practiceStarted"), () =>
+        pipelineRun(project, folder !== "" ? { images: [vaultPathOf(folder, project, item)], stages } : { shas: [sha], stages }),
       );
       if (!current()) return;
       if (!response.ok) {
@@ -466,7 +476,9 @@ export function useInbox() {
     setError("");
     setStatus("");
     try {
-      const { response, added, leftOut } = await addLeavingOut(kept, (list) => intakeAdd(project, list));
+      const { response, added, leftOut } = await addLeavingOut(kept, (list) =>
+        duringRun(text("inbox.addingFiles"), () => intakeAdd(project, list)),
+      );
       if (!isCurrentProject(project)) return;
       const leftOutLine = leftOut.length === 0 ? "" : text("inbox.leftOut", { count: leftOut.length, items: leftOut.join(", ") });
       if (response === null) {
@@ -571,7 +583,7 @@ export function useInbox() {
         setError(text("inbox.pickGed"));
         return;
       }
-      const response = await truthImport(project, ged);
+      const response = await duringRun(text("inbox.importing"), () => truthImport(project, ged));
       if (!isCurrentProject(project)) return;
       if (response.ok) setStatus(text("inbox.gedcomImported"));
       else setError(gedcomImportError(response.error));
@@ -599,7 +611,7 @@ export function useInbox() {
     setError("");
     setWork((w) => ({ ...w, inline: "" }));
     try {
-      const result = await saveNote(project, noteRef.current);
+      const result = await saveNote(project, noteRef.current, { sending: (send) => duringRun(text("inbox.savingNote"), send) });
       if (!isCurrentProject(project)) return;
       if (!result.ok) {
         setWork((w) => ({ ...w, inline: result.error }));
@@ -634,7 +646,7 @@ export function useInbox() {
     setWork((x) => ({ ...x, inline: "" }));
     try {
       const composed = composeNote(fields);
-      const result = await saveNote(project, composed);
+      const result = await saveNote(project, composed, { sending: (send) => duringRun(text("inbox.savingNote"), send) });
       if (!isCurrentProject(project)) return false;
       if (!result.ok) {
         setWork((x) => ({ ...x, inline: result.error }));
@@ -678,13 +690,15 @@ export function useInbox() {
     setSaving(true);
     try {
       const parts = [isBlank(parents) ? "" : text("inbox.personNotesParents", { parents: trimText(parents) }), trimText(notes)];
-      const response = await truthProposePerson(project, {
-        name,
-        place: town,
-        birthYear: year,
-        notes: parts.filter((part) => part !== "").join("; "),
-        force,
-      });
+      const response = await duringRun(text("inbox.sendingToApprove", { name: trimText(name) }), () =>
+        truthProposePerson(project, {
+          name,
+          place: town,
+          birthYear: year,
+          notes: parts.filter((part) => part !== "").join("; "),
+          force,
+        }),
+      );
       if (!isCurrentProject(project)) return;
       if (!response.ok) {
         const shown = engineErrorText(response.error);
@@ -723,7 +737,7 @@ export function useInbox() {
     setSaving(true);
     setWork((x) => ({ ...x, inline: "" }));
     try {
-      const result = await saveNote(project, composed);
+      const result = await saveNote(project, composed, { sending: (send) => duringRun(text("inbox.savingNote"), send) });
       if (!isCurrentProject(project)) return;
       if (!result.ok) {
         setWork((x) => ({ ...x, inline: result.error }));
@@ -783,7 +797,7 @@ export function useInbox() {
     view,
     projectId,
     note,
-    status,
+    status: runLine ?? status,
     error,
     paste: capture.state.paste,
     saving,
@@ -800,7 +814,7 @@ export function useInbox() {
       saveNoteAndFind: () => void saveNoteText(true),
       importGedcom: () => void importGedcom(),
       addFiles: () => void pickAndAdd(),
-      refreshList: () => void refreshList(),
+      refreshList: () => void duringRun(text("inbox.listingFiles"), () => refreshList()),
       openDocument: stable.openDocument,
       editField,
       setChecked: (checked: boolean) => setWork((w) => ({ ...w, checked })),

@@ -1,6 +1,8 @@
 // What the Find screen shares with the panels it hosts in its "Advanced" area (the citizenship
 // checklist among them): its project, its busy flag, its two lines, its JSON preview, its run
 // number and its playbook folder. The screen's hook builds one value of this shape per render.
+import type { DuringRun } from "../../workflow/runLine";
+
 export interface FindShared {
   /** The screen's project, "" when none. */
   projectId: string;
@@ -20,6 +22,8 @@ export interface FindShared {
    * end in every case.
    */
   runAction(body: (isStale: () => boolean) => Promise<void>, options?: { noProjectText?: string }): Promise<void>;
+  /** Sends the engine request of `call` as the user's, the status line saying `doing` while it is out. */
+  duringRun: DuringRun;
   /** Sets the error line ("" clears it). */
   setError(text: string): void;
   /** Sets the status line ("" clears it). */

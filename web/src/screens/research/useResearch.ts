@@ -42,6 +42,7 @@ import { parseAlreadyMessage, recallSubject, rememberSubject } from "../../workf
 import { writeAssistiveFind } from "../../workflow/assistiveFind";
 import { takeAutoFind } from "../../workflow/autoFind";
 import { autoPropose } from "../../workflow/autoPropose";
+import { useRunLine } from "../../workflow/runLine";
 import type { FindShared } from "./findShared";
 import { loadFindPlanCache, removeFindPlanCache, saveFindPlanCache } from "./findPlanCache";
 import {
@@ -100,6 +101,7 @@ export function useResearch() {
   const { setProject, openScreen, statusChanged } = useFrameActions();
   const snapshot = useStatusSnapshot();
   const [state, setState] = useState<FindState>(initialFindState);
+  const [runLine, duringRun] = useRunLine();
 
   // A project change (and the mount) starts a new run; the state follows in the same render.
   const [shownProject, setShownProject] = useState<string | null>(null);
@@ -179,7 +181,7 @@ export function useResearch() {
           buildingRunRef.current = runRef.current;
           patch({ showDocuments: false });
           try {
-            const response = await findPlan(project);
+            const response = await duringRun(text("research.building"), () => findPlan(project));
             // Only the newest build of this run may change the links.
             if (isStale() || id !== buildRef.current) return;
             if (!response.ok) {
@@ -205,7 +207,7 @@ export function useResearch() {
         },
         { noProjectText: text("research.pickProjectOnHome") },
       ),
-    [run, patch, refuse],
+    [run, patch, refuse, duringRun],
   );
 
   // The automatic build: a project change, an opening of Find and the "ovix:auto-find" event
@@ -280,7 +282,9 @@ export function useResearch() {
         const subject = stateRef.current.subjects[stateRef.current.index];
         if (!subject) return;
         patch({ duplicate: null });
-        const response = await truthProposePerson(project, { name: subject.name, place: subject.place, birthYear: subject.birthYear, force });
+        const response = await duringRun(text("research.adding"), () =>
+          truthProposePerson(project, { name: subject.name, place: subject.place, birthYear: subject.birthYear, force }),
+        );
         if (isStale()) return;
         if (!response.ok) {
           const already = parseAlreadyMessage(response.error?.message ?? "") ?? parseAlreadyMessage(engineErrorText(response.error));
@@ -304,7 +308,7 @@ export function useResearch() {
   // After a find (practice run, one-source search, practice draft): its new evidence packets
   // become proposals, and the status says what waits on Approve.
   const afterFind = (project: string, isStale: IsStale, headline: string, answer: unknown) => async () => {
-    const result = await autoPropose(project);
+    const result = await duringRun(text("research.proposing"), () => autoPropose(project));
     if (isStale()) return;
     patch({ status: findStatus(headline, result), error: findErrors(result), showApprove: result.pending > 0, preview: previewText(answer) });
     if (result.proposed > 0) statusChanged();
@@ -316,7 +320,7 @@ export function useResearch() {
     run(
       "playbook",
       async (project, isStale) => {
-        const response = await playbookPlan(project);
+        const response = await duringRun(text("research.makingChecklist"), () => playbookPlan(project));
         if (isStale()) return;
         if (!response.ok) return refuse(response, { preview: "" });
         const plan = readPlaybookPlan(response.data);
@@ -331,7 +335,9 @@ export function useResearch() {
   const runPractice = () =>
     run("practice", async (project, isStale) => {
       const only = trimText(stateRef.current.limitText);
-      const response = await playbookRun(project, { portals: "cassette", only: only === "" ? null : only });
+      const response = await duringRun(text("research.runningPractice"), () =>
+        playbookRun(project, { portals: "cassette", only: only === "" ? null : only }),
+      );
       if (isStale()) return;
       if (!response.ok) return refuse(response, { preview: "" });
       const count = readCassetteRun(response.data).packetCount;
@@ -348,7 +354,9 @@ export function useResearch() {
         const confirmToken = live ? await issueConfirmToken() : null;
         if (isStale()) return;
         const task = trimText(taskPath);
-        const response = await portalRun(project, { portal, mode: live ? "live" : "cassette", task: task === "" ? null : task, confirmToken });
+        const response = await duringRun(text("research.searching", { portal: portalLabel(portal) }), () =>
+          portalRun(project, { portal, mode: live ? "live" : "cassette", task: task === "" ? null : task, confirmToken }),
+        );
         if (isStale()) return;
         if (!response.ok) return refuse(response, { preview: "" });
         const { packetId } = readPortalRun(response.data);
@@ -383,7 +391,7 @@ export function useResearch() {
     if (htrPerson === "") return patch({ error: text(people.length === 0 ? "research.needPersonNoPeople" : "research.needPerson") });
     return run("draft", async (project, isStale) => {
       patch({ status: "", preview: "" });
-      const response = await htrSubmit(project, trimText(imagePath), { person: htrPerson });
+      const response = await duringRun(text("research.drafting"), () => htrSubmit(project, trimText(imagePath), { person: htrPerson }));
       if (isStale()) return;
       if (!response.ok) return refuse(response);
       const job = readHtrSubmit(response.data);
@@ -400,7 +408,7 @@ export function useResearch() {
       const images = await pickFiles(pickerOptions("photos"));
       if (isStale()) return;
       if (images.length === 0) return patch({ status: text("research.noImages") });
-      const response = await pipelineRun(project, { images, withMatch });
+      const response = await duringRun(text("research.runningPipeline"), () => pipelineRun(project, { images, withMatch }));
       if (isStale()) return;
       if (!response.ok) return refuse(response);
       showAnswer(pipelineHeadline(embeddedObject(response.data), withMatch), response.data);
@@ -409,29 +417,30 @@ export function useResearch() {
   /** Sends one request and shows a good answer under its headline (fixed, or read from the answer). */
   const simple = (
     key: string,
+    doing: string,
     send: (project: string) => Promise<EngineResponse>,
     headline: string | ((data: unknown) => string),
     after?: () => void,
   ) =>
     run(key, async (project, isStale) => {
-      const response = await send(project);
+      const response = await duringRun(doing, () => send(project));
       if (isStale()) return;
       if (!response.ok) return refuse(response);
       after?.();
       showAnswer(typeof headline === "string" ? headline : headline(response.data), response.data);
     });
 
-  const pipelineStatusNow = () => simple("pipelineStatus", pipelineStatus, text("research.pipelineStatusShown"));
+  const pipelineStatusNow = () => simple("pipelineStatus", text("research.readingPipeline"), pipelineStatus, text("research.pipelineStatusShown"));
   // The headline says every claim is covered only when the answer says so; otherwise it claims
   // nothing and the answer itself is shown below it.
   const auditExhibits = () =>
-    simple("audit", truthAuditExhibits, (data) => text(auditAllCovered(data) ? "research.auditCovered" : "research.auditShown"));
+    simple("audit", text("research.auditing"), truthAuditExhibits, (data) => text(auditAllCovered(data) ? "research.auditCovered" : "research.auditShown"));
 
   const matchOnly = () => {
     const sha = normalizeSha(stateRef.current.sha);
     return run("match", async (project, isStale) => {
       if (sha.length !== 64) return patch({ error: text("research.matchNeedsSha") });
-      const response = await pipelineMatch(project, sha);
+      const response = await duringRun(text("research.matching"), () => pipelineMatch(project, sha));
       if (isStale()) return;
       if (!response.ok) return refuse(response);
       showAnswer(text("research.matchShown"), response.data);
@@ -444,7 +453,7 @@ export function useResearch() {
     return run("candidate", async (project, isStale) => {
       if (sha.length !== 64 || candidateId === "") return patch({ error: text("research.proposeNeeds") });
       patch({ showApprove: false });
-      const response = await truthProposeCandidate(project, sha, candidateId);
+      const response = await duringRun(text("research.proposingCandidate"), () => truthProposeCandidate(project, sha, candidateId));
       if (isStale()) return;
       if (!response.ok) return refuse(response);
       patch({ showApprove: true });
@@ -459,7 +468,7 @@ export function useResearch() {
       async (project, isStale) => {
         patch({ checklistError: null, checklistRows: null });
         try {
-          const response = await findChecklist(project);
+          const response = await duringRun(text("research.checkingLines"), () => findChecklist(project));
           if (isStale()) return;
           if (!response.ok) {
             const failure = engineErrorText(response.error);
@@ -487,7 +496,7 @@ export function useResearch() {
       "hints",
       async (_project, isStale) => {
         patch({ status: "", preview: "" });
-        const response = await tintAnnotate(hints, { mode: "mock" });
+        const response = await duringRun(text("research.suggestingHints"), () => tintAnnotate(hints, { mode: "mock" }));
         if (isStale()) return;
         if (!response.ok) return refuse(response);
         const annotation = readAnnotate(response.data);
@@ -514,6 +523,7 @@ export function useResearch() {
       busy,
       runNumber: state.runNumber,
       runAction,
+      duringRun,
       setError,
       setStatus,
       showAnswer,
@@ -521,7 +531,7 @@ export function useResearch() {
       playbookDir,
       setPlaybookDir,
     }),
-    [projectId, busy, state.runNumber, runAction, setError, setStatus, showAnswer, clearPreview, playbookDir, setPlaybookDir],
+    [projectId, busy, state.runNumber, runAction, duringRun, setError, setStatus, showAnswer, clearPreview, playbookDir, setPlaybookDir],
   );
 
   const view = researchView({ projectId, busy, state, active: recallSubject(projectId), people });
@@ -530,6 +540,8 @@ export function useResearch() {
   return {
     projectId,
     state,
+    /** The status line as shown: what a run of the screen is doing while it is out. */
+    statusLine: runLine ?? state.status,
     view,
     people,
     busy,

@@ -32,7 +32,7 @@ export function SecretsScreen() {
         onChange={screen.editForm}
         onSubmit={screen.submitAdd}
       />
-      <RegistryPanel entries={screen.entries} read={screen.registryRead} busy={screen.held} onReveal={screen.askReveal} />
+      <RegistryPanel entries={screen.entries} read={screen.registryRead} refreshing={screen.registryRefreshing} busy={screen.held} onReveal={screen.askReveal} />
       {screen.revealed && (
         <RevealedPanel revealed={screen.revealed} onToggle={screen.toggleRevealed} onCopy={screen.copyRevealed} onClear={screen.clearRevealed} />
       )}

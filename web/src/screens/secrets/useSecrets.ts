@@ -7,7 +7,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { readProjects, readResultId, readRevealedValue, readSecretRegistry, type SecretEntry } from "../../bridge/readers";
 import { onWindowClosing } from "../../bridge/platform";
-import { failureText, issueConfirmToken } from "../../bridge/shellClient";
+import { failureText, inBackground, issueConfirmToken } from "../../bridge/shellClient";
 import type { EngineResponse } from "../../bridge/types";
 import { confirmThen } from "../../frame/confirm";
 import { useProjectId } from "../../frame/frameContext";
@@ -15,6 +15,7 @@ import { clearClipboardIfItHolds } from "../../lib/clipboard";
 import { firstChars, trimText } from "../../lib/text";
 import { send } from "../../requests/send";
 import { text } from "../../texts";
+import { useRunLine } from "../../workflow/runLine";
 import {
   REVEAL_MS,
   addFormComplete,
@@ -58,7 +59,8 @@ export function useSecrets() {
   const [projects, setProjects] = useState<string[]>([]);
   const [projectsRead, setProjectsRead] = useState<ReadState>("reading");
   const [selected, setSelected] = useState(frameProject);
-  const [registry, setRegistry] = useState<{ projectId: string; entries: SecretEntry[]; read: ReadState }>({
+  // `refreshing`: the entries read before for the project stay shown while it is read again.
+  const [registry, setRegistry] = useState<{ projectId: string; entries: SecretEntry[]; read: ReadState; refreshing?: boolean }>({
     projectId: "",
     entries: [],
     read: "read",
@@ -68,6 +70,7 @@ export function useSecrets() {
   const setError = (message: string) => setLine({ tone: "error", text: message });
 
   const [inFlight, setInFlight] = useState(0);
+  const [runLine, duringRun] = useRunLine();
   const [form, setForm] = useState<AddForm>({ person: "", kind: "ssn", value: "" });
   const [pending, setPending] = useState<PendingRequest | null>(null);
   const [revealed, setRevealed] = useState<Revealed | null>(null);
@@ -128,7 +131,9 @@ export function useSecrets() {
         const load = ++registryLoads.current;
         const current = () => load === registryLoads.current && project === selectedRef.current;
         setRevealed(null);
-        setRegistry({ projectId: project, entries: [], read: "reading" });
+        setRegistry((shown) =>
+          shown.projectId === project && shown.read === "read" ? { ...shown, refreshing: true } : { projectId: project, entries: [], read: "reading" },
+        );
         try {
           const response = await readRegistry(project);
           if (!current()) return;
@@ -153,8 +158,9 @@ export function useSecrets() {
     [busyWhile],
   );
 
+  // The reads of an opening and of a new selection: nobody asked for them.
   useEffect(() => {
-    void loadProjects();
+    void inBackground(loadProjects);
   }, [loadProjects]);
 
   // A new project of the frame becomes the selection.
@@ -167,7 +173,7 @@ export function useSecrets() {
   // Every new selection loads its registry.
   useEffect(() => {
     selectedRef.current = selected;
-    if (selected !== "") void loadRegistry(selected);
+    if (selected !== "") void inBackground(() => loadRegistry(selected));
   }, [selected, loadRegistry]);
 
   // A revealed value is cleared after a while; showing or hiding it starts the time again.
@@ -236,7 +242,7 @@ export function useSecrets() {
         if (request.kind === "add") {
           let response: EngineResponse;
           try {
-            response = await addSecret(project, request.form, passphrase);
+            response = await duringRun(text("secrets.adding"), () => addSecret(project, request.form, passphrase));
           } finally {
             // The typed value goes, whatever the answer.
             setForm((f) => ({ ...f, value: "" }));
@@ -252,7 +258,7 @@ export function useSecrets() {
           return;
         }
         const token = await issueConfirmToken();
-        const response = await revealSecret(project, request.secretId, passphrase, token);
+        const response = await duringRun(text("secrets.revealing"), () => revealSecret(project, request.secretId, passphrase, token));
         if (!stillHere()) return;
         if (!response.ok) {
           setError(secretsStatusText("secret.reveal", response));
@@ -291,16 +297,17 @@ export function useSecrets() {
     projectsRead,
     selected,
     entries: shown ? registry.entries : [],
+    registryRefreshing: shown && registry.refreshing === true,
     // A selection whose registry was not asked for yet is about to be read.
     registryRead: (selected === "" ? "read" : shown ? registry.read : "reading") satisfies ReadState,
-    line,
+    line: runLine === null ? line : ({ tone: "status", text: runLine } satisfies Line),
     form,
     pending,
     revealed,
     selectProject: (id: string) => setSelected(id),
-    refreshProjects: () => void loadProjects(),
+    refreshProjects: () => void duringRun(text("secrets.readingProjects"), loadProjects),
     refreshRegistry: () => {
-      if (selected !== "") void loadRegistry(selected);
+      if (selected !== "") void duringRun(text("secrets.registryReading"), () => loadRegistry(selected));
     },
     editForm: (change: Partial<AddForm>) => setForm((f) => ({ ...f, ...change })),
     submitAdd,

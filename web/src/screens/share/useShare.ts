@@ -10,13 +10,14 @@
 import { useEffect, useEffectEvent, useRef, useState } from "react";
 import { engineErrorText, withMissingTreeHint } from "../../bridge/engineTexts";
 import { readAccessPlan, readAccessStatus, readCfCheck, readDeployResult, readResultPath, type CfCheck } from "../../bridge/readers";
-import { failureText, issueConfirmToken, openHttpsUrl, previewAndOpen, previewStop } from "../../bridge/shellClient";
+import { failureText, inBackground, issueConfirmToken, openHttpsUrl, previewAndOpen, previewStop } from "../../bridge/shellClient";
 import { confirmThen } from "../../frame/confirm";
 import { useFrameActions, useProjectId } from "../../frame/frameContext";
 import { trimText } from "../../lib/text";
 import { shareAccessPlan, shareAccessStatus, shareBuild, shareCfCheck, shareDeploy } from "../../requests";
 import { saveSelectedProject } from "../../requests/pageSettings";
 import { text } from "../../texts";
+import { useRunLine } from "../../workflow/runLine";
 import {
   addInvite,
   applyQuestion,
@@ -94,6 +95,7 @@ export function useShare() {
   // The button that started the running action: it shows the spinner, the Cloudflare check included.
   const [origin, setOrigin] = useState<ShareOrigin | null>(null);
   const [seenProject, setSeenProject] = useState(projectId);
+  const [runLine, duringRun] = useRunLine();
 
   // A project change from the frame: the field and the site name follow it; the state of the
   // project seen before goes (the first project seen keeps what was typed).
@@ -128,7 +130,8 @@ export function useShare() {
   // The login status of the current site name and project.
   const statusRead = useRef<{ key: string; seq: number } | null>(null);
   const statusSeq = useRef(0);
-  const readLoginStatus = (again: boolean) => {
+  /** `background`: a read the user did not ask for (see inBackground). */
+  const readLoginStatus = (again: boolean, background = false) => {
     const { projectId: project, siteName: name } = latest.current;
     const pagesProject = trimText(name);
     if (project === "" || pagesProject === "" || siteNameProblem(pagesProject) !== null) return;
@@ -139,7 +142,8 @@ export function useShare() {
     statusRead.current = { key, seq };
     const stillCurrent = () =>
       statusSeq.current === seq && statusKey(latest.current.projectId, trimText(latest.current.siteName)) === key;
-    shareAccessStatus(pagesProject, project)
+    const read = () => shareAccessStatus(pagesProject, project);
+    (background ? inBackground(read) : read())
       .then(
         (response) => {
           if (!response.ok || !stillCurrent()) return;
@@ -162,10 +166,10 @@ export function useShare() {
 
   // The background Cloudflare check; the account is the same for every project.
   const cloudflareRunning = useRef(false);
-  const checkCloudflare = () => {
+  const checkCloudflare = (background = false) => {
     if (cloudflareRunning.current) return;
     cloudflareRunning.current = true;
-    shareCfCheck()
+    (background ? inBackground(shareCfCheck) : shareCfCheck())
       .then(
         (response) => patch({ cloudflare: response.ok ? readCfCheck(response.data) : null }),
         () => patch({ cloudflare: null }),
@@ -175,9 +179,10 @@ export function useShare() {
       });
   };
 
+  // On opening and whenever the site or the project changes: nobody asked for these reads.
   const refreshSetup = useEffectEvent(() => {
-    readLoginStatus(false);
-    checkCloudflare();
+    readLoginStatus(false, true);
+    checkCloudflare(true);
   });
   useEffect(() => {
     const timer = window.setTimeout(refreshSetup, SETUP_DELAY_MS);
@@ -205,7 +210,7 @@ export function useShare() {
     patch({ error: "", status: "" });
     let check: CfCheck | null;
     try {
-      const response = await shareCfCheck();
+      const response = await duringRun(text("share.checkingCloudflare"), shareCfCheck);
       check = response.ok ? readCfCheck(response.data) : null;
     } catch {
       check = null;
@@ -227,7 +232,7 @@ export function useShare() {
     try {
       await run("preview", "preview", async (stale) => {
         patch({ error: "", status: "" });
-        const response = await shareBuild(project, buildMode);
+        const response = await duringRun(text("share.buildingSite"), () => shareBuild(project, buildMode));
         if (stale()) return;
         if (!response.ok) return patch({ error: withMissingTreeHint(engineErrorText(response.error)), builtFolder: null });
         const folder = readResultPath(response.data);
@@ -270,7 +275,7 @@ export function useShare() {
     const checkMode = mode;
     await run("check", "check", async (stale) => {
       patch({ error: "", status: "" });
-      const response = await shareDeploy(project, { dryRun: true, mode: checkMode, pagesProject });
+      const response = await duringRun(text("share.checkingSite"), () => shareDeploy(project, { dryRun: true, mode: checkMode, pagesProject }));
       if (stale()) return;
       if (!response.ok) {
         return patch({ error: publishErrorText(withMissingTreeHint(engineErrorText(response.error)), checkMode), address: null });
@@ -294,13 +299,9 @@ export function useShare() {
         setAction("publish");
         patch({ error: "", status: "" });
         const confirmToken = await issueConfirmToken();
-        const response = await shareDeploy(project, {
-          dryRun: false,
-          mode: publishMode,
-          pagesProject,
-          allowUngated: ungated,
-          confirmToken,
-        });
+        const response = await duringRun(text("share.publishingSite"), () =>
+          shareDeploy(project, { dryRun: false, mode: publishMode, pagesProject, allowUngated: ungated, confirmToken }),
+        );
         if (stale()) return;
         if (!response.ok) return patch({ error: publishErrorText(engineErrorText(response.error), publishMode) });
         const { url } = readDeployResult(response.data);
@@ -322,7 +323,9 @@ export function useShare() {
       setAction(apply ? "apply" : "invite");
       patch({ error: "", status: "" });
       const confirmToken = apply ? await issueConfirmToken() : null;
-      const response = await shareAccessPlan({ projectId: project, pagesProject, emails, apply, confirmToken });
+      const response = await duringRun(text(apply ? "share.applyingLogin" : "share.previewingInvites"), () =>
+        shareAccessPlan({ projectId: project, pagesProject, emails, apply, confirmToken }),
+      );
       if (stale()) return;
       if (!response.ok) return patch({ error: publishErrorText(engineErrorText(response.error), planMode), planPreview: null });
       const plan = readAccessPlan(response.data);
@@ -383,6 +386,7 @@ export function useShare() {
     siteName,
     setSiteName,
     ...state,
+    status: runLine ?? state.status,
     setEmailInput: (emailInput: string) => patch({ emailInput }),
     action,
     origin,

@@ -14,6 +14,7 @@ import { useFrameActions, useProjectId, useStatusSnapshot } from "../../frame/fr
 import { fileManagerWord } from "../../lib/device";
 import { shareBuild } from "../../requests";
 import { text } from "../../texts";
+import { useRunLine } from "../../workflow/runLine";
 import { peopleCount, treeView, type TreeMode } from "./model";
 
 function stopQuietly(folder: string): void {
@@ -32,6 +33,7 @@ export function useTree() {
   const [statusLine, setStatusLine] = useState("");
   const [error, setError] = useState("");
   const [seenProject, setSeenProject] = useState(projectId);
+  const [runLine, duringRun] = useRunLine();
 
   // The preview is stopped on a project change (below): what was built and said for the
   // previous project goes with it.
@@ -99,7 +101,7 @@ export function useTree() {
     await run(async (stale) => {
       setError("");
       setOpened(null);
-      const response = await shareBuild(project, buildMode);
+      const response = await duringRun(text("tree.building"), () => shareBuild(project, buildMode));
       if (stale()) return;
       const folder = response.ok ? readResultPath(response.data) : null;
       if (folder === null) {
@@ -154,7 +156,7 @@ export function useTree() {
     builtFolder,
     opened,
     busy,
-    status: statusLine,
+    status: runLine ?? statusLine,
     error,
     view: treeView({ projectId, busy, builtFolder, people: peopleCount(status, projectId) }),
     buildAndOpen,

@@ -8,6 +8,7 @@ import type { ProjectPerson } from "../../../bridge/types";
 import { useLocale } from "../../../frame/locale";
 import { ActionButton, Panel, Spinner } from "../../../ui/Controls";
 import { DisabledReason, describedBy } from "../../../ui/DisabledReason";
+import { RefreshingNote } from "../../../ui/RefreshingNote";
 import { WindowedList } from "../../../ui/Windowed";
 import { proposalCard } from "../model";
 import type { QueueRead } from "../useApprove";
@@ -94,7 +95,7 @@ export const QueuePanel = memo(function QueuePanel({
   actions: QueueActions;
 }) {
   const { t } = useLocale();
-  if (read !== "read") {
+  if (read === "reading" || read === "failed") {
     return (
       <Panel heading={t("approve.pendingHeadingUnread")} data-ovix-queue="" data-ovix-queue-read={read}>
         {read === "reading" ? (
@@ -109,7 +110,8 @@ export const QueuePanel = memo(function QueuePanel({
     );
   }
   return (
-    <Panel heading={t("approve.pendingHeading", { count: proposals.length })} data-ovix-queue="" data-ovix-queue-read="read">
+    <Panel heading={t("approve.pendingHeading", { count: proposals.length })} data-ovix-queue="" data-ovix-queue-read={read}>
+      {read === "refreshing" && <RefreshingNote />}
       {proposals.length === 0 ? (
         <div className="flex flex-col items-start gap-2">
           <p className="text-sm text-(--ovix-muted)">

@@ -5,6 +5,7 @@ import { memo } from "react";
 import { useLocale } from "../../../frame/locale";
 import type { IntakeItem } from "../../../bridge/readers";
 import { ActionButton, Panel } from "../../../ui/Controls";
+import { RefreshingNote } from "../../../ui/RefreshingNote";
 import { WindowedTable, type WindowedColumn } from "../../../ui/Windowed";
 import type { FileRow, InboxView } from "../model";
 
@@ -17,10 +18,13 @@ const FilesPanel = memo(function FilesPanel({
   heading,
   note,
   noteIsError,
+  refreshing,
   files,
   onOpen,
 }: {
   heading: string;
+  /** The rows shown are being listed again. */
+  refreshing: boolean;
   /** What stands in place of the rows (loading, failed, empty), or null. */
   note: string | null;
   noteIsError: boolean;
@@ -36,6 +40,7 @@ const FilesPanel = memo(function FilesPanel({
   ];
   return (
     <Panel heading={heading} data-ovix-files="">
+      {refreshing && <RefreshingNote />}
       {note !== null ? (
         <p className={`text-sm ${noteIsError ? "text-error" : "opacity-70"}`}>{note}</p>
       ) : (
@@ -67,7 +72,7 @@ export function DropPanel({
   onRefresh,
   onOpen,
 }: {
-  view: Pick<InboxView, "dropHint" | "dropHighlight" | "addFilesDisabled" | "refreshDisabled" | "filesHeading" | "filesNote" | "files">;
+  view: Pick<InboxView, "dropHint" | "dropHighlight" | "addFilesDisabled" | "refreshDisabled" | "filesHeading" | "filesNote" | "filesRefreshing" | "files">;
   listing: boolean;
   onAddFiles: () => void;
   onRefresh: () => void;
@@ -98,6 +103,7 @@ export function DropPanel({
         heading={view.filesHeading}
         note={view.filesNote?.text ?? null}
         noteIsError={view.filesNote?.error === true}
+        refreshing={view.filesRefreshing === true}
         files={view.files}
         onOpen={onOpen}
       />

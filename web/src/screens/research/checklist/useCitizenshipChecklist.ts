@@ -5,7 +5,7 @@
 import { useEffect, useEffectEvent, useMemo, useRef, useState } from "react";
 import { engineErrorText } from "../../../bridge/engineTexts";
 import { readCitizenshipChecklist, type CitizenshipChecklist } from "../../../bridge/readers";
-import { failureText, revealPath } from "../../../bridge/shellClient";
+import { failureText, inBackground, revealPath } from "../../../bridge/shellClient";
 import { fileManagerWord } from "../../../lib/device";
 import { citizenshipChecklist, citizenshipStatus } from "../../../requests";
 import type { ChecklistFlag } from "../../../requests/checklistFlags";
@@ -72,7 +72,7 @@ export function useCitizenshipChecklist(shared: FindShared) {
   useEffect(() => {
     if (projectId === "") return;
     let live = true;
-    citizenshipStatus(projectId)
+    inBackground(() => citizenshipStatus(projectId))
       .then((response) => {
         if (!live || !response.ok) return;
         const saved = readCitizenshipChecklist(response.data);
@@ -99,10 +99,11 @@ export function useCitizenshipChecklist(shared: FindShared) {
     const project = projectId;
     const send =
       action === "build" ? () => citizenshipChecklist(project, checklistOptions(choices, attachPlaces)) : () => citizenshipStatus(project);
+    const doing = text(action === "build" ? "citizenship.building" : "citizenship.loading");
     return act(
       action,
       async (isStale) => {
-        const response = await send();
+        const response = await shared.duringRun(doing, send);
         if (isStale()) return;
         if (!response.ok) {
           shared.setError(engineErrorText(response.error));
@@ -128,7 +129,7 @@ export function useCitizenshipChecklist(shared: FindShared) {
     const run = runNumber;
     const project = projectId;
     return act("status", async (isStale) => {
-      const response = await citizenshipStatus(project, { docId, status });
+      const response = await shared.duringRun(text("citizenship.saving", { docId }), () => citizenshipStatus(project, { docId, status }));
       if (isStale()) return;
       if (!response.ok) {
         shared.setError(engineErrorText(response.error));

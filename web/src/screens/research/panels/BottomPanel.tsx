@@ -9,7 +9,7 @@ export function BottomPanel({ m }: { m: ResearchModel }) {
   return (
     <div className="flex flex-col gap-2">
       <ErrorLine text={m.state.error} />
-      <StatusLine text={m.state.status} />
+      <StatusLine text={m.statusLine} />
       {m.state.showApprove && (
         <div>
           <ActionButton tone="primary" onClick={m.actions.openApprove} data-ovix-review-approve>

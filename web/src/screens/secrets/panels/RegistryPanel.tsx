@@ -5,6 +5,7 @@
 import { useLocale } from "../../../frame/locale";
 import type { SecretEntry } from "../../../bridge/readers";
 import { ActionButton, Panel, Spinner } from "../../../ui/Controls";
+import { RefreshingNote } from "../../../ui/RefreshingNote";
 import { WindowedTable, type WindowedColumn } from "../../../ui/Windowed";
 import { shortId } from "../model";
 import type { ReadState } from "../useSecrets";
@@ -17,11 +18,14 @@ const rowData = (entry: SecretEntry) => ({ "data-ovix-secret": entry.secret_id }
 export function RegistryPanel({
   entries,
   read,
+  refreshing,
   busy,
   onReveal,
 }: {
   entries: SecretEntry[];
   read: ReadState;
+  /** The entries shown are being read again. */
+  refreshing: boolean;
   busy: boolean;
   onReveal: (entry: SecretEntry) => void;
 }) {
@@ -35,6 +39,7 @@ export function RegistryPanel({
   ];
   return (
     <Panel heading={t("secrets.registryHeading")} data-ovix-secrets-registry="" data-ovix-registry-read={read}>
+      {refreshing && <RefreshingNote />}
       {read === "reading" ? (
         <p className="flex items-center gap-2 text-sm text-(--ovix-muted)">
           <Spinner />

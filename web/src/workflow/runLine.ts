@@ -1,0 +1,34 @@
+// What a screen's status line says while one of the screen's own engine runs is out: that it
+// waits for another task while the run is queued behind other runs, then the screen's own words
+// for what the run does. When the answer comes the line is the screen's own status again.
+import { useCallback, useRef, useState } from "react";
+import { watchingTurn } from "../bridge/shellClient";
+import { text } from "../texts";
+
+export type DuringRun = <T>(doing: string, call: () => Promise<T>) => Promise<T>;
+
+/**
+ * Answers the line to show in place of the screen's status (null when no run of the screen is
+ * out) and `during`, which sends the engine request that `call` sends at once as the user's own,
+ * saying `doing` while it runs. Only the latest run of the screen speaks.
+ */
+export function useRunLine(): [line: string | null, during: DuringRun] {
+  const [line, setLine] = useState<string | null>(null);
+  const latest = useRef(0);
+  const during = useCallback<DuringRun>((doing, call) => {
+    const run = ++latest.current;
+    const show = (shown: string | null) => {
+      if (latest.current === run) setLine(shown);
+    };
+    show(doing);
+    try {
+      return watchingTurn((turn) => show(turn === "waiting" ? text("workflow.waitingForRun") : doing), call).finally(() =>
+        show(null),
+      );
+    } catch (err) {
+      show(null);
+      throw err;
+    }
+  }, []);
+  return [line, during];
+}
