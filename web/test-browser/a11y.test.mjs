@@ -276,12 +276,13 @@ describe("accessibility", () => {
       route.fulfill({ status: 200, contentType: "application/json", headers: { "Access-Control-Allow-Origin": "*" }, body: JSON.stringify({ version: "9.0.0", build: 99 }) }),
     );
     const { page } = await harness.open(shell);
-    await harness.context.unroute(manifest);
     const a = checker(page);
     const home = paneOf(page, "home");
     await home.getByText("No projects yet — start with my-family above.").waitFor();
     await page.locator("[data-ovix-engine-banner]").waitFor();
+    // The update check runs a moment after the start: the newer kit is answered until it has come.
     await page.locator("[data-ovix-update-banner]").waitFor();
+    await harness.context.unroute(manifest);
     await a.check("home: no projects, engine missing, update");
 
     shell.commands.ovix_engine_status = undefined;
