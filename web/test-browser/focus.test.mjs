@@ -294,6 +294,17 @@ describe("what an action opens comes into view (800x600)", () => {
   }));
   const packet = (req) => engineOk({ packet_id: req.args.packetId, person_refs: ["@I1@"], claim: { fact: "BIRT", date: "1890" }, path: `/v/fam/packets/${req.args.packetId}` });
   const scrollY = (page) => page.evaluate(() => window.scrollY);
+  /** Where the page stands once a scroll of the wheel has ended (the same over three frames). */
+  const scrollEnded = (page) =>
+    page.evaluate(async () => {
+      const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+      for (let same = 0, last = window.scrollY; same < 3; ) {
+        await frame();
+        same = window.scrollY === last ? same + 1 : 0;
+        last = window.scrollY;
+      }
+      return window.scrollY;
+    });
   const viewEvidence = (pane, id) => pane.locator(`[data-ovix-proposal="${id}"]`).getByRole("button", { name: "View evidence" });
 
   async function openApprove() {
@@ -330,7 +341,7 @@ describe("what an action opens comes into view (800x600)", () => {
     await page.mouse.move(400, 300);
     await page.mouse.wheel(0, 120);
     await page.waitForFunction(() => window.scrollY > 0);
-    const kept = await scrollY(page);
+    const kept = await scrollEnded(page);
     read.release(packet({ args: { packetId: "ep_2" } }));
     await evidenceHeading.filter({ hasText: "ep_2" }).waitFor();
     await settled(page, shell);
@@ -362,9 +373,11 @@ describe("what an action opens comes into view (800x600)", () => {
     };
     await page.keyboard.press("Enter");
     await page.mouse.move(400, 300);
+    // The wheel may have scrolled the page by the time it resolves: where it stood is read before.
+    const before = await scrollY(page);
     await page.mouse.wheel(0, -200);
-    await page.waitForFunction((y) => window.scrollY < y, await scrollY(page));
-    const kept = await scrollY(page);
+    await page.waitForFunction((y) => window.scrollY < y, before);
+    const kept = await scrollEnded(page);
     reveal.release();
     const error = lineOf(page, "approve", "error");
     await error.getByText("no file manager").waitFor();
