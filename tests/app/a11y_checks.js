@@ -3,18 +3,6 @@
 // on the whole document there, with the rules of the page's browser test (web/test-browser/
 // a11y.test.mjs). Answers the colour scheme it ran in, the screens it checked and every
 // violation, with where it is.
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-// Waits for the state `find` looks for, for as long as a loaded machine may need (the test's
-// own time limit ends a wait that never comes sooner).
-const waitFor = async (find, ms = 90000) => {
-  const end = Date.now() + ms;
-  for (;;) {
-    const found = find();
-    if (found) return found;
-    if (Date.now() > end) return null;
-    await sleep(50);
-  }
-};
 const pane = (id) => document.querySelector(`[data-ovix-pane="${id}"]`);
 const inPane = (id, selector) => pane(id)?.querySelector(selector) ?? null;
 const statusOf = (id) => inPane(id, '[data-ovix-line="status"]')?.textContent ?? "";

@@ -112,7 +112,12 @@ json hook_result(const std::string& out) {
   return json::parse(out.substr(at + marker.size(), end - at - marker.size()), nullptr, false);
 }
 
-std::string checks_script(const std::string& name) { return std::string(OVIX_SOURCE_DIR) + "/tests/app/" + name; }
+std::string checks_script(const std::string& name) {
+  const fs::path source = fs::path(OVIX_SOURCE_DIR) / "tests/app";
+  const fs::path script = fs::path(OVIX_BUILD_DIR) / "app-test-scripts" / name;
+  write_file(script, read_file(source / "checks_prelude.js") + read_file(source / name));
+  return script.string();
+}
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

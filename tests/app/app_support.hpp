@@ -63,7 +63,8 @@ ProgramRun run_desktop(const std::map<std::string, std::string>& env, const std:
 // The JSON of the test hook's result line, or null.
 nlohmann::json hook_result(const std::string& out);
 
-// The path of a checks script of this folder, for OVIX_TEST_SCRIPT.
+// The path of a checks script of this folder, for OVIX_TEST_SCRIPT: the script after the helpers
+// that every one uses (checks_prelude.js), written together into the build folder.
 std::string checks_script(const std::string& name);
 
 // The bytes of a file ("" when it cannot be read); a file written with its folders.

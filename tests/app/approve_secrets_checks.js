@@ -1,18 +1,6 @@
 // Runs inside the real page with the fake engine: chooses the project, adds a suggestion to the
 // tree on Approve (the test answers the native question with Yes once the title says
 // "ovix-test-asking"), then adds a secret on Secrets through the passphrase dialog.
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-// Waits for the state `find` looks for, for as long as a loaded machine may need (the test's
-// own time limit ends a wait that never comes sooner).
-const waitFor = async (find, ms = 90000) => {
-  const end = Date.now() + ms;
-  for (;;) {
-    const found = find();
-    if (found) return found;
-    if (Date.now() > end) return null;
-    await sleep(50);
-  }
-};
 const pane = (id) => document.querySelector(`[data-ovix-pane="${id}"]`);
 const button = (root, label) => [...root.querySelectorAll("button")].find((b) => b.textContent === label) ?? null;
 const statusOf = (id) => pane(id)?.querySelector('[data-ovix-line="status"]')?.textContent ?? "";

@@ -1,17 +1,5 @@
 // Runs inside the real page: the page's own script holds Home but not the other screens, whose
 // code arrives from the program's table on their first visit, under the served policy.
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-// Waits for the state `find` looks for, for as long as a loaded machine may need (the test's
-// own time limit ends a wait that never comes sooner).
-const waitFor = async (find, ms = 90000) => {
-  const end = Date.now() + ms;
-  for (;;) {
-    const found = find();
-    if (found) return found;
-    if (Date.now() > end) return null;
-    await sleep(50);
-  }
-};
 const violations = [];
 document.addEventListener("securitypolicyviolation", (event) =>
   violations.push(`${event.effectiveDirective} ${event.blockedURI}`));

@@ -1,17 +1,5 @@
 // Runs inside the real page: the application frame renders, Home lists the projects that the
 // engine answered through the real bridge, and one of them is chosen there.
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-// Waits for the state `find` looks for, for as long as a loaded machine may need (the test's
-// own time limit ends a wait that never comes sooner).
-const waitFor = async (find, ms = 90000) => {
-  const end = Date.now() + ms;
-  for (;;) {
-    const found = find();
-    if (found) return found;
-    if (Date.now() > end) return null;
-    await sleep(50);
-  }
-};
 
 const frame = await waitFor(() => document.querySelector('[data-ovix-frame="ready"]'));
 await waitFor(() => document.querySelector('[data-ovix-pane="home"] [data-ovix-open-project]'));

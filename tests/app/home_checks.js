@@ -1,17 +1,5 @@
 // Runs inside the real page with the fake engine: a first start creates my-family on Home, the
 // note of who the user looks for is saved into it, and Find opens with an automatic search.
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-// Waits for the state `find` looks for, for as long as a loaded machine may need (the test's
-// own time limit ends a wait that never comes sooner).
-const waitFor = async (find, ms = 90000) => {
-  const end = Date.now() + ms;
-  for (;;) {
-    const found = find();
-    if (found) return found;
-    if (Date.now() > end) return null;
-    await sleep(50);
-  }
-};
 const home = () => document.querySelector('[data-ovix-pane="home"]');
 const line = (which) => home()?.querySelector(`[data-ovix-line="${which}"]`)?.textContent ?? null;
 const enabledButton = (name) =>

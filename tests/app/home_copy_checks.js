@@ -1,18 +1,6 @@
 // Runs inside the real page: "Copy report for support" with the engine's report, started by a
 // real key press (Return on the focused button, pressed by the test). The document title tells
 // the test where the script is; Escape ends it.
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-// Waits for the state `find` looks for, for as long as a loaded machine may need (the test's
-// own time limit ends a wait that never comes sooner).
-const waitFor = async (find, ms = 90000) => {
-  const end = Date.now() + ms;
-  for (;;) {
-    const found = find();
-    if (found) return found;
-    if (Date.now() > end) return null;
-    await sleep(50);
-  }
-};
 const home = () => document.querySelector('[data-ovix-pane="home"]');
 const status = () => home()?.querySelector('[data-ovix-line="status"]')?.textContent ?? "";
 const result = {};

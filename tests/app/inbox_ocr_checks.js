@@ -2,19 +2,6 @@
 // rendered screenshot as Base64) before this text. Chooses the project, opens Documents, pastes
 // the image into the screenshot box and waits for its read; then tells the test where the box
 // stands (title "ovix-drop-at X Y"), where the test drops a second image, and waits for that read.
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-// Waits for the state `find` looks for, for as long as a loaded machine may need (the test's
-// own time limit ends a wait that never comes sooner).
-const waitFor = async (find, ms = 90000) => {
-  const end = Date.now() + ms;
-  for (;;) {
-    const found = find();
-    if (found) return found;
-    if (Date.now() > end) return null;
-    await sleep(50);
-  }
-};
-
 const choose = await waitFor(() => document.querySelector('[data-ovix-open-project="rossi"]'));
 if (!choose) return {error: "no project list on Home"};
 choose.click();

@@ -1,7 +1,6 @@
 // Runs inside the real page (the body of an async function, through the shell's test hook);
 // its result is read by app_test.cpp.
 const call = async (cmd, args = {}) => JSON.parse(await window.webkit.messageHandlers.ovix.postMessage({cmd, args}));
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const root = document.getElementById("root");
 for (const end = Date.now() + 90000; !(root && root.childElementCount > 0) && Date.now() < end; ) await sleep(50);

@@ -1,18 +1,6 @@
 // Runs inside the real page (research_test.cpp): opens Find for the selected project, waits for
 // the links that the engine's find plan gives, and opens one with "Open & check", which records
 // the link for Documents and opens Documents.
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-// Waits for the state `find` looks for, for as long as a loaded machine may need (the test's
-// own time limit ends a wait that never comes sooner).
-const waitFor = async (find, ms = 90000) => {
-  const end = Date.now() + ms;
-  for (;;) {
-    const found = find();
-    if (found) return found;
-    if (Date.now() > end) return null;
-    await sleep(50);
-  }
-};
 const pane = () => document.querySelector('[data-ovix-pane="research"]');
 const buttonNamed = (label) => [...(pane()?.querySelectorAll("button") ?? [])].find((b) => b.textContent === label);
 

@@ -4,18 +4,6 @@
 // "Clear from UI", reveals and copies it again, and waits for the window to be closed; with PLAN
 // "close" it waits for that at once. Each step tells the test through the document title and
 // goes on when the test presses Escape.
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-// Waits for the state `find` looks for, for as long as a loaded machine may need (the test's
-// own time limit ends a wait that never comes sooner).
-const waitFor = async (find, ms = 90000) => {
-  const end = Date.now() + ms;
-  for (;;) {
-    const found = find();
-    if (found) return found;
-    if (Date.now() > end) return null;
-    await sleep(50);
-  }
-};
 const pane = (id) => document.querySelector(`[data-ovix-pane="${id}"]`);
 const button = (root, label) => [...root.querySelectorAll("button")].find((b) => b.textContent === label) ?? null;
 const statusOf = (id) => pane(id)?.querySelector('[data-ovix-line="status"]')?.textContent ?? "";

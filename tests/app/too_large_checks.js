@@ -1,17 +1,5 @@
 // Runs inside the real page with the fake engine answering more suggestions than the window
 // takes: Approve shows one error line that says how large the answer was, and the window goes on.
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-// Waits for the state `find` looks for, for as long as a loaded machine may need (the test's
-// own time limit ends a wait that never comes sooner).
-const waitFor = async (find, ms = 90000) => {
-  const end = Date.now() + ms;
-  for (;;) {
-    const found = find();
-    if (found) return found;
-    if (Date.now() > end) return null;
-    await sleep(50);
-  }
-};
 const pane = (id) => document.querySelector(`[data-ovix-pane="${id}"]`);
 const openScreen = async (id) => {
   let entry = document.querySelector(`nav[aria-label="Main"] > [data-ovix-nav="${id}"]`);

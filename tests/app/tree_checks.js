@@ -1,18 +1,6 @@
 // Runs inside the real page: chooses the project, opens the Tree screen and builds and opens the
 // private chart; then tells the test (through the document title) and waits until the test has
 // fetched the opened address and pressed Escape (or 150 s passed).
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-// Waits for the state `find` looks for, for as long as a loaded machine may need (the test's
-// own time limit ends a wait that never comes sooner).
-const waitFor = async (find, ms = 90000) => {
-  const end = Date.now() + ms;
-  for (;;) {
-    const found = find();
-    if (found) return found;
-    if (Date.now() > end) return null;
-    await sleep(50);
-  }
-};
 const pane = () => document.querySelector('[data-ovix-pane="tree"]');
 const buttonNamed = (name) => [...(pane()?.querySelectorAll("button") ?? [])].find((b) => b.textContent === name);
 
