@@ -3,7 +3,7 @@
 // folder, and a project change while an answer is on its way.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { ScriptedShell, engineFail, engineOk, lineOf, openScreen, paneOf, projectsListed, startHarness } from "./harness.mjs";
+import { ScriptedShell, engineFail, engineOk, lineOf, openScreen, paneOf, projectsListed, startHarness, held as heldAnswer } from "./harness.mjs";
 
 let harness;
 before(async () => {
@@ -35,15 +35,6 @@ const checklistAnswer = (overrides = {}) => ({
   find_context: { subject_count: 1 },
   ...overrides,
 });
-
-/** An engine answer held back until `release` is called. */
-function heldAnswer() {
-  let release;
-  const answer = new Promise((resolve) => {
-    release = resolve;
-  });
-  return { answer, release: (response) => release(response) };
-}
 
 /** The Find screen of project "fam" (beta listed too), its Advanced area open, idle. */
 async function openPanel(shell) {

@@ -4,7 +4,7 @@
 // the screens by keyboard alone with the focus always on something seen.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { ScriptedShell, engineOk, lineOf, paneOf, settled, startHarness } from "./harness.mjs";
+import { ScriptedShell, engineOk, held, lineOf, paneOf, settled, startHarness } from "./harness.mjs";
 
 let harness;
 before(async () => {
@@ -52,13 +52,6 @@ async function tabTo(page, target, { back = false, limit = 80 } = {}) {
 }
 
 const heading = (screen) => `[data-ovix-pane="${screen}"] [data-ovix-screen-heading]`;
-
-/** An engine answer held back until `release` is called. */
-function held() {
-  let release;
-  const answer = new Promise((resolve) => (release = resolve));
-  return { handler: () => answer, release: (response) => release(response) };
-}
 
 /** Whether an element is seen whole in the window (to the pixel the page scrolls by). */
 const inWindow = (locator) =>

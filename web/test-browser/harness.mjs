@@ -152,6 +152,13 @@ const INIT_SCRIPT = `
   } } };
 `;
 
+/** An engine answer held back until `release` is called; `handler` answers it (as an engine answer of the shell). */
+export function held() {
+  let release;
+  const answer = new Promise((resolve) => (release = resolve));
+  return { answer, handler: () => answer, release: (response) => release(response) };
+}
+
 /** Resolves once `condition` holds (a recorded call, a released answer), checked every 20 ms. */
 export async function until(condition, what = "the condition", limitMs = 10_000) {
   const end = Date.now() + limitMs;

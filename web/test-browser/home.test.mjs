@@ -10,6 +10,7 @@ import {
   descriptionOf,
   engineFail,
   engineOk,
+  held,
   lineOf,
   paneOf,
   projectsListed,
@@ -40,12 +41,6 @@ const lineReads = async (page, line, expected) => {
 };
 /** The text of an element, line by line, without the blank lines between its paragraphs. */
 const linesOf = async (locator) => (await locator.innerText()).split("\n").filter((line) => line.trim() !== "");
-/** A call the test answers when it chooses. */
-const held = () => {
-  let answer;
-  const promise = new Promise((resolve) => (answer = resolve));
-  return { handler: () => promise, answer };
-};
 
 /** Records what Home shows when it is first put on the page: its project rows and whether Refresh waits. */
 const FIRST_DRAWING_WATCH = `
@@ -78,7 +73,7 @@ describe("Home: the first drawing", () => {
     slow.engine["project.list"] = listing.handler;
     const first = await clockHarness.open(slow, { prepare: (page) => page.addInitScript(FIRST_DRAWING_WATCH) });
     assert.deepEqual(await first.page.evaluate(() => window.__homeFirstDrawn), { rows: [], refreshWaits: true });
-    listing.answer(engineOk([{ project_id: "rossi" }]));
+    listing.release(engineOk([{ project_id: "rossi" }]));
     await lineReads(first.page, "status", "1 project(s) on this computer");
     assert.equal(await button(first.page, "Refresh").isEnabled(), true);
     assert.equal(slow.requestsOf("project.list").length, 1);
@@ -135,7 +130,7 @@ describe("Home: projects", () => {
     assert.match(await home(page).locator('[data-ovix-project-row="my-family"]').innerText(), /^my-family\s+Find\s+\d{4}-\d\d-\d\dT/);
     await home(page).locator('[data-ovix-panel="who"]').waitFor();
     assert.equal(await home(page).locator('[data-ovix-panel="start-here"]').count(), 0);
-    relist.answer(engineOk([{ project_id: "my-family", created: "2026-03-01" }]));
+    relist.release(engineOk([{ project_id: "my-family", created: "2026-03-01" }]));
     await home(page).locator('[data-ovix-project-row="my-family"]').filter({ hasText: "2026-03-01" }).waitFor();
     assert.equal(await home(page).locator('[data-ovix-project-row="my-family"]').innerText(), "my-family\nFind\n2026-03-01");
     await button(page, "Refresh").and(page.locator(":enabled")).waitFor();
@@ -419,9 +414,9 @@ describe("Home: who are you looking for", () => {
     await home(page).locator('[data-ovix-open-project="beta"]').click();
     // beta's load waits for alpha's, still out (the engine runs one at a time): alpha's answers late.
     await page.locator('[data-ovix-project="beta"]').waitFor();
-    alphaNote.answer(engineOk({ text: "Subject: Alpha Person\nBirth: 1900\n" }));
+    alphaNote.release(engineOk({ text: "Subject: Alpha Person\nBirth: 1900\n" }));
     while (shell.requestsOf("intake.read").length < 2) await page.waitForTimeout(50);
-    betaNote.answer(engineOk({ raw: JSON.stringify({ text: "Subject: Giuseppe Bianchi\nBirth: born 1901 in Bari\nPlace: Bari\nNotes: One generation back: Anna; emigrated 1920\n", filename: "what-i-know.txt" }) }));
+    betaNote.release(engineOk({ raw: JSON.stringify({ text: "Subject: Giuseppe Bianchi\nBirth: born 1901 in Bari\nPlace: Bari\nNotes: One generation back: Anna; emigrated 1920\n", filename: "what-i-know.txt" }) }));
     await home(page).locator("[data-ovix-who-reloaded]").waitFor();
     assert.equal(await page.locator("#find-name").inputValue(), "Giuseppe Bianchi");
     assert.equal(await page.locator("#find-year").inputValue(), "1901");
@@ -437,7 +432,7 @@ describe("Home: who are you looking for", () => {
     await home(page).locator('[data-ovix-open-project="alpha"]').click();
     while (shell.requestsOf("intake.read").length < 3) await page.waitForTimeout(50);
     await page.locator("#find-name").fill("Typed Name");
-    again.answer(engineOk({ text: "Subject: Alpha Person\n" }));
+    again.release(engineOk({ text: "Subject: Alpha Person\n" }));
     await page.waitForFunction(() => document.querySelector("[data-ovix-who-find]")?.title === "");
     assert.equal(await page.locator("#find-name").inputValue(), "Typed Name");
     assert.equal(await home(page).locator("[data-ovix-who-reloaded]").count(), 0);
