@@ -16,7 +16,9 @@ const build = await waitFor(() => {
 });
 if (!build) return {step: "build button", pane: pane()?.innerText ?? null};
 build.click();
-await waitFor(() => pane().querySelector('[data-ovix-line="status"], [data-ovix-line="error"]'));
+// The outcome of the build: the opened address, or the error line (the status line says what
+// the build does while it runs).
+await waitFor(() => pane().querySelector('[data-ovix-tree="opened"] code, [data-ovix-line="error"]'));
 const lineText = (line) => pane().querySelector(`[data-ovix-line="${line}"]`)?.textContent ?? null;
 const result = {
   status: lineText("status"),
