@@ -4,7 +4,7 @@ import "./index.css";
 import { AppShell } from "./frame/AppShell";
 import { LocaleProvider } from "./frame/locale";
 import { isLinuxPlatform } from "./lib/device";
-import { inBackground } from "./bridge/shellClient";
+import { BACKGROUND } from "./bridge/shellClient";
 import { listProjects } from "./requests";
 
 // Home lists the projects, and the frame checks the stored project against the same listing: asked
@@ -12,7 +12,7 @@ import { listProjects } from "./requests";
 // (listProjects keeps it). The first drawing waits for it a moment, so that Home is drawn once
 // with its projects instead of twice; a slower engine does not hold the page longer than that.
 const FIRST_DRAWING_WAIT_MS = 150;
-const listed = inBackground(() => listProjects()).then(
+const listed = listProjects({}, BACKGROUND).then(
   () => undefined,
   () => undefined,
 );

@@ -5,6 +5,7 @@ import { MAX_MESSAGE_DEPTH, MAX_REPLY_CHARS, invoke, listen, nestingDepth } from
 import { confirmThen } from "../src/frame/confirm";
 import { truthApprove } from "../src/requests";
 import { ScriptedShell, ShellError, engineOk } from "./support/scriptedShell";
+import { nextTask, until } from "./support/until";
 
 let shell: ScriptedShell;
 beforeEach(() => {
@@ -245,6 +246,54 @@ describe("wrappers", () => {
     expect(C.failureText("Command x not found")).toBe("Command x not found");
     expect(C.failureText(7)).toBe("7");
     expect(C.failureText({ name: "Error", message: "from another frame" })).toBe("from another frame");
+  });
+});
+
+describe("the kind of an engine request", () => {
+  /** The engine's answers of `cmd` wait until the test releases them, first asked first. */
+  const hold = (cmd: string) => {
+    const releases: (() => void)[] = [];
+    shell.engine[cmd] = () => new Promise((resolve) => releases.push(() => resolve(engineOk({ answered: cmd }))));
+    return releases;
+  };
+  const sent = () => shell.requests.map((r) => r.cmd);
+
+  it("a background read sent after an await still waits behind the user's run", async () => {
+    const builds = hold("share.build");
+    shell.engine["intake.list"] = () => engineOk({ items: [] });
+    const build = C.runEngineRequest({ cmd: "share.build", args: {} });
+    const read = (async () => {
+      // Work of its own before the request: the request still goes as what its caller said.
+      await nextTask();
+      return C.runEngineRequest({ cmd: "intake.list", args: {} }, C.BACKGROUND);
+    })();
+    let readAsked = false;
+    void read.then(() => (readAsked = true));
+    await until(() => builds.length === 1, "the build to be posted");
+    for (let turn = 0; turn < 5; turn++) await nextTask();
+    expect(sent()).toEqual(["share.build"]);
+    expect(readAsked).toBe(false);
+    builds.shift()?.();
+    await build;
+    await expect(read).resolves.toMatchObject({ ok: true });
+    expect(sent()).toEqual(["share.build", "intake.list"]);
+  });
+
+  it("the user's request is posted at once, and tells its turn behind a background read", async () => {
+    const reads = hold("intake.list");
+    const read = C.runEngineRequest({ cmd: "intake.list", args: {} }, C.BACKGROUND);
+    await until(() => reads.length === 1, "the background read to be posted");
+    const builds = hold("share.build");
+    const turns: string[] = [];
+    const build = C.runEngineRequest({ cmd: "share.build", args: {} }, { onTurn: (turn) => turns.push(turn) });
+    expect(sent()).toEqual(["intake.list", "share.build"]);
+    expect(turns).toEqual(["waiting"]);
+    reads.shift()?.();
+    await read;
+    expect(turns).toEqual(["waiting", "running"]);
+    await until(() => builds.length === 1, "the build to reach the engine");
+    builds.shift()?.();
+    await build;
   });
 });
 

@@ -1,7 +1,7 @@
 // One wrapper per command of the desktop program. Each sends exactly the argument keys the
 // command reads; optional ones go as null, never undefined.
 import { trimText } from "../lib/text";
-import { createRunQueue, type RunOptions, type RunTurn } from "./runQueue";
+import { createRunQueue, type RunOptions } from "./runQueue";
 import { invoke } from "./transport";
 import type {
   EngineResponse,
@@ -12,40 +12,22 @@ import type {
   ProjectStatus,
 } from "./types";
 
-export type { RunTurn } from "./runQueue";
+export type { RunOptions, RunTurn } from "./runQueue";
 
 // Every engine request of the page goes through this one queue (see runQueue.ts).
 const engineRuns = createRunQueue();
 
-// The options of the requests sent while a call of inBackground or watchingTurn runs: the request
-// builders send synchronously when called, so the caller need not pass anything through them.
-let sending: RunOptions = {};
-
-function within<T>(options: RunOptions, call: () => T): T {
-  const outer = sending;
-  sending = options;
-  try {
-    return call();
-  } finally {
-    sending = outer;
-  }
-}
+/** The options of a read the user did not ask for (on opening a screen, on a project change). */
+export const BACKGROUND: RunOptions = Object.freeze({ background: true });
 
 /**
- * Sends the engine requests that `call` sends at once as background reads (see runQueue.ts);
- * `onTurn` is told when the read waits and when it runs.
+ * Sends one engine request through the page's run queue. `run` is this request's own kind: a
+ * background read (`background`: held until nothing else is out) or, by default, the user's;
+ * and `onTurn`, told when it waits behind other runs and when it runs. The kind travels with
+ * the request, so a request sent at any point of a caller's work keeps the kind it was given.
  */
-export function inBackground<T>(call: () => T, onTurn?: (turn: RunTurn) => void): T {
-  return within({ background: true, onTurn }, call);
-}
-
-/** Sends the engine request that `call` sends at once as the user's own, telling `onTurn` its turn. */
-export function watchingTurn<T>(onTurn: (turn: RunTurn) => void, call: () => T): T {
-  return within({ onTurn }, call);
-}
-
-export function runEngineRequest(req: OvixRequest): Promise<EngineResponse> {
-  return engineRuns.submit(() => invoke<EngineResponse>("ovix_run", { req }), sending);
+export function runEngineRequest(req: OvixRequest, run: RunOptions = {}): Promise<EngineResponse> {
+  return engineRuns.submit(() => invoke<EngineResponse>("ovix_run", { req }), run);
 }
 
 export function issueConfirmToken(): Promise<string> {

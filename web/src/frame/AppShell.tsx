@@ -7,7 +7,7 @@
 // context they read changes.
 import { Suspense, memo, useCallback, useEffect, useId, useLayoutEffect, useMemo, useRef, useState, type ComponentType } from "react";
 import { readProjects } from "../bridge/readers";
-import { getProjectStatus, inBackground } from "../bridge/shellClient";
+import { BACKGROUND, getProjectStatus } from "../bridge/shellClient";
 import { listProjects } from "../requests";
 import { readSettings, saveSelectedProject } from "../requests/pageSettings";
 import { ErrorLine } from "../ui/Banner";
@@ -165,7 +165,7 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
   useEffect(() => {
     const stale = readSettings().selectedProjectId;
     if (stale === "") return;
-    inBackground(() => listProjects())
+    listProjects({}, BACKGROUND)
       .then((response) => {
         if (!response.ok) return;
         if (readProjects(response.data).some((p) => p.project_id === stale)) return;

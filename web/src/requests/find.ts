@@ -1,14 +1,14 @@
 // Find: "playbook.plan", "find.plan", "find.checklist".
-import { send } from "./send";
+import { send, type RunOptions } from "./send";
 
-export function playbookPlan(projectId: string) {
-  return send("playbook.plan", projectId);
+export function playbookPlan(projectId: string, run?: RunOptions) {
+  return send("playbook.plan", projectId, {}, run);
 }
 
-export function findPlan(projectId: string) {
-  return send("find.plan", projectId);
+export function findPlan(projectId: string, run?: RunOptions) {
+  return send("find.plan", projectId, {}, run);
 }
 
-export function findChecklist(projectId: string) {
-  return send("find.checklist", projectId);
+export function findChecklist(projectId: string, run?: RunOptions) {
+  return send("find.checklist", projectId, {}, run);
 }

@@ -1,5 +1,5 @@
 // The document pipeline: "pipeline.run", "pipeline.status", "pipeline.match".
-import { given, givenList, send, type Args } from "./send";
+import { given, givenList, send, type Args, type RunOptions } from "./send";
 
 export interface PipelineRunOptions {
   images?: readonly string[] | null;
@@ -10,7 +10,7 @@ export interface PipelineRunOptions {
   withMatch?: boolean;
 }
 
-export function pipelineRun(projectId: string, options: PipelineRunOptions = {}) {
+export function pipelineRun(projectId: string, options: PipelineRunOptions = {}, run?: RunOptions) {
   const args: Args = {};
   if (givenList(options.images)) args.images = [...options.images];
   if (options.fromIntake) args.fromIntake = true;
@@ -18,13 +18,13 @@ export function pipelineRun(projectId: string, options: PipelineRunOptions = {})
   if (given(options.stages)) args.stages = options.stages;
   if (given(options.jobId)) args.jobId = options.jobId;
   if (options.withMatch) args.withMatch = true;
-  return send("pipeline.run", projectId, args);
+  return send("pipeline.run", projectId, args, run);
 }
 
-export function pipelineStatus(projectId: string) {
-  return send("pipeline.status", projectId);
+export function pipelineStatus(projectId: string, run?: RunOptions) {
+  return send("pipeline.status", projectId, {}, run);
 }
 
-export function pipelineMatch(projectId: string, sha: string) {
-  return send("pipeline.match", projectId, { sha });
+export function pipelineMatch(projectId: string, sha: string, run?: RunOptions) {
+  return send("pipeline.match", projectId, { sha }, run);
 }

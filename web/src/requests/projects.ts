@@ -1,7 +1,7 @@
 // Projects, intake and the tree import: "project.list" (with a short-lived cache of the
 // listing), "project.new", "intake.add", "intake.list", "intake.read", "truth.import".
 import type { EngineResponse } from "../bridge/types";
-import { runEngineRequest } from "../bridge/shellClient";
+import { runEngineRequest, type RunOptions } from "../bridge/shellClient";
 import { withVaultRoot } from "./pageSettings";
 import { send } from "./send";
 
@@ -21,9 +21,10 @@ let listCache: ListCacheEntry | null = null;
  * Lists the projects. Callers with the same vault folder share one pending call, and a
  * successful listing is reused for ten seconds. A refused or failed listing is not kept, so the
  * next listing asks the engine again. `fresh` asks the engine whatever is kept (a caller that
- * must know whether a project exists now), and keeps that answer for the next callers.
+ * must know whether a project exists now), and keeps that answer for the next callers. `run` is
+ * the kind of the request when one goes out; a caller that shares a pending listing shares its kind.
  */
-export function listProjects(options: { fresh?: boolean } = {}): Promise<EngineResponse> {
+export function listProjects(options: { fresh?: boolean } = {}, run?: RunOptions): Promise<EngineResponse> {
   const request = withVaultRoot({ cmd: "project.list", args: {} });
   const key = request.vaultRoot ?? "";
   const now = Date.now();
@@ -31,7 +32,7 @@ export function listProjects(options: { fresh?: boolean } = {}): Promise<EngineR
   if (listCache && reusable && !options.fresh) {
     return listCache.answer;
   }
-  const entry: ListCacheEntry = { key, expiresAt: "pending", answer: runEngineRequest(request) };
+  const entry: ListCacheEntry = { key, expiresAt: "pending", answer: runEngineRequest(request, run) };
   listCache = entry;
   entry.answer.then(
     (response) => {
@@ -59,30 +60,30 @@ export function answeredProjectListing(): EngineResponse | undefined {
   return listCache.listed;
 }
 
-export async function createProject(projectId: string): Promise<EngineResponse> {
-  const response = await send("project.new", projectId);
+export async function createProject(projectId: string, run?: RunOptions): Promise<EngineResponse> {
+  const response = await send("project.new", projectId, {}, run);
   if (response.ok) listCache = null;
   return response;
 }
 
-export function intakeAdd(projectId: string, paths: readonly string[]) {
-  return send("intake.add", projectId, { paths: [...paths] });
+export function intakeAdd(projectId: string, paths: readonly string[], run?: RunOptions) {
+  return send("intake.add", projectId, { paths: [...paths] }, run);
 }
 
-export function intakeList(projectId: string) {
-  return send("intake.list", projectId);
+export function intakeList(projectId: string, run?: RunOptions) {
+  return send("intake.list", projectId, {}, run);
 }
 
-export function intakeReadLatest(projectId: string) {
-  return send("intake.read", projectId, { latestText: true });
+export function intakeReadLatest(projectId: string, run?: RunOptions) {
+  return send("intake.read", projectId, { latestText: true }, run);
 }
 
-export function intakeReadSha(projectId: string, sha256: string) {
-  return send("intake.read", projectId, { sha256 });
+export function intakeReadSha(projectId: string, sha256: string, run?: RunOptions) {
+  return send("intake.read", projectId, { sha256 }, run);
 }
 
-export function truthImport(projectId: string, gedPath: string) {
-  return send("truth.import", projectId, { gedPath });
+export function truthImport(projectId: string, gedPath: string, run?: RunOptions) {
+  return send("truth.import", projectId, { gedPath }, run);
 }
 
 /** For tests: forget the cached project listing. */

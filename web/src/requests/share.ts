@@ -1,9 +1,9 @@
 // The family site: "share.build", "share.deploy" (token-gated when live), "share.accessPlan"
 // (token-gated with apply), "share.accessStatus", "share.cfCheck".
-import { given, givenList, requireToken, send, type Args } from "./send";
+import { given, givenList, requireToken, send, type Args, type RunOptions } from "./send";
 
-export function shareBuild(projectId: string, mode?: string | null) {
-  return send("share.build", projectId, { mode: given(mode) ? mode : "family" });
+export function shareBuild(projectId: string, mode?: string | null, run?: RunOptions) {
+  return send("share.build", projectId, { mode: given(mode) ? mode : "family" }, run);
 }
 
 export interface ShareDeployOptions {
@@ -15,7 +15,7 @@ export interface ShareDeployOptions {
   confirmToken?: string | null;
 }
 
-export async function shareDeploy(projectId: string, options: ShareDeployOptions = {}) {
+export async function shareDeploy(projectId: string, options: ShareDeployOptions = {}, run?: RunOptions) {
   const dryRun = options.dryRun !== false;
   const args: Args = { dryRun, json: true };
   if (given(options.pagesProject)) args.pagesProject = options.pagesProject;
@@ -23,7 +23,7 @@ export async function shareDeploy(projectId: string, options: ShareDeployOptions
   if (options.noRebuild) args.noRebuild = true;
   if (options.allowUngated) args.allowUngated = true;
   if (!dryRun) args.confirmToken = requireToken(options.confirmToken, "confirmToken required for live share.deploy");
-  return send("share.deploy", projectId, args);
+  return send("share.deploy", projectId, args, run);
 }
 
 export interface AccessPlanOptions {
@@ -46,15 +46,15 @@ export function accessPlanArgs(options: AccessPlanOptions): Args {
   return args;
 }
 
-export async function shareAccessPlan(options: AccessPlanOptions) {
+export async function shareAccessPlan(options: AccessPlanOptions, run?: RunOptions) {
   const args = accessPlanArgs(options);
-  return send("share.accessPlan", given(options.projectId) ? options.projectId : undefined, args);
+  return send("share.accessPlan", given(options.projectId) ? options.projectId : undefined, args, run);
 }
 
-export function shareAccessStatus(pagesProject: string, projectId: string) {
-  return send("share.accessStatus", projectId, { pagesProject });
+export function shareAccessStatus(pagesProject: string, projectId: string, run?: RunOptions) {
+  return send("share.accessStatus", projectId, { pagesProject }, run);
 }
 
-export function shareCfCheck() {
-  return send("share.cfCheck", undefined);
+export function shareCfCheck(run?: RunOptions) {
+  return send("share.cfCheck", undefined, {}, run);
 }

@@ -2,7 +2,7 @@
 // once; an empty list, a refused listing or a failed call switches it to typing a name.
 import { useEffect, useState, type FormEvent } from "react";
 import { readProjects } from "../bridge/readers";
-import { inBackground } from "../bridge/shellClient";
+import { BACKGROUND } from "../bridge/shellClient";
 import { trimText } from "../lib/text";
 import { listProjects } from "../requests";
 import { saveSelectedProject } from "../requests/pageSettings";
@@ -23,7 +23,7 @@ export function ProjectPicker({ projectId, onProjectChange, idPrefix, disabled =
 
   useEffect(() => {
     let mounted = true;
-    inBackground(() => listProjects())
+    listProjects({}, BACKGROUND)
       .then((response) => {
         if (!mounted) return;
         const ids = response.ok ? readProjects(response.data).map((p) => p.project_id) : [];

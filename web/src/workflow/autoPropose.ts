@@ -1,6 +1,7 @@
 // Automatic proposal of new finds: every evidence packet that is tied to a person and not yet
 // proposed becomes a proposal, one after another; the finds wait on Approve.
 import { allRefsUnattached, readPackets, readProposals } from "../bridge/readers";
+import type { RunOptions } from "../bridge/shellClient";
 import type { EngineResponse } from "../bridge/types";
 import { truthPackets, truthPropose, truthReview } from "../requests";
 import { text } from "../texts";
@@ -20,17 +21,17 @@ function failureMessage(response: EngineResponse, fallback: string): string {
 
 /**
  * Proposes every evidence packet that is tied to a person and not yet proposed, one after
- * another. Packets without a person are left for the user.
+ * another. Packets without a person are left for the user. Every request goes with `run`.
  */
-export async function autoPropose(projectId: string): Promise<AutoProposeResult> {
+export async function autoPropose(projectId: string, run?: RunOptions): Promise<AutoProposeResult> {
   const result: AutoProposeResult = { proposed: 0, skipped: 0, pending: 0, needsPerson: 0, errors: [] };
-  const packetsResponse = await truthPackets(projectId);
+  const packetsResponse = await truthPackets(projectId, run);
   if (!packetsResponse.ok) {
     result.errors.push(failureMessage(packetsResponse, text("engine.packetsFailed")));
     return result;
   }
   const packets = readPackets(packetsResponse.data);
-  const all = await truthReview(projectId, { all: true });
+  const all = await truthReview(projectId, { all: true }, run);
   const proposed = new Set<string>();
   if (all.ok) {
     for (const proposal of readProposals(all.data)) {
@@ -47,7 +48,7 @@ export async function autoPropose(projectId: string): Promise<AutoProposeResult>
       result.skipped++;
       continue;
     }
-    const response = await truthPropose(projectId, packet.packet_id);
+    const response = await truthPropose(projectId, packet.packet_id, run);
     if (response.ok) {
       result.proposed++;
       proposed.add(packet.packet_id);
@@ -55,7 +56,7 @@ export async function autoPropose(projectId: string): Promise<AutoProposeResult>
       result.errors.push(`${packet.packet_id}: ${failureMessage(response, text("engine.proposeFailed"))}`);
     }
   }
-  const pending = await truthReview(projectId);
+  const pending = await truthReview(projectId, {}, run);
   result.pending = pending.ok ? readProposals(pending.data).length : 0;
   return result;
 }

@@ -2,15 +2,19 @@
 // waits for another task while the run is queued behind other runs, then the screen's own words
 // for what the run does. When the answer comes the line is the screen's own status again.
 import { useCallback, useRef, useState } from "react";
-import { watchingTurn } from "../bridge/shellClient";
+import type { RunOptions } from "../bridge/shellClient";
 import { text } from "../texts";
 
-export type DuringRun = <T>(doing: string, call: () => Promise<T>) => Promise<T>;
+/**
+ * Says `doing` while `call` runs. `call` gets the options to send each of its engine requests
+ * with (the user's, each telling its turn), so that every request it sends, also after an
+ * `await`, moves the line to "waiting" while it waits behind other runs and back when it runs.
+ */
+export type DuringRun = <T>(doing: string, call: (run: RunOptions) => Promise<T>) => Promise<T>;
 
 /**
  * Answers the line to show in place of the screen's status (null when no run of the screen is
- * out) and `during`, which sends the engine request that `call` sends at once as the user's own,
- * saying `doing` while it runs. Only the latest run of the screen speaks.
+ * out) and `during`. Only the latest run of the screen speaks.
  */
 export function useRunLine(): [line: string | null, during: DuringRun] {
   const [line, setLine] = useState<string | null>(null);
@@ -21,10 +25,9 @@ export function useRunLine(): [line: string | null, during: DuringRun] {
       if (latest.current === run) setLine(shown);
     };
     show(doing);
+    const options: RunOptions = { onTurn: (turn) => show(turn === "waiting" ? text("workflow.waitingForRun") : doing) };
     try {
-      return watchingTurn((turn) => show(turn === "waiting" ? text("workflow.waitingForRun") : doing), call).finally(() =>
-        show(null),
-      );
+      return call(options).finally(() => show(null));
     } catch (err) {
       show(null);
       throw err;

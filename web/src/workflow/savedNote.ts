@@ -3,8 +3,7 @@
 // Home writes it from its fields; Documents edits it as text; both read it back from here.
 import { isObj } from "../bridge/readers/fields";
 import { unwrapRaw } from "../bridge/readers";
-import { failureText, stageTextNote } from "../bridge/shellClient";
-import type { EngineResponse } from "../bridge/types";
+import { failureText, stageTextNote, type RunOptions } from "../bridge/shellClient";
 import { isBlank, trimText } from "../lib/text";
 import { intakeAdd, intakeReadLatest } from "../requests";
 import { text } from "../texts";
@@ -162,8 +161,8 @@ export async function saveNote(
   note: string,
   options: {
     requireFindReady?: boolean;
-    /** Sends the engine request (a screen's own `during` of workflow/runLine, to say what it does). */
-    sending?: (send: () => Promise<EngineResponse>) => Promise<EngineResponse>;
+    /** The kind of the engine request (the options a screen's `during` of workflow/runLine gives). */
+    run?: RunOptions;
   } = {},
 ): Promise<SaveNoteResult> {
   const trimmed = trimText(note);
@@ -173,8 +172,7 @@ export async function saveNote(
   }
   try {
     const path = await stageTextNote(trimmed, NOTE_FILENAME);
-    const add = () => intakeAdd(projectId, [path]);
-    const response = await (options.sending ? options.sending(add) : add());
+    const response = await intakeAdd(projectId, [path], options.run);
     if (!response.ok) {
       const message = response.error?.message;
       return { ok: false, error: isBlank(message) ? text("workflow.noteSaveFailed") : (message as string) };
@@ -187,10 +185,10 @@ export async function saveNote(
 }
 
 /** The project's latest saved note, or null when there is none or it cannot be read. */
-export async function loadLatestNote(projectId: string): Promise<SavedNote | null> {
+export async function loadLatestNote(projectId: string, run?: RunOptions): Promise<SavedNote | null> {
   if (isBlank(projectId)) return null;
   try {
-    const response = await intakeReadLatest(projectId);
+    const response = await intakeReadLatest(projectId, run);
     if (!response.ok) return null;
     const value = unwrapRaw(response.data);
     if (!isObj(value)) return null;

@@ -1,6 +1,8 @@
 import { beforeEach, describe, expect, it } from "vitest";
+import { runEngineRequest, type RunTurn } from "../../src/bridge/shellClient";
 import { autoPropose } from "../../src/workflow/autoPropose";
 import { ScriptedShell, engineFail, engineOk } from "../support/scriptedShell";
+import { until } from "../support/until";
 
 let shell: ScriptedShell;
 
@@ -36,6 +38,25 @@ describe("autoPropose", () => {
     shell.engine["truth.review"] = () => engineOk([{ proposal_id: "p", evidence_packet_id: "ep_1" }]);
     expect(await autoPropose("fam")).toEqual({ proposed: 0, skipped: 1, pending: 1, needsPerson: 0, errors: [] });
     expect(shell.requests.some((r) => r.cmd === "truth.propose")).toBe(false);
+  });
+
+  it("tells the turn of every request it sends, also of those after the first answer", async () => {
+    // Another screen's build is posted while the packets are read, and stays out: every request
+    // sent after it waits behind it.
+    const builds: (() => void)[] = [];
+    shell.engine["share.build"] = () => new Promise((resolve) => builds.push(() => resolve(engineOk({}))));
+    shell.engine["truth.packets"] = () => {
+      void runEngineRequest({ cmd: "share.build", args: {} });
+      return engineOk([{ packet_id: "ep_1", person_refs: ["@I1@"] }]);
+    };
+    shell.engine["truth.review"] = () => engineOk([]);
+    shell.engine["truth.propose"] = () => engineOk({});
+    const turns: RunTurn[] = [];
+    await autoPropose("fam", { onTurn: (turn) => turns.push(turn) });
+    expect(shell.requests.map((r) => r.cmd)).toEqual(["truth.packets", "share.build", "truth.review", "truth.propose", "truth.review"]);
+    expect(turns).toEqual(["running", "waiting", "waiting", "waiting"]);
+    await until(() => builds.length === 1, "the build to reach the engine");
+    builds.shift()?.();
   });
 
   it("reports a refused packet listing", async () => {

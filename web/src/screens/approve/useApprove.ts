@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { unattachedReason } from "../../bridge/engineTexts";
 import { readPacket, readProposals, type PacketDetail, type Proposal } from "../../bridge/readers";
-import { failureText, inBackground, issueConfirmToken, revealPath } from "../../bridge/shellClient";
+import { BACKGROUND, failureText, issueConfirmToken, revealPath } from "../../bridge/shellClient";
 import type { EngineResponse, ProjectPerson } from "../../bridge/types";
 import { confirmThen } from "../../frame/confirm";
 import { useFrameActions, useProjectId, useStatusSnapshot } from "../../frame/frameContext";
@@ -143,14 +143,14 @@ export function useApprove() {
     currentProject.current = projectId;
     const queueRun = start(projectId);
     // The read of an opening: nobody asked for it.
-    if (projectId !== "") void readQueueRun(projectId, queueRun, false, () => inBackground(() => truthReview(projectId)));
+    if (projectId !== "") void readQueueRun(projectId, queueRun, false, () => truthReview(projectId, {}, BACKGROUND));
   }, [projectId, start, readQueueRun]);
 
   const refresh = () => {
     if (projectId === "" || approving.current) return;
     setQueueRead("reading");
     const project = projectId;
-    void readQueueRun(project, begin(project), true, () => duringRun(text("approve.refreshingQueue"), () => truthReview(project)));
+    void readQueueRun(project, begin(project), true, () => duringRun(text("approve.refreshingQueue"), (run) => truthReview(project, {}, run)));
   };
 
   const approve = async (proposalId: string) => {
@@ -171,7 +171,7 @@ export function useApprove() {
         const { live, end } = begin(project);
         try {
           const token = await issueConfirmToken();
-          const response = await duringRun(text("approve.approving"), () => truthApprove(project, proposalId, "human", token));
+          const response = await duringRun(text("approve.approving"), (run) => truthApprove(project, proposalId, "human", token, run));
           if (!live()) return;
           if (!response.ok) {
             setError(response.error?.message || text("approve.approveFailed"));
@@ -209,7 +209,7 @@ export function useApprove() {
     if (project === "" || approving.current) return;
     const { live, end } = begin(project);
     try {
-      const response = await duringRun(text("approve.rejecting"), () => truthReject(project, proposalId));
+      const response = await duringRun(text("approve.rejecting"), (run) => truthReject(project, proposalId, run));
       if (!live()) return;
       if (!response.ok) {
         setError(response.error?.message || text("approve.rejectFailed"));
@@ -231,7 +231,7 @@ export function useApprove() {
     if (project === "" || approving.current) return;
     const { live, end } = begin(project);
     try {
-      const response = await duringRun(text("approve.readingEvidence"), () => truthPacket(project, packetId));
+      const response = await duringRun(text("approve.readingEvidence"), (run) => truthPacket(project, packetId, run));
       if (!live()) return;
       if (!response.ok) {
         setError(response.error?.message || text("approve.evidenceFailed"));

@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useEffectEvent, useRef, useState } from "react";
 import { engineErrorText } from "../../bridge/engineTexts";
 import { readProjects, type ProjectEntry } from "../../bridge/readers";
-import { failureText, getEngineStatus, inBackground, pickFiles } from "../../bridge/shellClient";
+import { BACKGROUND, failureText, getEngineStatus, pickFiles, type RunOptions } from "../../bridge/shellClient";
 import type { EngineStatus } from "../../bridge/types";
 import { KIT_VERSION } from "../../config";
 import { useFrameActions, useProjectId } from "../../frame/frameContext";
@@ -63,10 +63,10 @@ export function useHome() {
 
   // Only the newest listing may change the list and the lines.
   const listingRun = useRef(0);
-  const fetchListing = async (fresh = false): Promise<Listing> => {
+  const fetchListing = async (fresh = false, kind?: RunOptions): Promise<Listing> => {
     const run = ++listingRun.current;
     try {
-      const response = await listProjects({ fresh });
+      const response = await listProjects({ fresh }, kind);
       if (run !== listingRun.current) return { kind: "stale" };
       if (!response.ok) {
         const message = response.error?.message;
@@ -81,11 +81,12 @@ export function useHome() {
   /**
    * Shows the newest listing's outcome, then ends the busy time taken for it. `fresh` asks the
    * engine whatever the cache keeps; `keepStatus` leaves the status line to the message that the
-   * action reading the list again has put there (a failure still shows on the error line).
+   * action reading the list again has put there (a failure still shows on the error line). `run`
+   * is the kind of the listing's request.
    */
-  const applyListing = async ({ fresh = false, keepStatus = false } = {}) => {
+  const applyListing = async ({ fresh = false, keepStatus = false, run }: { fresh?: boolean; keepStatus?: boolean; run?: RunOptions } = {}) => {
     try {
-      const listing = await fetchListing(fresh);
+      const listing = await fetchListing(fresh, run);
       if (listing.kind === "listed") {
         setProjects(listing.projects);
         setError(null);
@@ -107,7 +108,7 @@ export function useHome() {
   const refresh = () => {
     setBusy(true);
     clearLines();
-    return duringRun(text("home.listing"), () => applyListing({ fresh: true }));
+    return duringRun(text("home.listing"), (run) => applyListing({ fresh: true, run }));
   };
 
   const readEngine = () =>
@@ -115,7 +116,7 @@ export function useHome() {
 
   const onMount = useEffectEvent(() => {
     // The listing of the first drawing: nobody asked for it.
-    if (!answered) void inBackground(() => applyListing()); // busy from the start (see busyCount)
+    if (!answered) void applyListing({ run: BACKGROUND }); // busy from the start (see busyCount)
     void readEngine();
   });
   useEffect(() => onMount(), []);
@@ -140,7 +141,7 @@ export function useHome() {
         setStatus(text("home.opened", { id }));
         return true;
       }
-      const response = await duringRun(text("home.creatingProject", { id }), () => createProject(id));
+      const response = await duringRun(text("home.creatingProject", { id }), (run) => createProject(id, run));
       if (response.ok) {
         choose(id);
         setProjects((list) =>
@@ -195,7 +196,7 @@ export function useHome() {
         setError(text("home.pickGedcom"));
         return;
       }
-      const response = await duringRun(text("home.importing", { id: target.project }), () => truthImport(target.project, path));
+      const response = await duringRun(text("home.importing", { id: target.project }), (run) => truthImport(target.project, path, run));
       if (!response.ok) {
         setError(gedcomImportError(response.error));
         return;
@@ -278,7 +279,7 @@ export function useHome() {
     setBusy(true);
     clearLines();
     try {
-      const built = await duringRun(text("kit.packing"), () => buildSupportReport(engine, agent));
+      const built = await duringRun(text("kit.packing"), (run) => buildSupportReport(engine, agent, run));
       if (!built.ok) {
         nothingToCopy();
         setError(built.error);

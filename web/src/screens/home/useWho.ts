@@ -4,7 +4,7 @@
 import { useEffect, useRef, useState } from "react";
 import { isBlank, trimText } from "../../lib/text";
 import { text } from "../../texts";
-import { inBackground } from "../../bridge/shellClient";
+import { BACKGROUND } from "../../bridge/shellClient";
 import { requestAutoFind } from "../../workflow/autoFind";
 import type { DuringRun } from "../../workflow/runLine";
 import {
@@ -59,7 +59,7 @@ export function useWho({ projectId, busy, setBusy, onError, onStatus, duringRun,
     if (projectId === "") return;
     let live = true;
     const timer = setTimeout(() => {
-      void inBackground(() => loadLatestNote(projectId)).then((note) => {
+      void loadLatestNote(projectId, BACKGROUND).then((note) => {
         if (!live) return;
         if (note && !edited.current) {
           const parsed = parseNote(note.text);
@@ -98,9 +98,8 @@ export function useWho({ projectId, busy, setBusy, onError, onStatus, duringRun,
     setBusy(true);
     onError(null);
     try {
-      const saved = await saveNote(project, composeNote(fields), {
-        sending: (send) => duringRun(text("home.whoSaving", { name: trimText(fields.name) }), send),
-      });
+      const note = composeNote(fields);
+      const saved = await duringRun(text("home.whoSaving", { name: trimText(fields.name) }), (run) => saveNote(project, note, { run }));
       // The user went on to another project meanwhile: its panel is not told.
       if (currentProject.current !== project) return;
       if (!saved.ok) {

@@ -14,7 +14,7 @@ import {
   type IntakeItem,
   type NextAction,
 } from "../../bridge/readers";
-import { failureText, getProjectStatus, inBackground, pickFiles, revealPath, type RunTurn } from "../../bridge/shellClient";
+import { BACKGROUND, failureText, getProjectStatus, pickFiles, revealPath, type RunOptions, type RunTurn } from "../../bridge/shellClient";
 import type { EngineResponse } from "../../bridge/types";
 import { useFrameActions, useIsCurrentPane, useProjectId, useStatusSnapshot } from "../../frame/frameContext";
 import { gedcomImportError } from "../../frame/gedcomImportError";
@@ -177,7 +177,7 @@ export function useInbox() {
     const run = ++nextRun.current;
     try {
       // A hint the user did not ask for.
-      const response = await inBackground(() => findPlan(project));
+      const response = await findPlan(project, BACKGROUND);
       if (run !== nextRun.current || !isCurrentProject(project) || !response.ok) return;
       const plan = readFindPlan(response.data);
       const real = plan.subjects.filter(isSearchableSubject);
@@ -190,9 +190,10 @@ export function useInbox() {
 
   /**
    * Lists the intake into the file table. A `background` listing (nobody asked for it) holds the
-   * screen busy only once it runs, not while it waits for other runs.
+   * screen busy only once it runs, not while it waits for other runs; `run` is the kind of a
+   * listing the user asked for.
    */
-  const refreshList = async (background = false) => {
+  const refreshList = async (background = false, kind?: RunOptions) => {
     const project = projectRef.current;
     const run = ++listRun.current;
     if (project === "") {
@@ -212,11 +213,10 @@ export function useInbox() {
       setListRead({ state: "failed", message });
     };
     try {
-      const list = () => intakeList(project);
       const running = (turn: RunTurn) => {
         if (turn === "running" && current()) setListing(true);
       };
-      const response = await (background ? inBackground(list, running) : list());
+      const response = await intakeList(project, background ? { background: true, onTurn: running } : kind);
       if (!current()) return;
       if (!response.ok) {
         failed(engineMessageOr(response, "inbox.couldNotList"));
@@ -249,7 +249,7 @@ export function useInbox() {
    * a newer load started or the project changed. `announce` says so on the status line.
    */
   const reloadSavedNote = async (project: string, load: number, announce: boolean) => {
-    const saved = await inBackground(() => loadLatestNote(project));
+    const saved = await loadLatestNote(project, BACKGROUND);
     if (load !== noteLoad.current || !isCurrentProject(project)) return;
     if (saved !== null && !noteEdited.current) {
       setNote(saved.text);
@@ -300,7 +300,7 @@ export function useInbox() {
     let hint = "";
     if (isTextLike(item) && project !== "") {
       try {
-        const response = await duringRun(text("inbox.readingFile", { filename: item.filename }), () => intakeReadSha(project, item.sha256));
+        const response = await duringRun(text("inbox.readingFile", { filename: item.filename }), (run) => intakeReadSha(project, item.sha256, run));
         if (!current()) return;
         const body = response.ok ? documentText(response.data) : null;
         if (body !== null) {
@@ -401,8 +401,8 @@ export function useInbox() {
       }
       const stages = "extract,structure";
       // The status already says what runs; while the run waits, it says that instead.
-      const response = await duringRun(text("inbox.practiceStarted"), () =>
-        pipelineRun(project, folder !== "" ? { images: [vaultPathOf(folder, project, item)], stages } : { shas: [sha], stages }),
+      const response = await duringRun(text("inbox.practiceStarted"), (run) =>
+        pipelineRun(project, folder !== "" ? { images: [vaultPathOf(folder, project, item)], stages } : { shas: [sha], stages }, run),
       );
       if (!current()) return;
       if (!response.ok) {
@@ -477,7 +477,7 @@ export function useInbox() {
     setStatus("");
     try {
       const { response, added, leftOut } = await addLeavingOut(kept, (list) =>
-        duringRun(text("inbox.addingFiles"), () => intakeAdd(project, list)),
+        duringRun(text("inbox.addingFiles"), (run) => intakeAdd(project, list, run)),
       );
       if (!isCurrentProject(project)) return;
       const leftOutLine = leftOut.length === 0 ? "" : text("inbox.leftOut", { count: leftOut.length, items: leftOut.join(", ") });
@@ -583,7 +583,7 @@ export function useInbox() {
         setError(text("inbox.pickGed"));
         return;
       }
-      const response = await duringRun(text("inbox.importing"), () => truthImport(project, ged));
+      const response = await duringRun(text("inbox.importing"), (run) => truthImport(project, ged, run));
       if (!isCurrentProject(project)) return;
       if (response.ok) setStatus(text("inbox.gedcomImported"));
       else setError(gedcomImportError(response.error));
@@ -611,7 +611,8 @@ export function useInbox() {
     setError("");
     setWork((w) => ({ ...w, inline: "" }));
     try {
-      const result = await saveNote(project, noteRef.current, { sending: (send) => duringRun(text("inbox.savingNote"), send) });
+      const note = noteRef.current;
+      const result = await duringRun(text("inbox.savingNote"), (run) => saveNote(project, note, { run }));
       if (!isCurrentProject(project)) return;
       if (!result.ok) {
         setWork((w) => ({ ...w, inline: result.error }));
@@ -646,7 +647,7 @@ export function useInbox() {
     setWork((x) => ({ ...x, inline: "" }));
     try {
       const composed = composeNote(fields);
-      const result = await saveNote(project, composed, { sending: (send) => duringRun(text("inbox.savingNote"), send) });
+      const result = await duringRun(text("inbox.savingNote"), (run) => saveNote(project, composed, { run }));
       if (!isCurrentProject(project)) return false;
       if (!result.ok) {
         setWork((x) => ({ ...x, inline: result.error }));
@@ -690,14 +691,18 @@ export function useInbox() {
     setSaving(true);
     try {
       const parts = [isBlank(parents) ? "" : text("inbox.personNotesParents", { parents: trimText(parents) }), trimText(notes)];
-      const response = await duringRun(text("inbox.sendingToApprove", { name: trimText(name) }), () =>
-        truthProposePerson(project, {
-          name,
-          place: town,
-          birthYear: year,
-          notes: parts.filter((part) => part !== "").join("; "),
-          force,
-        }),
+      const response = await duringRun(text("inbox.sendingToApprove", { name: trimText(name) }), (run) =>
+        truthProposePerson(
+          project,
+          {
+            name,
+            place: town,
+            birthYear: year,
+            notes: parts.filter((part) => part !== "").join("; "),
+            force,
+          },
+          run,
+        ),
       );
       if (!isCurrentProject(project)) return;
       if (!response.ok) {
@@ -737,7 +742,7 @@ export function useInbox() {
     setSaving(true);
     setWork((x) => ({ ...x, inline: "" }));
     try {
-      const result = await saveNote(project, composed, { sending: (send) => duringRun(text("inbox.savingNote"), send) });
+      const result = await duringRun(text("inbox.savingNote"), (run) => saveNote(project, composed, { run }));
       if (!isCurrentProject(project)) return;
       if (!result.ok) {
         setWork((x) => ({ ...x, inline: result.error }));
@@ -814,7 +819,7 @@ export function useInbox() {
       saveNoteAndFind: () => void saveNoteText(true),
       importGedcom: () => void importGedcom(),
       addFiles: () => void pickAndAdd(),
-      refreshList: () => void duringRun(text("inbox.listingFiles"), () => refreshList()),
+      refreshList: () => void duringRun(text("inbox.listingFiles"), (run) => refreshList(false, run)),
       openDocument: stable.openDocument,
       editField,
       setChecked: (checked: boolean) => setWork((w) => ({ ...w, checked })),

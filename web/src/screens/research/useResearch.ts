@@ -16,7 +16,7 @@ import {
   type FindOpenUrl,
 } from "../../bridge/readers";
 import { engineErrorText, previewText } from "../../bridge/engineTexts";
-import { failureText, issueConfirmToken, openResearchUrl, pickFiles } from "../../bridge/shellClient";
+import { failureText, issueConfirmToken, openResearchUrl, pickFiles, type RunOptions as RequestRun } from "../../bridge/shellClient";
 import type { EngineResponse, PickFilesOpts, ProjectPerson } from "../../bridge/types";
 import { confirmThen } from "../../frame/confirm";
 import { useFindOpened, useFrameActions, useProjectId, useStatusSnapshot, type StatusSnapshot } from "../../frame/frameContext";
@@ -181,7 +181,7 @@ export function useResearch() {
           buildingRunRef.current = runRef.current;
           patch({ showDocuments: false });
           try {
-            const response = await duringRun(text("research.building"), () => findPlan(project));
+            const response = await duringRun(text("research.building"), (run) => findPlan(project, run));
             // Only the newest build of this run may change the links.
             if (isStale() || id !== buildRef.current) return;
             if (!response.ok) {
@@ -282,8 +282,8 @@ export function useResearch() {
         const subject = stateRef.current.subjects[stateRef.current.index];
         if (!subject) return;
         patch({ duplicate: null });
-        const response = await duringRun(text("research.adding"), () =>
-          truthProposePerson(project, { name: subject.name, place: subject.place, birthYear: subject.birthYear, force }),
+        const response = await duringRun(text("research.adding"), (run) =>
+          truthProposePerson(project, { name: subject.name, place: subject.place, birthYear: subject.birthYear, force }, run),
         );
         if (isStale()) return;
         if (!response.ok) {
@@ -308,7 +308,7 @@ export function useResearch() {
   // After a find (practice run, one-source search, practice draft): its new evidence packets
   // become proposals, and the status says what waits on Approve.
   const afterFind = (project: string, isStale: IsStale, headline: string, answer: unknown) => async () => {
-    const result = await duringRun(text("research.proposing"), () => autoPropose(project));
+    const result = await duringRun(text("research.proposing"), (run) => autoPropose(project, run));
     if (isStale()) return;
     patch({ status: findStatus(headline, result), error: findErrors(result), showApprove: result.pending > 0, preview: previewText(answer) });
     if (result.proposed > 0) statusChanged();
@@ -320,7 +320,7 @@ export function useResearch() {
     run(
       "playbook",
       async (project, isStale) => {
-        const response = await duringRun(text("research.makingChecklist"), () => playbookPlan(project));
+        const response = await duringRun(text("research.makingChecklist"), (run) => playbookPlan(project, run));
         if (isStale()) return;
         if (!response.ok) return refuse(response, { preview: "" });
         const plan = readPlaybookPlan(response.data);
@@ -335,8 +335,8 @@ export function useResearch() {
   const runPractice = () =>
     run("practice", async (project, isStale) => {
       const only = trimText(stateRef.current.limitText);
-      const response = await duringRun(text("research.runningPractice"), () =>
-        playbookRun(project, { portals: "cassette", only: only === "" ? null : only }),
+      const response = await duringRun(text("research.runningPractice"), (run) =>
+        playbookRun(project, { portals: "cassette", only: only === "" ? null : only }, run),
       );
       if (isStale()) return;
       if (!response.ok) return refuse(response, { preview: "" });
@@ -354,8 +354,8 @@ export function useResearch() {
         const confirmToken = live ? await issueConfirmToken() : null;
         if (isStale()) return;
         const task = trimText(taskPath);
-        const response = await duringRun(text("research.searching", { portal: portalLabel(portal) }), () =>
-          portalRun(project, { portal, mode: live ? "live" : "cassette", task: task === "" ? null : task, confirmToken }),
+        const response = await duringRun(text("research.searching", { portal: portalLabel(portal) }), (run) =>
+          portalRun(project, { portal, mode: live ? "live" : "cassette", task: task === "" ? null : task, confirmToken }, run),
         );
         if (isStale()) return;
         if (!response.ok) return refuse(response, { preview: "" });
@@ -391,7 +391,7 @@ export function useResearch() {
     if (htrPerson === "") return patch({ error: text(people.length === 0 ? "research.needPersonNoPeople" : "research.needPerson") });
     return run("draft", async (project, isStale) => {
       patch({ status: "", preview: "" });
-      const response = await duringRun(text("research.drafting"), () => htrSubmit(project, trimText(imagePath), { person: htrPerson }));
+      const response = await duringRun(text("research.drafting"), (run) => htrSubmit(project, trimText(imagePath), { person: htrPerson }, run));
       if (isStale()) return;
       if (!response.ok) return refuse(response);
       const job = readHtrSubmit(response.data);
@@ -408,7 +408,7 @@ export function useResearch() {
       const images = await pickFiles(pickerOptions("photos"));
       if (isStale()) return;
       if (images.length === 0) return patch({ status: text("research.noImages") });
-      const response = await duringRun(text("research.runningPipeline"), () => pipelineRun(project, { images, withMatch }));
+      const response = await duringRun(text("research.runningPipeline"), (run) => pipelineRun(project, { images, withMatch }, run));
       if (isStale()) return;
       if (!response.ok) return refuse(response);
       showAnswer(pipelineHeadline(embeddedObject(response.data), withMatch), response.data);
@@ -418,12 +418,12 @@ export function useResearch() {
   const simple = (
     key: string,
     doing: string,
-    send: (project: string) => Promise<EngineResponse>,
+    send: (project: string, run: RequestRun) => Promise<EngineResponse>,
     headline: string | ((data: unknown) => string),
     after?: () => void,
   ) =>
     run(key, async (project, isStale) => {
-      const response = await duringRun(doing, () => send(project));
+      const response = await duringRun(doing, (run) => send(project, run));
       if (isStale()) return;
       if (!response.ok) return refuse(response);
       after?.();
@@ -440,7 +440,7 @@ export function useResearch() {
     const sha = normalizeSha(stateRef.current.sha);
     return run("match", async (project, isStale) => {
       if (sha.length !== 64) return patch({ error: text("research.matchNeedsSha") });
-      const response = await duringRun(text("research.matching"), () => pipelineMatch(project, sha));
+      const response = await duringRun(text("research.matching"), (run) => pipelineMatch(project, sha, run));
       if (isStale()) return;
       if (!response.ok) return refuse(response);
       showAnswer(text("research.matchShown"), response.data);
@@ -453,7 +453,7 @@ export function useResearch() {
     return run("candidate", async (project, isStale) => {
       if (sha.length !== 64 || candidateId === "") return patch({ error: text("research.proposeNeeds") });
       patch({ showApprove: false });
-      const response = await duringRun(text("research.proposingCandidate"), () => truthProposeCandidate(project, sha, candidateId));
+      const response = await duringRun(text("research.proposingCandidate"), (run) => truthProposeCandidate(project, sha, candidateId, run));
       if (isStale()) return;
       if (!response.ok) return refuse(response);
       patch({ showApprove: true });
@@ -468,7 +468,7 @@ export function useResearch() {
       async (project, isStale) => {
         patch({ checklistError: null, checklistRows: null });
         try {
-          const response = await duringRun(text("research.checkingLines"), () => findChecklist(project));
+          const response = await duringRun(text("research.checkingLines"), (run) => findChecklist(project, run));
           if (isStale()) return;
           if (!response.ok) {
             const failure = engineErrorText(response.error);
@@ -496,7 +496,7 @@ export function useResearch() {
       "hints",
       async (_project, isStale) => {
         patch({ status: "", preview: "" });
-        const response = await duringRun(text("research.suggestingHints"), () => tintAnnotate(hints, { mode: "mock" }));
+        const response = await duringRun(text("research.suggestingHints"), (run) => tintAnnotate(hints, { mode: "mock" }, run));
         if (isStale()) return;
         if (!response.ok) return refuse(response);
         const annotation = readAnnotate(response.data);

@@ -7,7 +7,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { readProjects, readResultId, readRevealedValue, readSecretRegistry, type SecretEntry } from "../../bridge/readers";
 import { onWindowClosing } from "../../bridge/platform";
-import { failureText, inBackground, issueConfirmToken } from "../../bridge/shellClient";
+import { BACKGROUND, failureText, issueConfirmToken, type RunOptions } from "../../bridge/shellClient";
 import type { EngineResponse } from "../../bridge/types";
 import { confirmThen } from "../../frame/confirm";
 import { useProjectId } from "../../frame/frameContext";
@@ -27,12 +27,12 @@ import {
 
 // The screen's own requests, each with the custom vault folder. The project list is asked afresh
 // every time, never from the shared listing's cache.
-const listProjectsAfresh = () => send("project.list", undefined);
-const readRegistry = (projectId: string) => send("vault.secret.registry", projectId);
-const addSecret = (projectId: string, form: AddForm, passphrase: string) =>
-  send("vault.secret.add", projectId, { person: form.person, kind: form.kind, value: form.value, passphrase });
-const revealSecret = (projectId: string, secretId: string, passphrase: string, confirmToken: string) =>
-  send("vault.secret.reveal", projectId, { secretId, passphrase, confirmToken });
+const listProjectsAfresh = (run?: RunOptions) => send("project.list", undefined, {}, run);
+const readRegistry = (projectId: string, run?: RunOptions) => send("vault.secret.registry", projectId, {}, run);
+const addSecret = (projectId: string, form: AddForm, passphrase: string, run?: RunOptions) =>
+  send("vault.secret.add", projectId, { person: form.person, kind: form.kind, value: form.value, passphrase }, run);
+const revealSecret = (projectId: string, secretId: string, passphrase: string, confirmToken: string, run?: RunOptions) =>
+  send("vault.secret.reveal", projectId, { secretId, passphrase, confirmToken }, run);
 
 export type PendingRequest =
   | { kind: "add"; projectId: string; form: AddForm }
@@ -92,12 +92,12 @@ export function useSecrets() {
   }, []);
 
   const loadProjects = useCallback(
-    () =>
+    (run?: RunOptions) =>
       busyWhile(async () => {
         const load = ++projectLoads.current;
         setProjectsRead("reading");
         try {
-          const response = await listProjectsAfresh();
+          const response = await listProjectsAfresh(run);
           if (load !== projectLoads.current) return;
           if (!response.ok) {
             setProjectsRead("failed");
@@ -126,7 +126,7 @@ export function useSecrets() {
   );
 
   const loadRegistry = useCallback(
-    (project: string) =>
+    (project: string, run?: RunOptions) =>
       busyWhile(async () => {
         const load = ++registryLoads.current;
         const current = () => load === registryLoads.current && project === selectedRef.current;
@@ -135,7 +135,7 @@ export function useSecrets() {
           shown.projectId === project && shown.read === "read" ? { ...shown, refreshing: true } : { projectId: project, entries: [], read: "reading" },
         );
         try {
-          const response = await readRegistry(project);
+          const response = await readRegistry(project, run);
           if (!current()) return;
           if (!response.ok) {
             setRegistry({ projectId: project, entries: [], read: "failed" });
@@ -160,7 +160,7 @@ export function useSecrets() {
 
   // The reads of an opening and of a new selection: nobody asked for them.
   useEffect(() => {
-    void inBackground(loadProjects);
+    void loadProjects(BACKGROUND);
   }, [loadProjects]);
 
   // A new project of the frame becomes the selection.
@@ -173,7 +173,7 @@ export function useSecrets() {
   // Every new selection loads its registry.
   useEffect(() => {
     selectedRef.current = selected;
-    if (selected !== "") void inBackground(() => loadRegistry(selected));
+    if (selected !== "") void loadRegistry(selected, BACKGROUND);
   }, [selected, loadRegistry]);
 
   // A revealed value is cleared after a while; showing or hiding it starts the time again.
@@ -242,7 +242,7 @@ export function useSecrets() {
         if (request.kind === "add") {
           let response: EngineResponse;
           try {
-            response = await duringRun(text("secrets.adding"), () => addSecret(project, request.form, passphrase));
+            response = await duringRun(text("secrets.adding"), (run) => addSecret(project, request.form, passphrase, run));
           } finally {
             // The typed value goes, whatever the answer.
             setForm((f) => ({ ...f, value: "" }));
@@ -258,7 +258,7 @@ export function useSecrets() {
           return;
         }
         const token = await issueConfirmToken();
-        const response = await duringRun(text("secrets.revealing"), () => revealSecret(project, request.secretId, passphrase, token));
+        const response = await duringRun(text("secrets.revealing"), (run) => revealSecret(project, request.secretId, passphrase, token, run));
         if (!stillHere()) return;
         if (!response.ok) {
           setError(secretsStatusText("secret.reveal", response));
@@ -305,9 +305,9 @@ export function useSecrets() {
     pending,
     revealed,
     selectProject: (id: string) => setSelected(id),
-    refreshProjects: () => void duringRun(text("secrets.readingProjects"), loadProjects),
+    refreshProjects: () => void duringRun(text("secrets.readingProjects"), (run) => loadProjects(run)),
     refreshRegistry: () => {
-      if (selected !== "") void duringRun(text("secrets.registryReading"), () => loadRegistry(selected));
+      if (selected !== "") void duringRun(text("secrets.registryReading"), (run) => loadRegistry(selected, run));
     },
     editForm: (change: Partial<AddForm>) => setForm((f) => ({ ...f, ...change })),
     submitAdd,

@@ -10,7 +10,7 @@
 import { useEffect, useEffectEvent, useRef, useState } from "react";
 import { engineErrorText, withMissingTreeHint } from "../../bridge/engineTexts";
 import { readAccessPlan, readAccessStatus, readCfCheck, readDeployResult, readResultPath, type CfCheck } from "../../bridge/readers";
-import { failureText, inBackground, issueConfirmToken, openHttpsUrl, previewAndOpen, previewStop } from "../../bridge/shellClient";
+import { BACKGROUND, failureText, issueConfirmToken, openHttpsUrl, previewAndOpen, previewStop } from "../../bridge/shellClient";
 import { confirmThen } from "../../frame/confirm";
 import { useFrameActions, useProjectId } from "../../frame/frameContext";
 import { trimText } from "../../lib/text";
@@ -130,7 +130,7 @@ export function useShare() {
   // The login status of the current site name and project.
   const statusRead = useRef<{ key: string; seq: number } | null>(null);
   const statusSeq = useRef(0);
-  /** `background`: a read the user did not ask for (see inBackground). */
+  /** `background`: a read the user did not ask for. */
   const readLoginStatus = (again: boolean, background = false) => {
     const { projectId: project, siteName: name } = latest.current;
     const pagesProject = trimText(name);
@@ -142,8 +142,7 @@ export function useShare() {
     statusRead.current = { key, seq };
     const stillCurrent = () =>
       statusSeq.current === seq && statusKey(latest.current.projectId, trimText(latest.current.siteName)) === key;
-    const read = () => shareAccessStatus(pagesProject, project);
-    (background ? inBackground(read) : read())
+    shareAccessStatus(pagesProject, project, background ? BACKGROUND : undefined)
       .then(
         (response) => {
           if (!response.ok || !stillCurrent()) return;
@@ -169,7 +168,7 @@ export function useShare() {
   const checkCloudflare = (background = false) => {
     if (cloudflareRunning.current) return;
     cloudflareRunning.current = true;
-    (background ? inBackground(shareCfCheck) : shareCfCheck())
+    shareCfCheck(background ? BACKGROUND : undefined)
       .then(
         (response) => patch({ cloudflare: response.ok ? readCfCheck(response.data) : null }),
         () => patch({ cloudflare: null }),
@@ -210,7 +209,7 @@ export function useShare() {
     patch({ error: "", status: "" });
     let check: CfCheck | null;
     try {
-      const response = await duringRun(text("share.checkingCloudflare"), shareCfCheck);
+      const response = await duringRun(text("share.checkingCloudflare"), (run) => shareCfCheck(run));
       check = response.ok ? readCfCheck(response.data) : null;
     } catch {
       check = null;
@@ -232,7 +231,7 @@ export function useShare() {
     try {
       await run("preview", "preview", async (stale) => {
         patch({ error: "", status: "" });
-        const response = await duringRun(text("share.buildingSite"), () => shareBuild(project, buildMode));
+        const response = await duringRun(text("share.buildingSite"), (run) => shareBuild(project, buildMode, run));
         if (stale()) return;
         if (!response.ok) return patch({ error: withMissingTreeHint(engineErrorText(response.error)), builtFolder: null });
         const folder = readResultPath(response.data);
@@ -275,7 +274,7 @@ export function useShare() {
     const checkMode = mode;
     await run("check", "check", async (stale) => {
       patch({ error: "", status: "" });
-      const response = await duringRun(text("share.checkingSite"), () => shareDeploy(project, { dryRun: true, mode: checkMode, pagesProject }));
+      const response = await duringRun(text("share.checkingSite"), (run) => shareDeploy(project, { dryRun: true, mode: checkMode, pagesProject }, run));
       if (stale()) return;
       if (!response.ok) {
         return patch({ error: publishErrorText(withMissingTreeHint(engineErrorText(response.error)), checkMode), address: null });
@@ -299,8 +298,8 @@ export function useShare() {
         setAction("publish");
         patch({ error: "", status: "" });
         const confirmToken = await issueConfirmToken();
-        const response = await duringRun(text("share.publishingSite"), () =>
-          shareDeploy(project, { dryRun: false, mode: publishMode, pagesProject, allowUngated: ungated, confirmToken }),
+        const response = await duringRun(text("share.publishingSite"), (run) =>
+          shareDeploy(project, { dryRun: false, mode: publishMode, pagesProject, allowUngated: ungated, confirmToken }, run),
         );
         if (stale()) return;
         if (!response.ok) return patch({ error: publishErrorText(engineErrorText(response.error), publishMode) });
@@ -323,8 +322,8 @@ export function useShare() {
       setAction(apply ? "apply" : "invite");
       patch({ error: "", status: "" });
       const confirmToken = apply ? await issueConfirmToken() : null;
-      const response = await duringRun(text(apply ? "share.applyingLogin" : "share.previewingInvites"), () =>
-        shareAccessPlan({ projectId: project, pagesProject, emails, apply, confirmToken }),
+      const response = await duringRun(text(apply ? "share.applyingLogin" : "share.previewingInvites"), (run) =>
+        shareAccessPlan({ projectId: project, pagesProject, emails, apply, confirmToken }, run),
       );
       if (stale()) return;
       if (!response.ok) return patch({ error: publishErrorText(engineErrorText(response.error), planMode), planPreview: null });

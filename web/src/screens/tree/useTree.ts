@@ -101,7 +101,7 @@ export function useTree() {
     await run(async (stale) => {
       setError("");
       setOpened(null);
-      const response = await duringRun(text("tree.building"), () => shareBuild(project, buildMode));
+      const response = await duringRun(text("tree.building"), (run) => shareBuild(project, buildMode, run));
       if (stale()) return;
       const folder = response.ok ? readResultPath(response.data) : null;
       if (folder === null) {

@@ -1,6 +1,7 @@
 // The short report for support: the engine's own ("support.pack") when the engine is usable,
 // otherwise a Markdown block the page writes itself from what it knows.
 import { readResultId } from "../../../bridge/readers";
+import type { RunOptions } from "../../../bridge/shellClient";
 import type { EngineStatus } from "../../../bridge/types";
 import { KIT_BUILD, KIT_VERSION } from "../../../config";
 import { firstChars, isBlank } from "../../../lib/text";
@@ -48,11 +49,12 @@ export type SupportReport = { ok: true; report: string } | { ok: false; error: s
 
 /**
  * The report to copy: the engine's when its last status was usable (a refusal is reported, never
- * replaced by the page's own), else the page's block. A failed call rejects.
+ * replaced by the page's own), else the page's block; `run` is the kind of the engine's request.
+ * A failed call rejects.
  */
-export async function buildSupportReport(status: EngineStatus | null, agent: string): Promise<SupportReport> {
+export async function buildSupportReport(status: EngineStatus | null, agent: string, run?: RunOptions): Promise<SupportReport> {
   if (status?.ok !== true) return { ok: true, report: clientSupportBlock(status, new Date(), agent) };
-  const response = await supportPack({ via: status.via ?? null, engineOk: true });
+  const response = await supportPack({ via: status.via ?? null, engineOk: true }, run);
   if (!response.ok) {
     const message = response.error?.message;
     return { ok: false, error: isBlank(message) ? text("kit.packFailed") : (message as string) };

@@ -5,10 +5,11 @@
 import { useEffect, useEffectEvent, useMemo, useRef, useState } from "react";
 import { engineErrorText } from "../../../bridge/engineTexts";
 import { readCitizenshipChecklist, type CitizenshipChecklist } from "../../../bridge/readers";
-import { failureText, inBackground, revealPath } from "../../../bridge/shellClient";
+import { BACKGROUND, failureText, revealPath } from "../../../bridge/shellClient";
 import { fileManagerWord } from "../../../lib/device";
 import { citizenshipChecklist, citizenshipStatus } from "../../../requests";
 import type { ChecklistFlag } from "../../../requests/checklistFlags";
+import type { RunOptions } from "../../../bridge/shellClient";
 import { text } from "../../../texts";
 import type { FindShared } from "../findShared";
 import {
@@ -72,7 +73,7 @@ export function useCitizenshipChecklist(shared: FindShared) {
   useEffect(() => {
     if (projectId === "") return;
     let live = true;
-    inBackground(() => citizenshipStatus(projectId))
+    citizenshipStatus(projectId, {}, BACKGROUND)
       .then((response) => {
         if (!live || !response.ok) return;
         const saved = readCitizenshipChecklist(response.data);
@@ -98,7 +99,9 @@ export function useCitizenshipChecklist(shared: FindShared) {
     const run = runNumber;
     const project = projectId;
     const send =
-      action === "build" ? () => citizenshipChecklist(project, checklistOptions(choices, attachPlaces)) : () => citizenshipStatus(project);
+      action === "build"
+        ? (run: RunOptions) => citizenshipChecklist(project, checklistOptions(choices, attachPlaces), run)
+        : (run: RunOptions) => citizenshipStatus(project, {}, run);
     const doing = text(action === "build" ? "citizenship.building" : "citizenship.loading");
     return act(
       action,
@@ -129,7 +132,7 @@ export function useCitizenshipChecklist(shared: FindShared) {
     const run = runNumber;
     const project = projectId;
     return act("status", async (isStale) => {
-      const response = await shared.duringRun(text("citizenship.saving", { docId }), () => citizenshipStatus(project, { docId, status }));
+      const response = await shared.duringRun(text("citizenship.saving", { docId }), (run) => citizenshipStatus(project, { docId, status }, run));
       if (isStale()) return;
       if (!response.ok) {
         shared.setError(engineErrorText(response.error));
