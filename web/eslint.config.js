@@ -1,6 +1,8 @@
 // Lint of the page. Besides the TypeScript and React hook rules it keeps the imports running one
 // way (see src/screens/README.md):
-//   texts  ←  lib  ←  bridge  ←  requests  ←  workflow, ui  ←  screens  ←  frame
+//   texts  ←  lib  ←  bridge  ←  engine  ←  workflow, ui  ←  screens  ←  frame
+// (bridge/ is the transport, the run queue and the shell's commands; engine/ one module per
+// engine area, each command's request builder beside the reader of its answer.)
 // No screen imports another; only the frame imports the screens, and only through each
 // screen's index.ts; nothing below the screens imports the frame or a screen.
 import js from "@eslint/js";
@@ -14,14 +16,14 @@ const SCREENS = ["home", "inbox", "approve", "tree", "research", "share", "secre
 const oneWay = (target, from, message) => ({ target, from, message });
 
 const zones = [
-  oneWay("./src/texts", ["./src/lib", "./src/bridge", "./src/requests", "./src/workflow", "./src/ui", "./src/frame", "./src/screens"],
+  oneWay("./src/texts", ["./src/lib", "./src/bridge", "./src/engine", "./src/workflow", "./src/ui", "./src/frame", "./src/screens"],
     "texts/ imports nothing else of the page."),
-  oneWay("./src/lib", ["./src/bridge", "./src/requests", "./src/workflow", "./src/ui", "./src/frame", "./src/screens"],
+  oneWay("./src/lib", ["./src/bridge", "./src/engine", "./src/workflow", "./src/ui", "./src/frame", "./src/screens"],
     "lib/ imports only texts/."),
-  oneWay("./src/bridge", ["./src/requests", "./src/workflow", "./src/ui", "./src/frame", "./src/screens"],
+  oneWay("./src/bridge", ["./src/engine", "./src/workflow", "./src/ui", "./src/frame", "./src/screens"],
     "bridge/ imports only lib/ and texts/."),
-  oneWay("./src/requests", ["./src/workflow", "./src/ui", "./src/frame", "./src/screens"],
-    "requests/ imports only bridge/, lib/ and texts/."),
+  oneWay("./src/engine", ["./src/workflow", "./src/ui", "./src/frame", "./src/screens"],
+    "engine/ imports only bridge/, lib/ and texts/."),
   oneWay(["./src/workflow", "./src/ui"], ["./src/frame", "./src/screens"],
     "workflow/ and ui/ never import the frame or a screen."),
   ...SCREENS.map((id) => ({

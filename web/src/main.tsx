@@ -5,7 +5,7 @@ import { AppShell } from "./frame/AppShell";
 import { LocaleProvider } from "./frame/locale";
 import { isLinuxPlatform } from "./lib/device";
 import { BACKGROUND } from "./bridge/shellClient";
-import { listProjects } from "./requests";
+import { listProjects } from "./engine";
 
 // Home lists the projects, and the frame checks the stored project against the same listing: asked
 // for now, the engine runs while the page's code starts, and both share this one call

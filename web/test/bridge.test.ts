@@ -3,7 +3,7 @@ import * as C from "../src/bridge/shellClient";
 import { askYesNo, listenToFileDrops, onWindowClosing } from "../src/bridge/platform";
 import { MAX_MESSAGE_DEPTH, MAX_REPLY_CHARS, invoke, listen, nestingDepth } from "../src/bridge/transport";
 import { confirmThen } from "../src/frame/confirm";
-import { truthApprove } from "../src/requests";
+import { truthApprove } from "../src/engine";
 import { ScriptedShell, ShellError, engineOk } from "./support/scriptedShell";
 import { nextTask, until } from "./support/until";
 

@@ -1,10 +1,8 @@
 // The texts every screen shows for engine answers: one display text from an engine error, the
 // hint for a project without a tree, any result as a short text, and how a person reference
-// reads. The words themselves are in the text table (texts/engine.ts).
+// reads (with the engine's placeholders for a find not tied to a person yet). The words themselves are in the text table (texts/engine.ts).
 import { charCount, firstChars, indentedJson, trimText } from "../lib/text";
 import { text } from "../texts";
-import { isObj } from "./readers/fields";
-import { isUnattachedRef } from "./readers/proposals";
 import type { EngineResponseError, ProjectPerson } from "./types";
 
 export function engineErrorText(error: Partial<EngineResponseError> | null | undefined): string {
@@ -29,10 +27,26 @@ export function previewText(data: unknown, limit = 1200): string {
   if (data === undefined || data === null) return "";
   let shown: string;
   if (typeof data === "string") shown = data;
-  else if (isObj(data) && typeof data.raw === "string") shown = data.raw;
+  else if (typeof data === "object" && !Array.isArray(data) && typeof (data as { raw?: unknown }).raw === "string") {
+    shown = (data as { raw: string }).raw;
+  }
   else if (typeof data === "object") shown = indentedJson(data) ?? String(data);
   else shown = String(data);
   return charCount(shown) > limit ? `${firstChars(shown, limit)}…` : shown;
+}
+
+/**
+ * Whether a person reference is one of the engine's placeholders for a find that is not tied to a
+ * person of the tree yet ("@UNKNOWN@", "@HINT" and digits), in any case and with blanks around.
+ */
+export function isUnattachedRef(ref: string): boolean {
+  const value = trimText(ref).toUpperCase();
+  return value === "@UNKNOWN@" || /^@HINT\d+@$/.test(value);
+}
+
+/** True for no references at all, and when every one is a placeholder. */
+export function allRefsUnattached(refs: readonly string[] | null | undefined): boolean {
+  return !refs || refs.length === 0 || refs.every(isUnattachedRef);
 }
 
 /** Why a proposal for this person cannot go into the tree, or null when it can. */

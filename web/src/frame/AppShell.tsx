@@ -6,10 +6,9 @@
 // frame and the two panes it hides and shows; the screens below them re-render only when a
 // context they read changes.
 import { Suspense, memo, useCallback, useEffect, useId, useLayoutEffect, useMemo, useRef, useState, type ComponentType } from "react";
-import { readProjects } from "../bridge/readers";
+import { listProjects, readProjects } from "../engine";
 import { BACKGROUND, getProjectStatus } from "../bridge/shellClient";
-import { listProjects } from "../requests";
-import { readSettings, saveSelectedProject } from "../requests/pageSettings";
+import { readSettings, saveSelectedProject } from "../engine/pageSettings";
 import { ErrorLine } from "../ui/Banner";
 import { DisabledReason, describedBy } from "../ui/DisabledReason";
 import { focusIsLost, isDrawn } from "../ui/focus";

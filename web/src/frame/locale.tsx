@@ -1,6 +1,6 @@
 // The page's locale: always "en", the only language of the text table.
 import { createContext, useCallback, useContext, useEffect, useMemo, type ReactNode } from "react";
-import { saveLocale } from "../requests/pageSettings";
+import { saveLocale } from "../engine/pageSettings";
 import { translate, type TextValues } from "../texts";
 
 export { translate, type TextValues };

@@ -1,11 +1,10 @@
 // The project control that the screens embed, each with its own id prefix. It lists the projects
 // once; an empty list, a refused listing or a failed call switches it to typing a name.
 import { useEffect, useState, type FormEvent } from "react";
-import { readProjects } from "../bridge/readers";
+import { listProjects, readProjects } from "../engine";
 import { BACKGROUND } from "../bridge/shellClient";
 import { trimText } from "../lib/text";
-import { listProjects } from "../requests";
-import { saveSelectedProject } from "../requests/pageSettings";
+import { saveSelectedProject } from "../engine/pageSettings";
 import { text } from "../texts";
 
 export interface ProjectPickerProps {

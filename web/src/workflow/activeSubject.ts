@@ -1,7 +1,7 @@
 // The person last sent to Approve (or approved onto the tree) in each project, kept for the
 // window's session, so Documents and Find can say "already queued" instead of proposing the same
 // person twice. Also the reader of the engine's answer when a person is already known.
-import { isObj } from "../bridge/readers/fields";
+import { isObj } from "../engine/fields";
 import { SESSION_KEYS, readSessionJson, writeSessionJson } from "../lib/sessionStore";
 import { isBlank, trimText } from "../lib/text";
 import { text } from "../texts";

@@ -1,9 +1,8 @@
 // Automatic proposal of new finds: every evidence packet that is tied to a person and not yet
 // proposed becomes a proposal, one after another; the finds wait on Approve.
-import { allRefsUnattached, readPackets, readProposals } from "../bridge/readers";
+import { allRefsUnattached, readPackets, readProposals, truthPackets, truthPropose, truthReview } from "../engine";
 import type { RunOptions } from "../bridge/shellClient";
 import type { EngineResponse } from "../bridge/types";
-import { truthPackets, truthPropose, truthReview } from "../requests";
 import { text } from "../texts";
 
 export interface AutoProposeResult {

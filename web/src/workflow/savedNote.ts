@@ -1,11 +1,10 @@
 // The saved note: what the user knows about the person they look for, kept in the project's
 // intake as a short text of labelled lines ("Subject: ", "Birth: ", "Place: ", "Notes: ").
 // Home writes it from its fields; Documents edits it as text; both read it back from here.
-import { isObj } from "../bridge/readers/fields";
-import { unwrapRaw } from "../bridge/readers";
+import { isObj } from "../engine/fields";
+import { intakeAdd, intakeReadLatest, unwrapRaw } from "../engine";
 import { failureText, stageTextNote, type RunOptions } from "../bridge/shellClient";
 import { isBlank, trimText } from "../lib/text";
-import { intakeAdd, intakeReadLatest } from "../requests";
 import { text } from "../texts";
 import { bumpFindGeneration } from "./autoFind";
 

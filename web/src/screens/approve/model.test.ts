@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { PacketDetail, Proposal } from "../../bridge/readers";
+import type { PacketDetail, Proposal } from "../../engine";
 import { approveQuestion, approvedSubject, evidenceView, folderHint, proposalCards, queueStatus, yearOfDate } from "./model";
 
 const people = [

@@ -2,7 +2,7 @@
 // suggestions, the question before adding one, the evidence panel, the lines, and the person
 // remembered after an approval.
 import { personLabel, unattachedReason } from "../../bridge/engineTexts";
-import type { PacketDetail, Proposal } from "../../bridge/readers";
+import type { PacketDetail, Proposal } from "../../engine";
 import type { ProjectPerson } from "../../bridge/types";
 import { trimText } from "../../lib/text";
 import type { ActiveSubject } from "../../workflow/activeSubject";

@@ -3,15 +3,14 @@
 // project is still the one it was asked for.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { unattachedReason } from "../../bridge/engineTexts";
-import { readPacket, readProposals, type PacketDetail, type Proposal } from "../../bridge/readers";
+import { type PacketDetail, type Proposal, readPacket, readProposals, truthApprove, truthPacket, truthReject, truthReview } from "../../engine";
 import { BACKGROUND, failureText, issueConfirmToken, revealPath } from "../../bridge/shellClient";
 import type { EngineResponse, ProjectPerson } from "../../bridge/types";
 import { confirmThen } from "../../frame/confirm";
 import { useFrameActions, useProjectId, useStatusSnapshot } from "../../frame/frameContext";
 import { deviceWord, fileManagerWord } from "../../lib/device";
 import { useStableHandlers } from "../../lib/stableHandlers";
-import { truthApprove, truthPacket, truthReject, truthReview } from "../../requests";
-import { readSettings } from "../../requests/pageSettings";
+import { readSettings } from "../../engine/pageSettings";
 import { text } from "../../texts";
 import { rememberSubject } from "../../workflow/activeSubject";
 import { useRunLine } from "../../workflow/runLine";

@@ -1,5 +1,5 @@
 // What the Home screen shows and enables, from plain values.
-import type { ProjectEntry } from "../../bridge/readers";
+import type { ProjectEntry } from "../../engine";
 import type { EngineStatus } from "../../bridge/types";
 import { KIT_BUILD, KIT_VERSION } from "../../config";
 import { projectIdProblem } from "../../frame/projectId";

@@ -3,7 +3,7 @@
 // the support report. "Who are you looking for?" keeps its own state (useWho.ts).
 import { useCallback, useEffect, useEffectEvent, useRef, useState } from "react";
 import { engineErrorText } from "../../bridge/engineTexts";
-import { readProjects, type ProjectEntry } from "../../bridge/readers";
+import { answeredProjectListing, createProject, listProjects, type ProjectEntry, readProjects, truthImport } from "../../engine";
 import { BACKGROUND, failureText, getEngineStatus, pickFiles, type RunOptions } from "../../bridge/shellClient";
 import type { EngineStatus } from "../../bridge/types";
 import { KIT_VERSION } from "../../config";
@@ -13,8 +13,7 @@ import { projectIdProblem } from "../../frame/projectId";
 import { copyWhenReady } from "../../lib/clipboard";
 import { currentPlatformTexts, deviceWord } from "../../lib/device";
 import { isBlank, trimText } from "../../lib/text";
-import { answeredProjectListing, createProject, listProjects, truthImport } from "../../requests";
-import { readSettings, saveSelectedProject, saveVaultRoot } from "../../requests/pageSettings";
+import { readSettings, saveSelectedProject, saveVaultRoot } from "../../engine/pageSettings";
 import { text } from "../../texts";
 import { requestAutoFind } from "../../workflow/autoFind";
 import { useRunLine } from "../../workflow/runLine";

@@ -1,7 +1,7 @@
 // The documents of a project's intake as the Documents screen treats them: which are images and
 // which are text, where a document lies in the vault, and the fields typed for each document,
 // kept for the browser session.
-import type { IntakeItem, PipelineRead } from "../../bridge/readers";
+import type { IntakeItem, PipelineRead } from "../../engine";
 import type { EngineResponse } from "../../bridge/types";
 import { SESSION_KEYS, readSessionJson, writeSessionJson } from "../../lib/sessionStore";
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { IntakeItem } from "../../bridge/readers";
+import type { IntakeItem } from "../../engine";
 import { NO_MARKS } from "./capture";
 import { PASTE_KEY, defaultRead } from "./documents";
 import { EMPTY_WORK, inboxView, type InboxState, type WorkState } from "./model";

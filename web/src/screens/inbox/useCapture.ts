@@ -3,7 +3,7 @@
 // fields that useInbox keeps.
 import { useRef, useState, type ClipboardEvent, type DragEvent, type Dispatch, type RefObject, type SetStateAction } from "react";
 import { failureText, pickFiles, platformOcr } from "../../bridge/shellClient";
-import type { IntakeItem } from "../../bridge/readers";
+import type { IntakeItem } from "../../engine";
 import { text } from "../../texts";
 import { clearAssistiveFind, loadAssistiveFind, type AssistiveFindRecord } from "../../workflow/assistiveFind";
 import {

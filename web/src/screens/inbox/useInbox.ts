@@ -4,16 +4,7 @@
 import { useEffect, useEffectEvent, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { engineErrorText } from "../../bridge/engineTexts";
 import { listenToFileDrops } from "../../bridge/platform";
-import {
-  fieldsFromRead,
-  isSearchableSubject,
-  readFindPlan,
-  readIntakeList,
-  readPipelineReads,
-  unwrapRaw,
-  type IntakeItem,
-  type NextAction,
-} from "../../bridge/readers";
+import { fieldsFromRead, findPlan, intakeAdd, type IntakeItem, intakeList, intakeReadSha, isSearchableSubject, type NextAction, pipelineRun, readFindPlan, readIntakeList, readPipelineReads, truthImport, truthProposePerson, unwrapRaw } from "../../engine";
 import { BACKGROUND, failureText, getProjectStatus, pickFiles, revealPath, type RunOptions, type RunTurn } from "../../bridge/shellClient";
 import type { EngineResponse } from "../../bridge/types";
 import { useFrameActions, useIsCurrentPane, useProjectId, useStatusSnapshot } from "../../frame/frameContext";
@@ -21,8 +12,7 @@ import { gedcomImportError } from "../../frame/gedcomImportError";
 import { currentPlatformTexts } from "../../lib/device";
 import { useStableHandlers } from "../../lib/stableHandlers";
 import { isBlank, trimText } from "../../lib/text";
-import { findPlan, intakeAdd, intakeList, intakeReadSha, pipelineRun, truthImport, truthProposePerson } from "../../requests";
-import { readSettings } from "../../requests/pageSettings";
+import { readSettings } from "../../engine/pageSettings";
 import { text } from "../../texts";
 import { parseAlreadyMessage, recallSubject, rememberSubject } from "../../workflow/activeSubject";
 import { requestAutoFind } from "../../workflow/autoFind";

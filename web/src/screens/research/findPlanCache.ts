@@ -1,7 +1,7 @@
 // The find plan of this window's session: the real subjects of the last build, the chosen one
 // and the playbook folder, per project, so the links survive leaving Find and a reload. A note
 // saved since (the find generation went up) makes them stale.
-import type { FindOpenUrl, FindSubject, NextAction } from "../../bridge/readers";
+import type { FindOpenUrl, FindSubject, NextAction } from "../../engine";
 import { SESSION_KEYS, readSessionJson, removeSessionKey, writeSessionJson } from "../../lib/sessionStore";
 import { readFindGeneration } from "../../workflow/autoFind";
 

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import type { FindOpenUrl, FindPlan, FindSubject, NextAction } from "../../bridge/readers";
+import type { FindOpenUrl, FindPlan, FindSubject, NextAction } from "../../engine";
 import { ScriptedShell } from "../../../test/support/scriptedShell";
 import type { AutoProposeResult } from "../../workflow/autoPropose";
 import { bumpFindGeneration } from "../../workflow/autoFind";

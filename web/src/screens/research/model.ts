@@ -9,12 +9,11 @@ import {
   type FindPlan,
   type FindSubject,
   type PlaybookPlan,
-} from "../../bridge/readers";
+} from "../../engine";
 import type { ProjectPerson } from "../../bridge/types";
 import { trimText } from "../../lib/text";
 import { text } from "../../texts";
-import type { ActiveSubject, AlreadyMessage } from "../../workflow/activeSubject";
-import { isSameSubject } from "../../workflow/activeSubject";
+import { type ActiveSubject, type AlreadyMessage, isSameSubject } from "../../workflow/activeSubject";
 import type { AutoProposeResult } from "../../workflow/autoPropose";
 import type { CacheLoad } from "./findPlanCache";
 

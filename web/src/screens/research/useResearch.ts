@@ -3,18 +3,7 @@
 // busy, the error line cleared, and the answer dropped when the project changed (a new run)
 // before it came. A find's automatic proposal runs after that, without the busy flag.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import {
-  auditAllCovered,
-  embeddedObject,
-  readAnnotate,
-  readCassetteRun,
-  readFindChecklist,
-  readFindPlan,
-  readHtrSubmit,
-  readPlaybookPlan,
-  readPortalRun,
-  type FindOpenUrl,
-} from "../../bridge/readers";
+import { auditAllCovered, embeddedObject, findChecklist, type FindOpenUrl, findPlan, htrSubmit, pipelineMatch, pipelineRun, pipelineStatus, playbookPlan, playbookRun, portalRun, readAnnotate, readCassetteRun, readFindChecklist, readFindPlan, readHtrSubmit, readPlaybookPlan, readPortalRun, tintAnnotate, truthAuditExhibits, truthProposeCandidate, truthProposePerson } from "../../engine";
 import { engineErrorText, previewText } from "../../bridge/engineTexts";
 import { failureText, issueConfirmToken, openResearchUrl, pickFiles, type RunOptions as RequestRun } from "../../bridge/shellClient";
 import type { EngineResponse, PickFilesOpts, ProjectPerson } from "../../bridge/types";
@@ -22,21 +11,6 @@ import { confirmThen } from "../../frame/confirm";
 import { useFindOpened, useFrameActions, useProjectId, useStatusSnapshot, type StatusSnapshot } from "../../frame/frameContext";
 import { AUTO_FIND_EVENT } from "../../lib/sessionStore";
 import { isBlank, trimText } from "../../lib/text";
-import {
-  findChecklist,
-  findPlan,
-  htrSubmit,
-  pipelineMatch,
-  pipelineRun,
-  pipelineStatus,
-  playbookPlan,
-  playbookRun,
-  portalRun,
-  tintAnnotate,
-  truthAuditExhibits,
-  truthProposeCandidate,
-  truthProposePerson,
-} from "../../requests";
 import { text } from "../../texts";
 import { parseAlreadyMessage, recallSubject, rememberSubject } from "../../workflow/activeSubject";
 import { writeAssistiveFind } from "../../workflow/assistiveFind";

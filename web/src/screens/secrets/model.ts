@@ -1,7 +1,7 @@
 // What the Secrets screen shows, from plain values: the status line of an engine answer (with
 // identity-number-shaped digits masked and the redacted arguments dropped), the mask of a
 // revealed value, the registry count, the reveal question and the project list.
-import type { SecretEntry } from "../../bridge/readers";
+import type { SecretEntry } from "../../engine";
 import type { EngineResponse } from "../../bridge/types";
 import { charCount, firstChars, trimText } from "../../lib/text";
 import { text } from "../../texts";

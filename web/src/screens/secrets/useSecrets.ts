@@ -1,11 +1,11 @@
 // State, engine calls and late-answer guards of the Secrets screen. It keeps its own selected
-// project (the frame's project is only taken as a new selection, never set from here) and its own
-// four requests. The busy flag counts the actions in flight, so one that ends never clears it
+// project (the frame's project is only taken as a new selection, never set from here) and lists
+// the projects afresh, never through the kept listing. The busy flag counts the actions in flight, so one that ends never clears it
 // while another runs; each load has a number, and an answer for a project the user has left, or
 // from a load a newer one replaced, is dropped. A revealed value lives only in this hook's state;
 // copied, it leaves the clipboard when the reveal ends or the window closes.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { readProjects, readResultId, readRevealedValue, readSecretRegistry, type SecretEntry } from "../../bridge/readers";
+import { listProjectsAfresh, readProjects, readResultId, readRevealedValue, readSecretRegistry, secretAdd, type SecretEntry, secretRegistry, secretReveal } from "../../engine";
 import { onWindowClosing } from "../../bridge/platform";
 import { BACKGROUND, failureText, issueConfirmToken, type RunOptions } from "../../bridge/shellClient";
 import type { EngineResponse } from "../../bridge/types";
@@ -13,7 +13,6 @@ import { confirmThen } from "../../frame/confirm";
 import { useProjectId } from "../../frame/frameContext";
 import { clearClipboardIfItHolds } from "../../lib/clipboard";
 import { firstChars, trimText } from "../../lib/text";
-import { send } from "../../requests/send";
 import { text } from "../../texts";
 import { useRunLine } from "../../workflow/runLine";
 import {
@@ -24,15 +23,6 @@ import {
   secretsStatusText,
   type AddForm,
 } from "./model";
-
-// The screen's own requests, each with the custom vault folder. The project list is asked afresh
-// every time, never from the shared listing's cache.
-const listProjectsAfresh = (run?: RunOptions) => send("project.list", undefined, {}, run);
-const readRegistry = (projectId: string, run?: RunOptions) => send("vault.secret.registry", projectId, {}, run);
-const addSecret = (projectId: string, form: AddForm, passphrase: string, run?: RunOptions) =>
-  send("vault.secret.add", projectId, { person: form.person, kind: form.kind, value: form.value, passphrase }, run);
-const revealSecret = (projectId: string, secretId: string, passphrase: string, confirmToken: string, run?: RunOptions) =>
-  send("vault.secret.reveal", projectId, { secretId, passphrase, confirmToken }, run);
 
 export type PendingRequest =
   | { kind: "add"; projectId: string; form: AddForm }
@@ -135,7 +125,7 @@ export function useSecrets() {
           shown.projectId === project && shown.read === "read" ? { ...shown, refreshing: true } : { projectId: project, entries: [], read: "reading" },
         );
         try {
-          const response = await readRegistry(project, run);
+          const response = await secretRegistry(project, run);
           if (!current()) return;
           if (!response.ok) {
             setRegistry({ projectId: project, entries: [], read: "failed" });
@@ -242,7 +232,7 @@ export function useSecrets() {
         if (request.kind === "add") {
           let response: EngineResponse;
           try {
-            response = await duringRun(text("secrets.adding"), (run) => addSecret(project, request.form, passphrase, run));
+            response = await duringRun(text("secrets.adding"), (run) => secretAdd(project, request.form, passphrase, run));
           } finally {
             // The typed value goes, whatever the answer.
             setForm((f) => ({ ...f, value: "" }));
@@ -258,7 +248,7 @@ export function useSecrets() {
           return;
         }
         const token = await issueConfirmToken();
-        const response = await duringRun(text("secrets.revealing"), (run) => revealSecret(project, request.secretId, passphrase, token, run));
+        const response = await duringRun(text("secrets.revealing"), (run) => secretReveal(project, request.secretId, passphrase, token, run));
         if (!stillHere()) return;
         if (!response.ok) {
           setError(secretsStatusText("secret.reveal", response));

@@ -9,13 +9,12 @@
 // site name or project is dropped.
 import { useEffect, useEffectEvent, useRef, useState } from "react";
 import { engineErrorText, withMissingTreeHint } from "../../bridge/engineTexts";
-import { readAccessPlan, readAccessStatus, readCfCheck, readDeployResult, readResultPath, type CfCheck } from "../../bridge/readers";
+import { type CfCheck, readAccessPlan, readAccessStatus, readCfCheck, readDeployResult, readResultPath, shareAccessPlan, shareAccessStatus, shareBuild, shareCfCheck, shareDeploy } from "../../engine";
 import { BACKGROUND, failureText, issueConfirmToken, openHttpsUrl, previewAndOpen, previewStop } from "../../bridge/shellClient";
 import { confirmThen } from "../../frame/confirm";
 import { useFrameActions, useProjectId } from "../../frame/frameContext";
 import { trimText } from "../../lib/text";
-import { shareAccessPlan, shareAccessStatus, shareBuild, shareCfCheck, shareDeploy } from "../../requests";
-import { saveSelectedProject } from "../../requests/pageSettings";
+import { saveSelectedProject } from "../../engine/pageSettings";
 import { text } from "../../texts";
 import { useRunLine } from "../../workflow/runLine";
 import {

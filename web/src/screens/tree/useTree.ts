@@ -8,11 +8,10 @@
 // again.
 import { useEffect, useRef, useState } from "react";
 import { engineErrorText, withMissingTreeHint } from "../../bridge/engineTexts";
-import { readResultPath } from "../../bridge/readers";
+import { readResultPath, shareBuild } from "../../engine";
 import { failureText, previewAndOpen, previewStop, revealPath } from "../../bridge/shellClient";
 import { useFrameActions, useProjectId, useStatusSnapshot } from "../../frame/frameContext";
 import { fileManagerWord } from "../../lib/device";
-import { shareBuild } from "../../requests";
 import { text } from "../../texts";
 import { useRunLine } from "../../workflow/runLine";
 import { peopleCount, treeView, type TreeMode } from "./model";

@@ -2,7 +2,7 @@
 // modules: the question, then the token, then the gated request.
 import { issueConfirmToken } from "../../../src/bridge/shellClient";
 import { confirmThen } from "../../../src/frame/confirm";
-import { truthApprove } from "../../../src/requests";
+import { truthApprove } from "../../../src/engine";
 
 const out = document.querySelector<HTMLOutputElement>("#out");
 document.querySelector("#approve")?.addEventListener("click", () => {

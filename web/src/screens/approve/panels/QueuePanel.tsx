@@ -3,7 +3,7 @@
 // so instead: an empty list is shown only when the engine answered one. The queue can hold
 // thousands: only the cards in view are drawn, and each card is worked out when it is drawn.
 import { memo, useId, useMemo } from "react";
-import type { Proposal } from "../../../bridge/readers";
+import type { Proposal } from "../../../engine";
 import type { ProjectPerson } from "../../../bridge/types";
 import { useLocale } from "../../../frame/locale";
 import { ActionButton, Panel, Spinner } from "../../../ui/Controls";

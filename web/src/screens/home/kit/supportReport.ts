@@ -1,11 +1,10 @@
 // The short report for support: the engine's own ("support.pack") when the engine is usable,
 // otherwise a Markdown block the page writes itself from what it knows.
-import { readResultId } from "../../../bridge/readers";
+import { readResultId, supportPack } from "../../../engine";
 import type { RunOptions } from "../../../bridge/shellClient";
 import type { EngineStatus } from "../../../bridge/types";
 import { KIT_BUILD, KIT_VERSION } from "../../../config";
 import { firstChars, isBlank } from "../../../lib/text";
-import { supportPack } from "../../../requests";
 import { text } from "../../../texts";
 import { SUPPORT_PAGE, siteLink } from "../site";
 

@@ -3,7 +3,7 @@
 // its rows change.
 import { memo } from "react";
 import { useLocale } from "../../../frame/locale";
-import type { IntakeItem } from "../../../bridge/readers";
+import type { IntakeItem } from "../../../engine";
 import { ActionButton, Panel } from "../../../ui/Controls";
 import { RefreshingNote } from "../../../ui/RefreshingNote";
 import { WindowedTable, type WindowedColumn } from "../../../ui/Windowed";

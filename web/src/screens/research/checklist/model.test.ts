@@ -1,8 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { ScriptedShell, engineOk } from "../../../../test/support/scriptedShell";
-import { readCitizenshipChecklist, type ChecklistDocument } from "../../../bridge/readers";
-import { citizenshipChecklist } from "../../../requests";
-import { CHECKLIST_FLAGS, type ChecklistFlag } from "../../../requests/checklistFlags";
+import { type ChecklistDocument, citizenshipChecklist, readCitizenshipChecklist } from "../../../engine";
+import { CHECKLIST_FLAGS, type ChecklistFlag } from "../../../engine/checklistFlags";
 import {
   builtStatus,
   checklistOptions,

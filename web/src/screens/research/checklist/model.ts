@@ -1,10 +1,9 @@
 // What the citizenship checklist panel offers and shows, from plain values: its lists, the 44
 // special-situation flags by group, how a country's choice ticks and unticks flags, the
 // arguments of the checklist request, and how a checklist answer is drawn.
-import type { ChecklistDocument, CitizenshipChecklist, IusSoliGuide } from "../../../bridge/readers";
+import type { ChecklistDocument, CitizenshipChecklist, CitizenshipChecklistOptions, IusSoliGuide } from "../../../engine";
 import { trimText } from "../../../lib/text";
-import type { CitizenshipChecklistOptions } from "../../../requests";
-import { CHECKLIST_FLAGS, type ChecklistFlag } from "../../../requests/checklistFlags";
+import { CHECKLIST_FLAGS, type ChecklistFlag } from "../../../engine/checklistFlags";
 import { text } from "../../../texts";
 
 export interface Choice {

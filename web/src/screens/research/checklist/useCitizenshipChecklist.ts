@@ -4,12 +4,10 @@
 // box excepted.
 import { useEffect, useEffectEvent, useMemo, useRef, useState } from "react";
 import { engineErrorText } from "../../../bridge/engineTexts";
-import { readCitizenshipChecklist, type CitizenshipChecklist } from "../../../bridge/readers";
-import { BACKGROUND, failureText, revealPath } from "../../../bridge/shellClient";
+import { type CitizenshipChecklist, citizenshipChecklist, citizenshipStatus, readCitizenshipChecklist } from "../../../engine";
+import { BACKGROUND, failureText, revealPath, type RunOptions } from "../../../bridge/shellClient";
 import { fileManagerWord } from "../../../lib/device";
-import { citizenshipChecklist, citizenshipStatus } from "../../../requests";
-import type { ChecklistFlag } from "../../../requests/checklistFlags";
-import type { RunOptions } from "../../../bridge/shellClient";
+import type { ChecklistFlag } from "../../../engine/checklistFlags";
 import { text } from "../../../texts";
 import type { FindShared } from "../findShared";
 import {

@@ -1,5 +1,5 @@
 // The sample-line checklist: every row a candidate that the user still approves, or the error.
-import type { FindChecklistRow } from "../../../bridge/readers";
+import type { FindChecklistRow } from "../../../engine";
 import { indentedJson } from "../../../lib/text";
 import { text } from "../../../texts";
 import { Panel } from "../../../ui/Controls";

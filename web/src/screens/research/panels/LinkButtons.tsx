@@ -1,6 +1,6 @@
 // One search link as its buttons: "Open & check: {label}" (opens it, then Documents) and the
 // plain opener, "Open {label}" or "Open only".
-import type { FindOpenUrl } from "../../../bridge/readers";
+import type { FindOpenUrl } from "../../../engine";
 import { text } from "../../../texts";
 import { ActionButton } from "../../../ui/Controls";
 

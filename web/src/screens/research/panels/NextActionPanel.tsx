@@ -1,6 +1,6 @@
 // "Do this next" for the chosen person: what to search and when it is done, its links, the
 // notice when the person is already known, and adding the person to the tree through Approve.
-import type { FindOpenUrl, NextAction } from "../../../bridge/readers";
+import type { FindOpenUrl, NextAction } from "../../../engine";
 import { text } from "../../../texts";
 import { ActionButton } from "../../../ui/Controls";
 import { needsSiteLogin } from "../model";

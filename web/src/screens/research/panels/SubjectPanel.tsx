@@ -1,6 +1,6 @@
 // The people the links were built for: the choice among them, then the chosen person's next
 // action and link lists.
-import type { FindSubject } from "../../../bridge/readers";
+import type { FindSubject } from "../../../engine";
 import { text } from "../../../texts";
 import { Collapsible, Panel } from "../../../ui/Controls";
 import { subjectLabel } from "../model";

@@ -3,7 +3,7 @@
 // instead of showing an empty registry. A tree's registry can hold a secret for each of many
 // people: only the rows in view are drawn.
 import { useLocale } from "../../../frame/locale";
-import type { SecretEntry } from "../../../bridge/readers";
+import type { SecretEntry } from "../../../engine";
 import { ActionButton, Panel, Spinner } from "../../../ui/Controls";
 import { RefreshingNote } from "../../../ui/RefreshingNote";
 import { WindowedTable, type WindowedColumn } from "../../../ui/Windowed";

@@ -2,7 +2,7 @@
 import type { FormEvent } from "react";
 import { useLocale } from "../../../frame/locale";
 import { deviceWord } from "../../../lib/device";
-import { readSettings } from "../../../requests/pageSettings";
+import { readSettings } from "../../../engine/pageSettings";
 import type { ShareState } from "../useShare";
 
 export function ProjectPanel({ share }: { share: ShareState }) {

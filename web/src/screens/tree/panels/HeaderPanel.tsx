@@ -2,7 +2,7 @@
 import { ScreenTitle } from "../../../ui/Controls";
 import { useLocale } from "../../../frame/locale";
 import { deviceWord } from "../../../lib/device";
-import { readSettings } from "../../../requests/pageSettings";
+import { readSettings } from "../../../engine/pageSettings";
 import { ProjectPicker } from "../../../ui/ProjectPicker";
 import type { TreeState } from "../useTree";
 

@@ -2,7 +2,7 @@
 // birth-country list and tips) while "Minor Issue" is ticked.
 import { Fragment } from "react";
 import { useLocale } from "../../../../frame/locale";
-import type { ChecklistFlag } from "../../../../requests/checklistFlags";
+import type { ChecklistFlag } from "../../../../engine/checklistFlags";
 import { Collapsible } from "../../../../ui/Controls";
 import { FLAG_GROUPS, flagLabel, foreignTitleChoices, foreignTitleTip, groupTitle, MINOR_ISSUE_FLAGS } from "../model";
 import type { CitizenshipChecklistState } from "../useCitizenshipChecklist";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import * as R from "../../src/bridge/readers";
+import * as R from "../../src/engine";
 
 const raw = (text: string) => ({ raw: text });
 

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import * as Q from "../../src/requests";
-import { readSettings, saveSelectedProject, saveVaultRoot, withVaultRoot } from "../../src/requests/pageSettings";
-import { CHECKLIST_FLAGS } from "../../src/requests/checklistFlags";
+import * as Q from "../../src/engine";
+import { readSettings, saveSelectedProject, saveVaultRoot, withVaultRoot } from "../../src/engine/pageSettings";
+import { CHECKLIST_FLAGS } from "../../src/engine/checklistFlags";
 import { ScriptedShell, ShellError, engineFail, engineOk } from "../support/scriptedShell";
 
 let shell: ScriptedShell;

@@ -1,6 +1,6 @@
 // The shapes in which engine output reaches the page: parsed JSON, or the text wrapped as
 // {path}, {raw} or {path, raw}. Every reader accepts both and never throws.
-import { trimText } from "../../lib/text";
+import { trimText } from "../lib/text";
 import { isObj, str, textOf, tryParse, type Obj } from "./fields";
 
 export function unwrapRaw(data: unknown): unknown {

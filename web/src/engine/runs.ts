@@ -1,8 +1,45 @@
-// Runs of the research tools: "playbook.run", "portal.run", "htr.submit", "tint.annotate".
-import { firstChars, indentedJson, trimText } from "../../lib/text";
-import { previewText } from "../engineTexts";
-import { isObj, nonEmptyText, objects, rawTextOf, str, textOf, textOrNull, type Obj } from "./fields";
+// Runs of the research tools: "playbook.run", "portal.run" (token-gated when live),
+// "htr.submit", "tint.annotate".
+import { previewText } from "../bridge/engineTexts";
+import { firstChars, indentedJson, trimText } from "../lib/text";
+import { isObj, nonEmptyText, type Obj, objects, rawTextOf, str, textOf, textOrNull } from "./fields";
+import { type Args, given, requireToken, type RunOptions, send } from "./send";
 import { readEmbeddedJson } from "./shapes";
+
+// ---- requests -----------------------------------------------------------------------------------
+
+export function playbookRun(projectId: string, options: { portals: string; only?: string | null }, run?: RunOptions) {
+  const args: Args = { portals: options.portals };
+  if (given(options.only)) args.only = options.only;
+  return send("playbook.run", projectId, args, run);
+}
+
+export async function portalRun(
+  projectId: string,
+  options: { portal: string; mode?: string | null; task?: string | null; confirmToken?: string | null },
+  run?: RunOptions,
+) {
+  const mode = given(options.mode) ? options.mode : "cassette";
+  const args: Args = { portal: options.portal, mode };
+  if (given(options.task)) args.task = options.task;
+  if (mode === "live") args.confirmToken = requireToken(options.confirmToken, "confirmToken required for live portal.run");
+  return send("portal.run", projectId, args, run);
+}
+
+export function htrSubmit(projectId: string, image: string, options: { person?: string | null } = {}, run?: RunOptions) {
+  const args: Args = { image };
+  if (given(options.person)) args.person = options.person;
+  return send("htr.submit", projectId, args, run);
+}
+
+export function tintAnnotate(text: string, options: { mode: string; file?: string | null }, run?: RunOptions) {
+  const args: Args = { mode: options.mode };
+  if (given(options.file)) args.file = options.file;
+  else args.text = text;
+  return send("tint.annotate", undefined, args, run);
+}
+
+// ---- answers ------------------------------------------------------------------------------------
 
 export interface CassetteRun {
   packetCount: number;

@@ -1,19 +1,80 @@
-// Proposals and evidence packets: "truth.review", "truth.packets", "truth.packet",
-// "truth.audit-exhibits"; and the engine's placeholders for a find that is not tied to a person
-// yet.
-import { indentedJson, trimText } from "../../lib/text";
-import {
-  firstPresent,
-  isObj,
-  nonEmptyText,
-  objOrEmpty,
-  textList,
-  textOf,
-  textOrEmpty,
-  textOrNull,
-  textOrNullIfPresent,
-} from "./fields";
+// Proposals and evidence packets: "truth.propose", "truth.packets", "truth.packet",
+// "truth.review", "truth.approve" (token-gated), "truth.reject", "truth.audit-exhibits",
+// "truth.propose-candidate", "truth.propose-person"; and the engine's placeholders for a find that
+// is not tied to a person yet (read in bridge/engineTexts, beside the texts that name a person).
+import { indentedJson, trimText } from "../lib/text";
+import { firstPresent, isObj, nonEmptyText, objOrEmpty, textList, textOf, textOrEmpty, textOrNull, textOrNullIfPresent } from "./fields";
+import { type Args, given, requireToken, type RunOptions, send } from "./send";
 import { embeddedObject, readList, unwrapRaw } from "./shapes";
+
+export { allRefsUnattached, isUnattachedRef } from "../bridge/engineTexts";
+
+// ---- requests -----------------------------------------------------------------------------------
+
+export function truthPropose(projectId: string, packetId: string, run?: RunOptions) {
+  return send("truth.propose", projectId, { packetId }, run);
+}
+
+export function truthPackets(projectId: string, run?: RunOptions) {
+  return send("truth.packets", projectId, {}, run);
+}
+
+export function truthPacket(projectId: string, packetId: string, run?: RunOptions) {
+  return send("truth.packet", projectId, { packetId }, run);
+}
+
+export function truthReview(projectId: string, options: { all?: boolean } = {}, run?: RunOptions) {
+  return send("truth.review", projectId, options.all ? { all: true } : {}, run);
+}
+
+export async function truthApprove(
+  projectId: string,
+  proposalId: string,
+  approvedBy: string | null | undefined,
+  confirmToken: string | null | undefined,
+  run?: RunOptions,
+) {
+  const token = requireToken(confirmToken, "confirmToken required for truth.approve");
+  return send("truth.approve", projectId, {
+    proposalId,
+    approvedBy: given(approvedBy) ? approvedBy : "human",
+    confirmToken: token,
+  }, run);
+}
+
+export function truthReject(projectId: string, proposalId: string, run?: RunOptions) {
+  return send("truth.reject", projectId, { proposalId }, run);
+}
+
+export function truthAuditExhibits(projectId: string, run?: RunOptions) {
+  return send("truth.audit-exhibits", projectId, {}, run);
+}
+
+export function truthProposeCandidate(projectId: string, sha: string, candidateId: string, run?: RunOptions) {
+  return send("truth.propose-candidate", projectId, { sha, candidateId }, run);
+}
+
+export interface ProposedPerson {
+  name: string;
+  place?: string | null;
+  birthYear?: string | number | null;
+  notes?: string | null;
+  force?: boolean;
+}
+
+export function truthProposePerson(projectId: string, person: ProposedPerson, run?: RunOptions) {
+  const args: Args = { name: trimText(person.name) };
+  const place = trimText(person.place ?? "");
+  if (place !== "") args.place = place;
+  const year = person.birthYear == null ? "" : trimText(String(person.birthYear));
+  if (year !== "") args.birthYear = year;
+  const notes = trimText(person.notes ?? "");
+  if (notes !== "") args.notes = notes;
+  if (person.force) args.force = true;
+  return send("truth.propose-person", projectId, args, run);
+}
+
+// ---- answers ------------------------------------------------------------------------------------
 
 export interface ProposalFact {
   tag: string;
@@ -122,14 +183,6 @@ export function readPacket(data: unknown): PacketDetail | null {
   };
 }
 
-export function isUnattachedRef(ref: string): boolean {
-  const value = trimText(ref).toUpperCase();
-  return value === "@UNKNOWN@" || /^@HINT\d+@$/.test(value);
-}
-
-export function allRefsUnattached(refs: readonly string[] | null | undefined): boolean {
-  return !refs || refs.length === 0 || refs.every(isUnattachedRef);
-}
 
 /** A count the answer gives: a number as it is, a list by its length; undefined otherwise. */
 function countOf(value: unknown): number | undefined {

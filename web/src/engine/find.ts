@@ -1,7 +1,24 @@
-// Find: "find.plan", "playbook.plan", "find.checklist", and the next action the engine suggests.
-import { indentedJson, trimText } from "../../lib/text";
-import { isObj, nonBlankTextList, nonEmptyText, objects, objOrEmpty, rawTextOf, str, textList, textOf, textOrEmpty, textOrNull, type Obj } from "./fields";
+// Find: "playbook.plan", "find.plan", "find.checklist", and the next action the engine suggests.
+import { indentedJson, trimText } from "../lib/text";
+import { isObj, nonBlankTextList, nonEmptyText, type Obj, objects, objOrEmpty, rawTextOf, str, textList, textOf, textOrEmpty, textOrNull } from "./fields";
+import { type RunOptions, send } from "./send";
 import { embeddedObject, readEmbeddedJson, unwrapRaw } from "./shapes";
+
+// ---- requests -----------------------------------------------------------------------------------
+
+export function playbookPlan(projectId: string, run?: RunOptions) {
+  return send("playbook.plan", projectId, {}, run);
+}
+
+export function findPlan(projectId: string, run?: RunOptions) {
+  return send("find.plan", projectId, {}, run);
+}
+
+export function findChecklist(projectId: string, run?: RunOptions) {
+  return send("find.checklist", projectId, {}, run);
+}
+
+// ---- answers ------------------------------------------------------------------------------------
 
 export interface PlaybookTask {
   task_id: string;

@@ -1,6 +1,32 @@
-// The secret vault: its registry ("vault.secret.registry") and a revealed value ("vault.secret.reveal").
+// The secret vault: its registry ("vault.secret.registry"), adding a secret ("vault.secret.add")
+// and revealing one ("vault.secret.reveal", token-gated). The passphrase and the value go as
+// arguments; the program hands them to the engine on its standard input, never on a command line.
 import { isObj, nonEmptyText, objects, str, textOrEmpty, tryParse } from "./fields";
+import { requireToken, send, type RunOptions } from "./send";
 import { readList, unwrapRaw } from "./shapes";
+
+// ---- requests -----------------------------------------------------------------------------------
+
+export function secretRegistry(projectId: string, run?: RunOptions) {
+  return send("vault.secret.registry", projectId, {}, run);
+}
+
+export function secretAdd(projectId: string, secret: { person: string; kind: string; value: string }, passphrase: string, run?: RunOptions) {
+  return send("vault.secret.add", projectId, { person: secret.person, kind: secret.kind, value: secret.value, passphrase }, run);
+}
+
+export async function secretReveal(
+  projectId: string,
+  secretId: string,
+  passphrase: string,
+  confirmToken: string | null | undefined,
+  run?: RunOptions,
+) {
+  const token = requireToken(confirmToken, "confirmToken required for vault.secret.reveal");
+  return send("vault.secret.reveal", projectId, { secretId, passphrase, confirmToken: token }, run);
+}
+
+// ---- answers ------------------------------------------------------------------------------------
 
 export interface SecretEntry {
   secret_id: string;

@@ -1,7 +1,41 @@
-// The document pipeline: the "reads" list of "pipeline.run", and the working fields a read gives.
-import { firstChars, trimText } from "../../lib/text";
+// The document pipeline: "pipeline.run", "pipeline.status", "pipeline.match", and the working
+// fields a read of "pipeline.run" gives.
+import { firstChars, trimText } from "../lib/text";
 import { nonEmptyText, objects, textOf, textOrEmpty, textOrNull } from "./fields";
+import { type Args, given, givenList, type RunOptions, send } from "./send";
 import { embeddedObject } from "./shapes";
+
+// ---- requests -----------------------------------------------------------------------------------
+
+export interface PipelineRunOptions {
+  images?: readonly string[] | null;
+  fromIntake?: boolean;
+  shas?: readonly string[] | null;
+  stages?: string | null;
+  jobId?: string | null;
+  withMatch?: boolean;
+}
+
+export function pipelineRun(projectId: string, options: PipelineRunOptions = {}, run?: RunOptions) {
+  const args: Args = {};
+  if (givenList(options.images)) args.images = [...options.images];
+  if (options.fromIntake) args.fromIntake = true;
+  if (givenList(options.shas)) args.shas = [...options.shas];
+  if (given(options.stages)) args.stages = options.stages;
+  if (given(options.jobId)) args.jobId = options.jobId;
+  if (options.withMatch) args.withMatch = true;
+  return send("pipeline.run", projectId, args, run);
+}
+
+export function pipelineStatus(projectId: string, run?: RunOptions) {
+  return send("pipeline.status", projectId, {}, run);
+}
+
+export function pipelineMatch(projectId: string, sha: string, run?: RunOptions) {
+  return send("pipeline.match", projectId, { sha }, run);
+}
+
+// ---- answers ------------------------------------------------------------------------------------
 
 export interface PipelineEntity {
   kind: string;

@@ -1,5 +1,6 @@
-import { describe, expect, it } from "vitest";
-import * as R from "../../src/bridge/readers";
+import { beforeEach, describe, expect, it } from "vitest";
+import * as R from "../../src/engine";
+import { ScriptedShell, engineOk } from "../support/scriptedShell";
 
 const raw = (text: string) => ({ raw: text });
 
@@ -39,5 +40,34 @@ describe("secrets", () => {
     ["null", null, null],
   ])("readRevealedValue: %s", (_name, data, expected) => {
     expect(R.readRevealedValue(data)).toBe(expected);
+  });
+});
+
+describe("the vault's requests", () => {
+  let shell: ScriptedShell;
+  beforeEach(() => {
+    shell = new ScriptedShell().install();
+    for (const cmd of ["project.list", "vault.secret.registry", "vault.secret.add", "vault.secret.reveal"]) shell.engine[cmd] = () => engineOk({});
+  });
+
+  it("sends each request as the engine reads it, with the custom vault folder", async () => {
+    window.localStorage.setItem("ovix.vaultRoot", "/v");
+    await R.listProjectsAfresh();
+    await R.listProjectsAfresh();
+    await R.secretRegistry("fam");
+    await R.secretAdd("fam", { person: "@I1@", kind: "ssn", value: "123-45-6789" }, "pass phrase");
+    await R.secretReveal("fam", "s1", "pass phrase", "tok");
+    expect(shell.requests.map((r) => JSON.stringify(r))).toEqual([
+      '{"cmd":"project.list","args":{},"vaultRoot":"/v"}',
+      '{"cmd":"project.list","args":{},"vaultRoot":"/v"}',
+      '{"cmd":"vault.secret.registry","projectId":"fam","args":{},"vaultRoot":"/v"}',
+      '{"cmd":"vault.secret.add","projectId":"fam","args":{"person":"@I1@","kind":"ssn","value":"123-45-6789","passphrase":"pass phrase"},"vaultRoot":"/v"}',
+      '{"cmd":"vault.secret.reveal","projectId":"fam","args":{"secretId":"s1","passphrase":"pass phrase","confirmToken":"tok"},"vaultRoot":"/v"}',
+    ]);
+  });
+
+  it("a reveal without a token refuses before anything is sent", async () => {
+    await expect(R.secretReveal("fam", "s1", "pass", "")).rejects.toThrow("confirmToken required for vault.secret.reveal");
+    expect(shell.calls).toEqual([]);
   });
 });

@@ -1,6 +1,6 @@
 // Field access shared by the readers: a field counts only when it has the expected JSON type.
 // Internal to the readers; screens use the readers themselves.
-import { trimText } from "../../lib/text";
+import { trimText } from "../lib/text";
 
 export type Obj = Record<string, unknown>;
 
