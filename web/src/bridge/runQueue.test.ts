@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { createRunQueue, type RunTurn } from "./runQueue";
+import { createRunQueue, type RunTicket, type RunTurn } from "./runQueue";
 
 // A queue whose calls answer when the test says so, and whose later tasks run when the test says so.
 function harness() {
@@ -80,6 +80,25 @@ describe("engine run queue", () => {
     }
     expect(h.posted).toEqual(posted);
     expect(h.turns).toEqual(turns);
+  });
+
+  it("a held background call promoted by its caller is posted at once, as the user's; once posted it has no promotion", async () => {
+    const h = harness();
+    h.submit("build");
+    h.submit("status", true);
+    const ticket: RunTicket = {};
+    const turns: RunTurn[] = [];
+    void h.queue.submit(() => new Promise<string>(() => {}), { background: true, ticket, onTurn: (turn) => turns.push(turn) });
+    expect(h.queue.counts()).toEqual({ out: 1, held: 2 });
+    ticket.promote?.();
+    expect(h.queue.counts()).toEqual({ out: 2, held: 1 });
+    expect(turns).toEqual(["waiting"]);
+    expect(ticket.promote).toBeUndefined();
+    await h.answer("build");
+    expect(turns).toEqual(["waiting", "running"]);
+    // The other held read still waits for the promoted call.
+    h.runTasks();
+    expect(h.posted).toEqual(["build"]);
   });
 
   it("answers each caller with its own call's answer and forgets what has answered", async () => {

@@ -18,11 +18,23 @@ export interface RunOptions {
   background?: boolean;
   /** Told "waiting" and "running" as the call's turn changes (each at most once, in that order). */
   onTurn?: (turn: RunTurn) => void;
+  /** Lets the caller make this background call the user's while it is held (see RunTicket). */
+  ticket?: RunTicket;
+}
+
+/**
+ * A caller's hold on a background call: while the queue holds the call, `promote` is set, and
+ * calling it posts the call at once as the user's (the user now waits for what it reads). Once the
+ * call is posted, `promote` is gone.
+ */
+export interface RunTicket {
+  promote?: () => void;
 }
 
 interface Entry {
   background: boolean;
   onTurn?: (turn: RunTurn) => void;
+  ticket?: RunTicket;
   told?: RunTurn;
   start: () => void;
 }
@@ -67,6 +79,7 @@ export function createRunQueue(later: (run: () => void) => void = (run) => setTi
   };
 
   const post = (entry: Entry) => {
+    if (entry.ticket) delete entry.ticket.promote;
     out.push(entry);
     tell(entry, out.length === 1 ? "running" : "waiting");
     entry.start();
@@ -77,6 +90,7 @@ export function createRunQueue(later: (run: () => void) => void = (run) => setTi
       const entry: Entry = {
         background: options.background === true,
         onTurn: options.onTurn,
+        ticket: options.ticket,
         start: () => {
           let call: Promise<T>;
           try {
@@ -99,6 +113,15 @@ export function createRunQueue(later: (run: () => void) => void = (run) => setTi
       if (!entry.background) return post(entry);
       if (out.length === 0 && held.length === 0) return post(entry);
       held.push(entry);
+      if (entry.ticket) {
+        entry.ticket.promote = () => {
+          const at = held.indexOf(entry);
+          if (at < 0) return;
+          held.splice(at, 1);
+          entry.background = false;
+          post(entry);
+        };
+      }
       tell(entry, "waiting");
     });
 

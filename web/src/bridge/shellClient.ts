@@ -12,7 +12,7 @@ import type {
   ProjectStatus,
 } from "./types";
 
-export type { RunOptions, RunTurn } from "./runQueue";
+export type { RunOptions, RunTicket, RunTurn } from "./runQueue";
 
 // Every engine request of the page goes through this one queue (see runQueue.ts).
 const engineRuns = createRunQueue();
