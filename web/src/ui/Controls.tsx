@@ -1,6 +1,6 @@
 // Small pieces that every screen draws the same way: the busy spinner, an action button that
-// shows it, a panel with a heading, and a collapsed section.
-import type { ButtonHTMLAttributes, ReactNode, Ref } from "react";
+// shows it, a labelled text field, a panel with a heading, and a collapsed section.
+import { useId, type ButtonHTMLAttributes, type InputHTMLAttributes, type ReactNode, type Ref } from "react";
 
 /** The busy indication: a small spinner, announced as busy to assistive technology. */
 export function Spinner({ label }: { label?: string }) {
@@ -35,6 +35,47 @@ export function ActionButton({ busy = false, busyLabel, tone = "default", classN
       {busy && busyLabel !== undefined ? busyLabel : children}
     </button>
   );
+}
+
+type TextFieldProps = Omit<InputHTMLAttributes<HTMLInputElement>, "value" | "onChange" | "className" | "ref"> & {
+  label: ReactNode;
+  value: string;
+  onChange: (value: string) => void;
+  /** "stacked" (default): the label above the field, both in a column of `className`. "inline":
+   * the label and the field as two items of the row around them. */
+  layout?: "stacked" | "inline";
+  /** The column's classes (stacked only). */
+  className?: string;
+  /** The field's own classes after "input input-sm" (its width, "font-mono" for ids). */
+  inputClassName?: string;
+  inputRef?: Ref<HTMLInputElement>;
+};
+
+/**
+ * A text field with its label. What the user types here is names, places, ids, folders or
+ * secrets: the browser neither offers earlier entries nor marks the spelling.
+ */
+export function TextField({ label, value, onChange, layout = "stacked", className, inputClassName, inputRef, id, ...input }: TextFieldProps) {
+  const ownId = useId();
+  const fieldId = id ?? ownId;
+  const field = (
+    <>
+      <label htmlFor={fieldId} className="text-sm font-semibold">
+        {label}
+      </label>
+      <input
+        {...input}
+        id={fieldId}
+        ref={inputRef}
+        className={`input input-sm ${inputClassName ?? "w-full"}`}
+        value={value}
+        autoComplete="off"
+        spellCheck={false}
+        onChange={(e) => onChange(e.target.value)}
+      />
+    </>
+  );
+  return layout === "inline" ? field : <div className={`flex flex-col gap-1 ${className ?? ""}`}>{field}</div>;
 }
 
 /**

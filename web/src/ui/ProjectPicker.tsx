@@ -6,6 +6,7 @@ import { BACKGROUND } from "../bridge/shellClient";
 import { trimText } from "../lib/text";
 import { saveSelectedProject } from "../engine/pageSettings";
 import { text } from "../texts";
+import { TextField } from "./Controls";
 
 export interface ProjectPickerProps {
   projectId: string;
@@ -107,17 +108,15 @@ function TypedProject({
   };
   return (
     <form className="flex flex-wrap items-center gap-2" onSubmit={submit} data-ovix-picker="typing">
-      <label htmlFor={controlId} className="text-sm font-semibold">
-        {text("picker.label")}
-      </label>
-      <input
+      <TextField
         id={controlId}
-        className="input input-sm w-48 font-mono"
+        layout="inline"
+        label={text("picker.label")}
+        inputClassName="w-48 font-mono"
         value={typed}
         placeholder={text(loading ? "picker.loading" : "picker.typeName")}
-        spellCheck={false}
         disabled={disabled}
-        onChange={(e) => setTyped(e.target.value)}
+        onChange={setTyped}
       />
       <button type="submit" className="btn btn-sm" disabled={disabled}>
         {text("picker.use")}

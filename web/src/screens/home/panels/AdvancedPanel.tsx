@@ -3,7 +3,7 @@
 import type { FormEvent } from "react";
 import { KIT_VERSION } from "../../../config";
 import { useLocale } from "../../../frame/locale";
-import { ActionButton, Collapsible } from "../../../ui/Controls";
+import { ActionButton, Collapsible, TextField } from "../../../ui/Controls";
 import type { UpdateView } from "../model";
 import { ExternalLink } from "./ExternalLink";
 import { CheckForUpdatesButton } from "./UpdateRow";
@@ -63,17 +63,14 @@ export function AdvancedPanel({
         </ActionButton>
       </div>
       <form className="flex flex-wrap items-center gap-2" onSubmit={save}>
-        <label htmlFor="vault-root" className="text-sm font-semibold">
-          {t("home.vaultRoot")}
-        </label>
-        <input
+        <TextField
           id="vault-root"
-          className="input input-sm w-72 max-w-full"
+          layout="inline"
+          label={t("home.vaultRoot")}
+          inputClassName="w-72 max-w-full"
           value={vaultField}
           placeholder={t("home.vaultPlaceholder")}
-          spellCheck={false}
-          autoComplete="off"
-          onChange={(e) => onVaultField(e.target.value)}
+          onChange={onVaultField}
         />
         <ActionButton type="submit" disabled={busy}>
           {t("home.save")}

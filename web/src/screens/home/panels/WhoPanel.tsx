@@ -2,7 +2,7 @@
 // opens with an automatic search. The project's last note comes back into the fields.
 import { useId } from "react";
 import { useLocale } from "../../../frame/locale";
-import { ActionButton, Collapsible, Panel } from "../../../ui/Controls";
+import { ActionButton, Collapsible, Panel, TextField } from "../../../ui/Controls";
 import { DisabledReason, describedBy } from "../../../ui/DisabledReason";
 import { useWho, type WhoProps } from "../useWho";
 
@@ -20,42 +20,31 @@ export function WhoPanel(props: WhoProps) {
         </p>
       )}
       <div className="flex flex-wrap gap-3">
-        <label className="flex min-w-0 grow flex-col gap-1 text-sm font-semibold" htmlFor="find-name">
-          {t("home.whoName")}
-          <input
-            id="find-name"
-            className="input input-sm w-full"
-            value={who.fields.name}
-            placeholder={t("home.whoNamePlaceholder")}
-            autoComplete="off"
-            spellCheck={false}
-            onChange={(e) => who.setName(e.target.value)}
-          />
-        </label>
-        <label className="flex min-w-0 grow flex-col gap-1 text-sm font-semibold" htmlFor="find-town">
-          {t("home.whoTown")}
-          <input
-            id="find-town"
-            className="input input-sm w-full"
-            value={who.fields.town}
-            placeholder={t("home.whoTownPlaceholder")}
-            autoComplete="off"
-            spellCheck={false}
-            onChange={(e) => who.setTown(e.target.value)}
-          />
-        </label>
-        <label className="flex flex-col gap-1 text-sm font-semibold" htmlFor="find-year">
-          {t("home.whoYear")}
-          <input
-            id="find-year"
-            className="input input-sm w-[8rem]"
-            inputMode="numeric"
-            value={who.fields.year}
-            placeholder={t("home.whoYearPlaceholder")}
-            autoComplete="off"
-            onChange={(e) => who.setYear(e.target.value)}
-          />
-        </label>
+        <TextField
+          id="find-name"
+          className="min-w-0 grow"
+          label={t("home.whoName")}
+          value={who.fields.name}
+          placeholder={t("home.whoNamePlaceholder")}
+          onChange={who.setName}
+        />
+        <TextField
+          id="find-town"
+          className="min-w-0 grow"
+          label={t("home.whoTown")}
+          value={who.fields.town}
+          placeholder={t("home.whoTownPlaceholder")}
+          onChange={who.setTown}
+        />
+        <TextField
+          id="find-year"
+          label={t("home.whoYear")}
+          inputClassName="w-[8rem]"
+          inputMode="numeric"
+          value={who.fields.year}
+          placeholder={t("home.whoYearPlaceholder")}
+          onChange={who.setYear}
+        />
       </div>
       <Collapsible summary={t("home.whoExtras")} open={who.extrasOpen} onToggle={who.setExtrasOpen} className="p-2 text-sm" data-ovix-who-extras>
         <textarea

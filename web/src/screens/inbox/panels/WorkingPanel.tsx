@@ -2,7 +2,7 @@
 // what the last fill said about them, and what can be done with them.
 import { useId, type RefObject } from "react";
 import { useLocale } from "../../../frame/locale";
-import { ActionButton, Collapsible } from "../../../ui/Controls";
+import { ActionButton, Collapsible, TextField } from "../../../ui/Controls";
 import type { FieldKey } from "../documents";
 import type { InboxView } from "../model";
 
@@ -39,23 +39,16 @@ function Field({
   numeric?: boolean;
   onChange: (value: string) => void;
 }) {
-  const id = useId();
   return (
-    <div className={`flex flex-col gap-1 text-sm ${className ?? "min-w-40 flex-1"}`}>
-      <label htmlFor={id} className="font-semibold">
-        {label}
-      </label>
-      <input
-        id={id}
-        className="input input-sm w-full"
-        value={value}
-        placeholder={placeholder}
-        disabled={disabled}
-        inputMode={numeric ? "numeric" : undefined}
-        autoComplete="off"
-        onChange={(e) => onChange(e.target.value)}
-      />
-    </div>
+    <TextField
+      className={className ?? "min-w-40 flex-1"}
+      label={label}
+      value={value}
+      placeholder={placeholder}
+      disabled={disabled}
+      inputMode={numeric ? "numeric" : undefined}
+      onChange={onChange}
+    />
   );
 }
 

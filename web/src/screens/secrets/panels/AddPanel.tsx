@@ -1,7 +1,7 @@
 // The form that adds a secret; the passphrase is asked next, in its own dialog.
 import { useId, type FormEvent } from "react";
 import { useLocale } from "../../../frame/locale";
-import { ActionButton, Panel } from "../../../ui/Controls";
+import { ActionButton, Panel, TextField } from "../../../ui/Controls";
 import type { AddForm } from "../model";
 
 export function AddPanel({
@@ -25,19 +25,14 @@ export function AddPanel({
     <Panel heading={t("secrets.addHeading")} data-ovix-secrets-add="">
       <form className="flex flex-col gap-2" onSubmit={submit}>
         <div className="flex flex-wrap items-end gap-2">
-          <div className="flex flex-col gap-1">
-            <label htmlFor={ids.person} className="text-sm font-semibold">
-              {t("secrets.person")}
-            </label>
-            <input
-              id={ids.person}
-              className="input input-sm w-48 font-mono"
-              placeholder={t("secrets.personPlaceholder")}
-              spellCheck={false}
-              value={form.person}
-              onChange={(e) => onChange({ person: e.target.value })}
-            />
-          </div>
+          <TextField
+            id={ids.person}
+            label={t("secrets.person")}
+            inputClassName="w-48 font-mono"
+            placeholder={t("secrets.personPlaceholder")}
+            value={form.person}
+            onChange={(person) => onChange({ person })}
+          />
           <div className="flex flex-col gap-1">
             <label htmlFor={ids.kind} className="text-sm font-semibold">
               {t("secrets.kind")}
@@ -47,20 +42,15 @@ export function AddPanel({
               <option value="other">{t("secrets.kindOther")}</option>
             </select>
           </div>
-          <div className="flex flex-col gap-1">
-            <label htmlFor={ids.value} className="text-sm font-semibold">
-              {t("secrets.value")}
-            </label>
-            <input
-              id={ids.value}
-              type="password"
-              className="input input-sm w-48 font-mono"
-              placeholder={t("secrets.valuePlaceholder")}
-              autoComplete="off"
-              value={form.value}
-              onChange={(e) => onChange({ value: e.target.value })}
-            />
-          </div>
+          <TextField
+            id={ids.value}
+            type="password"
+            label={t("secrets.value")}
+            inputClassName="w-48 font-mono"
+            placeholder={t("secrets.valuePlaceholder")}
+            value={form.value}
+            onChange={(value) => onChange({ value })}
+          />
           <ActionButton type="submit" tone="primary" disabled={!canAdd}>
             {t("secrets.add")}
           </ActionButton>

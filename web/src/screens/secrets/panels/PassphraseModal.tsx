@@ -3,7 +3,7 @@
 // empty it too and tell the caller. The text lives only in this component while it is open.
 import { useEffect, useId, useRef, useState, type FormEvent } from "react";
 import { useLocale } from "../../../frame/locale";
-import { ActionButton } from "../../../ui/Controls";
+import { ActionButton, TextField } from "../../../ui/Controls";
 
 export function PassphraseModal({
   title,
@@ -64,17 +64,13 @@ export function PassphraseModal({
           {title}
         </h2>
         {hint && <p className="text-sm text-(--ovix-muted)">{hint}</p>}
-        <label htmlFor={fieldId} className="text-sm font-semibold">
-          {t("secrets.passphrase")}
-        </label>
-        <input
+        <TextField
           id={fieldId}
-          ref={field}
+          inputRef={field}
           type="password"
-          className="input input-sm w-full"
-          autoComplete="off"
+          label={t("secrets.passphrase")}
           value={passphrase}
-          onChange={(e) => setPassphrase(e.target.value)}
+          onChange={setPassphrase}
         />
         <div className="flex flex-wrap justify-end gap-2">
           <ActionButton onClick={cancel}>{t("secrets.cancel")}</ActionButton>
