@@ -138,6 +138,25 @@ describe("screen actions", () => {
     if (confirmed) expect(h.confirmed).toEqual(confirmed);
   });
 
+  it("a question outside a run asks nothing while a run holds the busy flag; the run's own step asks", async () => {
+    const asked: string[] = [];
+    const actions = new ScreenActions("fam", (question) => {
+      asked.push(question);
+      return Promise.resolve(true);
+    });
+    let release = () => {};
+    let inside: boolean | undefined;
+    const running = actions.run(async ({ confirm }) => {
+      await new Promise<void>((resolve) => (release = resolve));
+      inside = await confirm("Publish the site?");
+    });
+    expect(await actions.confirm("Add Maria?")).toBe(false);
+    release();
+    await running;
+    expect(inside).toBe(true);
+    expect(asked).toEqual(["Publish the site?"]);
+  });
+
   it("gives each run's steps the screen's run line", async () => {
     const actions = new ScreenActions("fam");
     const said: string[] = [];

@@ -19,6 +19,8 @@ export interface ActionStep {
   isStale: () => boolean;
   /** Says `doing` while `call` runs; `call` gets the options to send each of its requests with. */
   during: DuringRun;
+  /** The yes/no question asked within the run (see ScreenActions.confirm). */
+  confirm: (question: string) => Promise<boolean>;
 }
 
 export interface RunSettings {
@@ -72,6 +74,7 @@ export class ScreenActions {
 
   readonly setError = (error: string): void => this.show({ error });
   readonly setStatus = (status: string): void => this.show({ status });
+  readonly clearLines = (): void => this.show({ error: "", status: "" });
 
   /** Whether a run holds the busy flag or a question is open. */
   held(): boolean {
@@ -87,7 +90,7 @@ export class ScreenActions {
     if (holds) this.running++;
     this.show({ ...(holds ? { busy: true } : {}), ...(settings.clear === false ? {} : { error: "", status: "" }) });
     try {
-      await body({ project, isStale, during: this.during });
+      await body({ project, isStale, during: this.during, confirm: this.askNow });
     } catch (err) {
       if (!isStale()) this.show({ error: failureText(err) });
     } finally {
@@ -100,10 +103,13 @@ export class ScreenActions {
 
   /**
    * Asks the yes/no question before a gated action; true only on Yes while the project is still
-   * the one it was asked for. A question already open asks nothing (false). A question that could
-   * not be asked puts its failure on the error line.
+   * the one it was asked for. While a question is open or a run holds the busy flag it asks
+   * nothing (false): a run asks its own questions with its step's `confirm`. A question that
+   * could not be asked puts its failure on the error line.
    */
-  readonly confirm = async (question: string): Promise<boolean> => {
+  readonly confirm = (question: string): Promise<boolean> => (this.held() ? Promise.resolve(false) : this.askNow(question));
+
+  private readonly askNow = async (question: string): Promise<boolean> => {
     if (this.shown.asking) return false;
     const generation = this.generation;
     this.show({ asking: true });
@@ -137,6 +143,7 @@ export interface ScreenActionsHook {
   status: string;
   setError: (error: string) => void;
   setStatus: (status: string) => void;
+  clearLines: () => void;
   run: ScreenActions["run"];
   confirm: ScreenActions["confirm"];
 }
@@ -158,6 +165,7 @@ export function useScreenActions(projectId: string): ScreenActionsHook {
     status: runLine ?? view.status,
     setError: actions.setError,
     setStatus: actions.setStatus,
+    clearLines: actions.clearLines,
     run: actions.run,
     confirm: actions.confirm,
   };

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { PacketDetail, Proposal } from "../../engine";
-import { approveQuestion, approvedSubject, evidenceView, folderHint, proposalCards, queueStatus, yearOfDate } from "./model";
+import { approveQuestion, approvedSubject, evidenceView, folderHint, proposalCard, proposalCards, queueStatus, yearOfDate } from "./model";
 
 const people = [
   { name: "Maria Rossi", xref: "@I1@" },
@@ -69,7 +69,17 @@ describe("approveQuestion", () => {
       "Add this record to this person in your family tree?\n\nYou can always look at it again later, and rejecting it changes nothing.",
     ],
   ])("%s", (_name, p, question) => {
-    expect(approveQuestion(p, people)).toBe(question);
+    expect(approveQuestion(p ? proposalCard(p, people) : undefined)).toBe(question);
+  });
+
+  it("names the person as the card shows them, whatever the card's label is made of", () => {
+    expect(approveQuestion({ label: "Nonna Maria (Lucca)", createsPerson: false })).toBe(
+      "Add this record to Nonna Maria (Lucca) in your family tree?\n\nYou can always look at it again later, and rejecting it changes nothing.",
+    );
+    for (const p of [proposal({ display_name: " Mary Ross " }), proposal({ xref: "@I2@", creates_indi: true }), proposal({ xref: "@HINT4@" })]) {
+      const card = proposalCard(p, people);
+      expect(approveQuestion(card)).toContain(` ${card.label} `);
+    }
   });
 });
 

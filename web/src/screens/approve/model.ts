@@ -19,7 +19,10 @@ export function yearOfDate(date: unknown): string {
 
 export interface ProposalCard {
   id: string;
+  /** How the person is named: on the card and in the question before adding. */
   label: string;
+  /** Adding it creates a person in the tree. */
+  createsPerson: boolean;
   /** "New person", or the fact's tag ("FACT" without one), then the date and place when given. */
   fact: string;
   /** Why it cannot be added; null when it can. */
@@ -39,6 +42,7 @@ export function proposalCard(p: Proposal, people: readonly ProjectPerson[]): Pro
   return {
     id: p.proposal_id,
     label: personLabel(p.xref, people, p.display_name),
+    createsPerson: p.creates_indi === true,
     fact: factLine(p),
     blocked: unattachedReason(p.xref),
     packetId: p.evidence_packet_id ? p.evidence_packet_id : null,
@@ -49,10 +53,12 @@ export function proposalCards(proposals: readonly Proposal[], people: readonly P
   return proposals.map((p) => proposalCard(p, people));
 }
 
-/** The yes/no question before adding a suggestion to the tree. */
-export function approveQuestion(proposal: Proposal | undefined, people: readonly ProjectPerson[]): string {
-  const label = proposal ? personLabel(proposal.xref, people, proposal.display_name) : text("approve.thisPerson");
-  return text(proposal?.creates_indi === true ? "approve.askCreates" : "approve.askAddRecord", { label });
+/**
+ * The yes/no question before adding a suggestion to the tree, naming the person as its card does
+ * ("this person" when the suggestion is no longer listed).
+ */
+export function approveQuestion(card: Pick<ProposalCard, "label" | "createsPerson"> | undefined): string {
+  return text(card?.createsPerson === true ? "approve.askCreates" : "approve.askAddRecord", { label: card?.label ?? text("approve.thisPerson") });
 }
 
 /** The person remembered as the project's active subject once a suggestion is on the tree. */

@@ -1,32 +1,32 @@
-// State, engine calls and late-answer guards of the Approve screen. Every action that uses the
-// busy flag takes a new run number; an answer is used only while its run is the latest and the
-// project is still the one it was asked for.
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
-import { unattachedReason } from "../../bridge/engineTexts";
-import { type PacketDetail, type Proposal, readPacket, readProposals, truthApprove, truthPacket, truthReject, truthReview } from "../../engine";
-import { BACKGROUND, failureText, issueConfirmToken, revealPath } from "../../bridge/shellClient";
-import type { EngineResponse, ProjectPerson } from "../../bridge/types";
-import { confirmThen } from "../../frame/confirm";
+// State and engine calls of the Approve screen. The queue is a keyed read of the project's pending
+// suggestions (workflow/engineRead): read on opening and on a project change as a background read,
+// again by "Refresh queue" and after each approval or rejection as the user's. Every action is a
+// run of the screen's actions (workflow/screenActions), which keep the busy flag, the two lines,
+// the question before adding and the check that an answer still belongs to the project shown.
+import { useLayoutEffect, useRef, useState } from "react";
+import { issueConfirmToken, revealPath } from "../../bridge/shellClient";
+import type { ProjectPerson } from "../../bridge/types";
+import { readPacket, readProposals, truthApprove, truthPacket, truthReject, truthReview, type PacketDetail, type Proposal } from "../../engine";
+import { readSettings } from "../../engine/pageSettings";
 import { useFrameActions, useProjectId, useStatusSnapshot } from "../../frame/frameContext";
 import { deviceWord, fileManagerWord } from "../../lib/device";
 import { useStableHandlers } from "../../lib/stableHandlers";
-import { readSettings } from "../../engine/pageSettings";
 import { text } from "../../texts";
 import { rememberSubject } from "../../workflow/activeSubject";
-import { useRunLine } from "../../workflow/runLine";
-import { approveQuestion, approvedSubject, folderHint, queueStatus } from "./model";
+import { readFailureText, useEngineRead, type ReadState } from "../../workflow/engineRead";
+import { useScreenActions, type ActionStep } from "../../workflow/screenActions";
+import { approveQuestion, approvedSubject, folderHint, proposalCard, queueStatus } from "./model";
 import type { QueueActions } from "./panels/QueuePanel";
-
-interface Run {
-  live: () => boolean;
-  end: () => void;
-}
 
 /** Where the read of the queue stands: the list is shown only once it was read. */
 /** "refreshing": read again while the list read before for the project is still shown. */
 export type QueueRead = "reading" | "refreshing" | "failed" | "read";
 
 const NO_PEOPLE: readonly ProjectPerson[] = [];
+const NO_PROPOSALS: Proposal[] = [];
+
+/** Without a project the queue is an empty list, not one being read. */
+const queueReadOf = (state: ReadState): QueueRead => (state === "idle" ? "read" : state);
 
 export function useApprove() {
   const projectId = useProjectId();
@@ -35,255 +35,146 @@ export function useApprove() {
   // missing read only loses their names.
   const snapshot = useStatusSnapshot();
   const people = snapshot.projectId === projectId && Array.isArray(snapshot.status?.people) ? snapshot.status.people : NO_PEOPLE;
+  // As of the latest drawing: an approval names the person after the status was read again.
   const peopleRef = useRef(people);
   useLayoutEffect(() => {
     peopleRef.current = people;
   });
-  const [proposals, setProposals] = useState<Proposal[]>([]);
-  const [queueRead, setQueueRead] = useState<QueueRead>(projectId === "" ? "read" : "reading");
-  // Whether the list shown was read for this project (a new project's first read shows none).
-  const [listRead, setListRead] = useState(false);
-  const [runLine, duringRun] = useRunLine();
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const [status, setStatus] = useState<string | null>(null);
-  const [evidence, setEvidence] = useState<PacketDetail | null>(null);
+  const screen = useScreenActions(projectId);
+  // The evidence shown, with the project it was read for: another project's is never shown.
+  const [shownEvidence, setShownEvidence] = useState<{ projectId: string; packet: PacketDetail } | null>(null);
+  const evidence = shownEvidence?.projectId === projectId ? shownEvidence.packet : null;
   const [treeLink, setTreeLink] = useState(false);
-  const run = useRef(0);
-  const currentProject = useRef(projectId);
-  // Set from the first click of "Add to tree" until that approval has ended, its question
-  // included: a second click meanwhile (before the screen could redraw) does nothing.
-  const approving = useRef(false);
-  const [asking, setAsking] = useState(false);
 
-  /** Takes a new run number; answers the check that the run's answers still count, and its end. */
-  const start = useCallback((project: string): Run => {
-    const id = ++run.current;
-    return {
-      live: () => id === run.current && project === currentProject.current,
-      end: () => {
-        if (id === run.current) setBusy(false);
-      },
-    };
-  }, []);
+  // Each read of the queue ends on a line: how many suggestions wait, or why it could not be read.
+  const queue = useEngineRead(projectId === "" ? null : ["truth.review", projectId], (run) => truthReview(projectId, {}, run), readProposals, {
+    onOutcome: (outcome) => {
+      if (outcome.kind === "read") screen.setStatus(queueStatus(outcome.data.length));
+      else screen.setError(readFailureText(outcome, text("approve.reviewFailed")));
+    },
+  });
+  const proposals = queue.data ?? NO_PROPOSALS;
+  const reading = queue.state === "reading" || queue.state === "refreshing";
 
-  /** Starts an action that holds the busy flag: both lines are cleared. */
-  const begin = (project: string): Run => {
-    setBusy(true);
-    setError(null);
-    setStatus(null);
-    return start(project);
+  // Another project starts with both lines cleared; without one they stay as they are.
+  const { clearLines } = screen;
+  useLayoutEffect(() => {
+    if (projectId !== "") clearLines();
+  }, [projectId, clearLines]);
+
+  /** Reads the queue again within a run, after asking the frame to read the project's status again. */
+  const readAgain = (during: ActionStep["during"]) => {
+    statusChanged();
+    return during(text("approve.refreshingQueue"), (run) => queue.reread(run));
   };
 
-  /**
-   * Reads the pending suggestions. `rereadStatus` first asks the frame to read the project's
-   * status again (the people it names may have changed); the frame reads it itself when the
-   * project or the screen changes. The caller shows the queue as being read.
-   */
-  const readQueue = useCallback(
-    (project: string, live: () => boolean, rereadStatus: boolean, review = () => truthReview(project)): Promise<void> => {
-      if (rereadStatus) statusChanged();
-      return review()
-        .then((response) => {
-          if (!live()) return;
-          if (!response.ok) {
-            setError(response.error?.message || text("approve.reviewFailed"));
-            setProposals([]);
-            setListRead(false);
-            setQueueRead("failed");
-            return;
-          }
-          const list = readProposals(response.data);
-          setProposals(list);
-          setListRead(true);
-          setQueueRead("read");
-          setStatus(queueStatus(list.length));
-        })
-        .catch((err: unknown) => {
-          if (live()) {
-            setProposals([]);
-            setListRead(false);
-            setQueueRead("failed");
-          }
-          throw err;
-        });
-    },
-    [statusChanged],
-  );
-
-  const readQueueRun = useCallback(
-    (project: string, { live, end }: Run, rereadStatus: boolean, review?: () => Promise<EngineResponse>) =>
-      readQueue(project, live, rereadStatus, review)
-        .catch((err: unknown) => {
-          if (live()) setError(failureText(err));
-        })
-        .finally(end),
-    [readQueue],
-  );
-
-  // A new project (and the first opening) reads its queue; without a project the lists empty and
-  // the lines stay as they are.
-  const [queueFor, setQueueFor] = useState<string | null>(null);
-  if (queueFor !== projectId) {
-    setQueueFor(projectId);
-    setListRead(false);
-    if (projectId === "") {
-      setBusy(false);
-      setProposals([]);
-      setQueueRead("read");
-    } else {
-      setBusy(true);
-      setQueueRead("reading");
-      setError(null);
-      setStatus(null);
-    }
-  }
-  useEffect(() => {
-    currentProject.current = projectId;
-    const queueRun = start(projectId);
-    // The read of an opening: nobody asked for it.
-    if (projectId !== "") void readQueueRun(projectId, queueRun, false, () => truthReview(projectId, {}, BACKGROUND));
-  }, [projectId, start, readQueueRun]);
-
   const refresh = () => {
-    if (projectId === "" || approving.current) return;
-    setQueueRead("reading");
-    const project = projectId;
-    void readQueueRun(project, begin(project), true, () => duringRun(text("approve.refreshingQueue"), (run) => truthReview(project, {}, run)));
+    if (projectId === "") return;
+    void screen.run(async ({ during }) => {
+      await readAgain(during);
+    });
   };
 
   const approve = async (proposalId: string) => {
-    const project = projectId;
-    if (project === "" || approving.current) return;
+    if (projectId === "") return;
     const proposal = proposals.find((p) => p.proposal_id === proposalId);
-    const blocked = proposal ? unattachedReason(proposal.xref) : null;
-    if (blocked) {
-      setError(blocked);
+    const card = proposal ? proposalCard(proposal, people) : undefined;
+    if (card?.blocked) {
+      screen.setError(card.blocked);
       return;
     }
-    approving.current = true;
-    setAsking(true);
-    try {
-      await confirmThen(approveQuestion(proposal, people), async () => {
-        // The project changed while the question was open: the answer was for another project.
-        if (project !== currentProject.current) return;
-        const { live, end } = begin(project);
-        try {
-          const token = await issueConfirmToken();
-          const response = await duringRun(text("approve.approving"), (run) => truthApprove(project, proposalId, "human", token, run));
-          if (!live()) return;
-          if (!response.ok) {
-            setError(response.error?.message || text("approve.approveFailed"));
-            return;
-          }
-          setEvidence(null);
-          setQueueRead("reading");
-          await readQueue(project, live, true);
-          if (!live()) return;
-          setTreeLink(true);
-          let name = text("approve.thisPerson");
-          if (proposal) {
-            const subject = approvedSubject(proposal, peopleRef.current);
-            rememberSubject(project, subject);
-            name = subject.name;
-          }
-          setStatus(text("approve.added", { name }));
-        } catch (err) {
-          if (live()) setError(failureText(err));
-        } finally {
-          end();
-        }
-      });
-    } catch (err) {
-      // The question itself could not be asked: nothing was sent.
-      if (project === currentProject.current) setError(failureText(err));
-    } finally {
-      approving.current = false;
-      setAsking(false);
-    }
-  };
-
-  const reject = async (proposalId: string) => {
-    const project = projectId;
-    if (project === "" || approving.current) return;
-    const { live, end } = begin(project);
-    try {
-      const response = await duringRun(text("approve.rejecting"), (run) => truthReject(project, proposalId, run));
-      if (!live()) return;
+    if (!(await screen.confirm(approveQuestion(card)))) return;
+    await screen.run(async ({ project, isStale, during }) => {
+      const token = await issueConfirmToken();
+      const response = await during(text("approve.approving"), (run) => truthApprove(project, proposalId, "human", token, run));
+      if (isStale()) return;
       if (!response.ok) {
-        setError(response.error?.message || text("approve.rejectFailed"));
+        screen.setError(response.error?.message || text("approve.approveFailed"));
         return;
       }
-      setEvidence(null);
-      setQueueRead("reading");
-      await readQueue(project, live, true);
-      if (live()) setStatus(text("approve.rejected", { id: proposalId }));
-    } catch (err) {
-      if (live()) setError(failureText(err));
-    } finally {
-      end();
-    }
+      setShownEvidence(null);
+      await readAgain(during);
+      if (isStale()) return;
+      setTreeLink(true);
+      let name = text("approve.thisPerson");
+      if (proposal) {
+        const subject = approvedSubject(proposal, peopleRef.current);
+        rememberSubject(project, subject);
+        name = subject.name;
+      }
+      screen.setStatus(text("approve.added", { name }));
+    });
   };
 
-  const viewEvidence = async (packetId: string) => {
-    const project = projectId;
-    if (project === "" || approving.current) return;
-    const { live, end } = begin(project);
-    try {
-      const response = await duringRun(text("approve.readingEvidence"), (run) => truthPacket(project, packetId, run));
-      if (!live()) return;
+  const reject = (proposalId: string) => {
+    if (projectId === "") return;
+    void screen.run(async ({ project, isStale, during }) => {
+      const response = await during(text("approve.rejecting"), (run) => truthReject(project, proposalId, run));
+      if (isStale()) return;
       if (!response.ok) {
-        setError(response.error?.message || text("approve.evidenceFailed"));
-        setEvidence(null);
+        screen.setError(response.error?.message || text("approve.rejectFailed"));
+        return;
+      }
+      setShownEvidence(null);
+      await readAgain(during);
+      if (!isStale()) screen.setStatus(text("approve.rejected", { id: proposalId }));
+    });
+  };
+
+  const viewEvidence = (packetId: string) => {
+    if (projectId === "") return;
+    void screen.run(async ({ project, isStale, during }) => {
+      const response = await during(text("approve.readingEvidence"), (run) => truthPacket(project, packetId, run));
+      if (isStale()) return;
+      if (!response.ok) {
+        screen.setError(response.error?.message || text("approve.evidenceFailed"));
+        setShownEvidence(null);
         return;
       }
       const packet = readPacket(response.data);
       if (!packet) {
-        setError(text("approve.evidenceEmpty"));
+        screen.setError(text("approve.evidenceEmpty"));
         return;
       }
-      setEvidence(packet);
-      setStatus(text("approve.evidenceStatus", { id: packetId }));
-    } catch (err) {
-      if (live()) setError(failureText(err));
-    } finally {
-      end();
-    }
+      setShownEvidence({ projectId: project, packet });
+      screen.setStatus(text("approve.evidenceStatus", { id: packetId }));
+    });
   };
 
   // Shows the packet's folder in the file manager; it keeps both lines and the busy flag as they are.
-  const revealFolder = async () => {
+  const revealFolder = () => {
     const path = evidence?.path;
     if (!path) {
-      setError(text("approve.noFolder"));
+      screen.setError(text("approve.noFolder"));
       return;
     }
-    const project = projectId;
-    try {
-      await revealPath(path);
-      if (project === currentProject.current) setStatus(text("approve.folderShown", { fileManager: fileManagerWord() }));
-    } catch (err) {
-      if (project === currentProject.current) setError(failureText(err));
-    }
+    void screen.run(
+      async ({ isStale }) => {
+        await revealPath(path);
+        if (!isStale()) screen.setStatus(text("approve.folderShown", { fileManager: fileManagerWord() }));
+      },
+      { busy: false, clear: false },
+    );
   };
 
   // The queue's actions keep their identity, so that its cards are drawn again only when what
   // they show changes.
   const queueActions = useStableHandlers<QueueActions>({
     approve: (id) => void approve(id),
-    reject: (id) => void reject(id),
-    viewEvidence: (id) => void viewEvidence(id),
+    reject,
+    viewEvidence,
     goToFind: () => openScreen("research", projectId),
   });
 
+  const busy = screen.busy || reading;
   return {
     projectId,
     busy,
-    /** The actions are off: one runs, or an approval waits for its question's answer. */
-    held: busy || asking,
-    error,
-    status: runLine ?? status,
-    queueRead: queueRead === "reading" && listRead ? "refreshing" : queueRead,
+    /** The actions are off: one runs, the queue is read, or an approval waits for its question's answer. */
+    held: screen.held || reading,
+    error: screen.error,
+    status: screen.status,
+    queueRead: queueReadOf(queue.state),
     proposals,
     people,
     queueActions,
@@ -292,8 +183,8 @@ export function useApprove() {
     folderHint: folderHint(readSettings().vaultRoot, deviceWord()),
     chooseProject: setProject,
     refresh,
-    closeEvidence: () => setEvidence(null),
-    revealFolder: () => void revealFolder(),
+    closeEvidence: () => setShownEvidence(null),
+    revealFolder,
     goToTree: () => openScreen("tree", projectId),
   };
 }
