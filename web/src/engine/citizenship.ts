@@ -2,7 +2,7 @@
 import { trimText } from "../lib/text";
 import { CHECKLIST_FLAGS, type ChecklistFlag } from "./checklistFlags";
 import { isObj, objects, objOrEmpty, str, textOrEmpty, textOrNull } from "./fields";
-import { type Args, given, type RunOptions, send } from "./send";
+import { given, send, type Args, type RunOptions } from "./send";
 import { embeddedObject } from "./shapes";
 
 // ---- requests -----------------------------------------------------------------------------------

@@ -1,7 +1,20 @@
 // Find: "playbook.plan", "find.plan", "find.checklist", and the next action the engine suggests.
 import { indentedJson, trimText } from "../lib/text";
-import { isObj, nonBlankTextList, nonEmptyText, type Obj, objects, objOrEmpty, rawTextOf, str, textList, textOf, textOrEmpty, textOrNull } from "./fields";
-import { type RunOptions, send } from "./send";
+import {
+  isObj,
+  nonBlankTextList,
+  nonEmptyText,
+  objects,
+  objOrEmpty,
+  rawTextOf,
+  str,
+  textList,
+  textOf,
+  textOrEmpty,
+  textOrNull,
+  type Obj,
+} from "./fields";
+import { send, type RunOptions } from "./send";
 import { embeddedObject, readEmbeddedJson, unwrapRaw } from "./shapes";
 
 // ---- requests -----------------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 // fields a read of "pipeline.run" gives.
 import { firstChars, trimText } from "../lib/text";
 import { nonEmptyText, objects, textOf, textOrEmpty, textOrNull } from "./fields";
-import { type Args, given, givenList, type RunOptions, send } from "./send";
+import { given, givenList, send, type Args, type RunOptions } from "./send";
 import { embeddedObject } from "./shapes";
 
 // ---- requests -----------------------------------------------------------------------------------

@@ -3,8 +3,18 @@
 // "truth.propose-candidate", "truth.propose-person"; and the engine's placeholders for a find that
 // is not tied to a person yet (read in bridge/engineTexts, beside the texts that name a person).
 import { indentedJson, trimText } from "../lib/text";
-import { firstPresent, isObj, nonEmptyText, objOrEmpty, textList, textOf, textOrEmpty, textOrNull, textOrNullIfPresent } from "./fields";
-import { type Args, given, requireToken, type RunOptions, send } from "./send";
+import {
+  firstPresent,
+  isObj,
+  nonEmptyText,
+  objOrEmpty,
+  textList,
+  textOf,
+  textOrEmpty,
+  textOrNull,
+  textOrNullIfPresent,
+} from "./fields";
+import { given, requireToken, send, type Args, type RunOptions } from "./send";
 import { embeddedObject, readList, unwrapRaw } from "./shapes";
 
 export { allRefsUnattached, isUnattachedRef } from "../bridge/engineTexts";

@@ -2,8 +2,8 @@
 // "htr.submit", "tint.annotate".
 import { previewText } from "../bridge/engineTexts";
 import { firstChars, indentedJson, trimText } from "../lib/text";
-import { isObj, nonEmptyText, type Obj, objects, rawTextOf, str, textOf, textOrNull } from "./fields";
-import { type Args, given, requireToken, type RunOptions, send } from "./send";
+import { isObj, nonEmptyText, objects, rawTextOf, str, textOf, textOrNull, type Obj } from "./fields";
+import { given, requireToken, send, type Args, type RunOptions } from "./send";
 import { readEmbeddedJson } from "./shapes";
 
 // ---- requests -----------------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 import { indentedJson, trimText } from "../lib/text";
 import { text } from "../texts";
 import { firstLine, isObj, isTrue, objOrEmpty, str, textList, textOrNull } from "./fields";
-import { type Args, given, givenList, requireToken, type RunOptions, send } from "./send";
+import { given, givenList, requireToken, send, type Args, type RunOptions } from "./send";
 import { unwrapRaw } from "./shapes";
 
 // ---- requests -----------------------------------------------------------------------------------

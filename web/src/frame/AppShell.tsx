@@ -5,7 +5,18 @@
 // frame's contexts (frameContext.tsx) and keep their own state. A navigation re-renders the
 // frame and the two panes it hides and shows; the screens below them re-render only when a
 // context they read changes.
-import { Suspense, memo, useCallback, useEffect, useId, useLayoutEffect, useMemo, useRef, useState, type ComponentType } from "react";
+import {
+  Suspense,
+  memo,
+  useCallback,
+  useEffect,
+  useId,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ComponentType,
+} from "react";
 import { listProjects, readProjects } from "../engine";
 import { BACKGROUND, getProjectStatus } from "../bridge/shellClient";
 import { readSettings, saveSelectedProject } from "../engine/pageSettings";

@@ -1,6 +1,15 @@
 import { describe, expect, it } from "vitest";
 import type { PacketDetail, Proposal } from "../../engine";
-import { approveQuestion, approvedSubject, evidenceView, folderHint, proposalCard, proposalCards, queueStatus, yearOfDate } from "./model";
+import {
+  approveQuestion,
+  approvedSubject,
+  evidenceView,
+  folderHint,
+  proposalCard,
+  proposalCards,
+  queueStatus,
+  yearOfDate,
+} from "./model";
 
 const people = [
   { name: "Maria Rossi", xref: "@I1@" },

@@ -6,7 +6,16 @@
 import { useLayoutEffect, useRef, useState } from "react";
 import { issueConfirmToken, revealPath } from "../../bridge/shellClient";
 import type { ProjectPerson } from "../../bridge/types";
-import { readPacket, readProposals, truthApprove, truthPacket, truthReject, truthReview, type PacketDetail, type Proposal } from "../../engine";
+import {
+  readPacket,
+  readProposals,
+  truthApprove,
+  truthPacket,
+  truthReject,
+  truthReview,
+  type PacketDetail,
+  type Proposal,
+} from "../../engine";
 import { readSettings } from "../../engine/pageSettings";
 import { useFrameActions, useProjectId, useStatusSnapshot } from "../../frame/frameContext";
 import { deviceWord, fileManagerWord } from "../../lib/device";

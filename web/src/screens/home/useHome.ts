@@ -3,7 +3,7 @@
 // the support report. "Who are you looking for?" keeps its own state (useWho.ts).
 import { useCallback, useEffect, useEffectEvent, useRef, useState } from "react";
 import { engineErrorText } from "../../bridge/engineTexts";
-import { answeredProjectListing, createProject, listProjects, type ProjectEntry, readProjects, truthImport } from "../../engine";
+import { answeredProjectListing, createProject, listProjects, readProjects, truthImport, type ProjectEntry } from "../../engine";
 import { BACKGROUND, failureText, getEngineStatus, pickFiles, type RunOptions } from "../../bridge/shellClient";
 import type { EngineStatus } from "../../bridge/types";
 import { KIT_VERSION } from "../../config";

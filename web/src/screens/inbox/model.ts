@@ -2,9 +2,17 @@
 // hook keeps it, and the system the page runs on.
 import type { IntakeItem, NextAction, PipelineRead } from "../../engine";
 import { isBlank, trimText } from "../../lib/text";
-import { deviceWord, isLinuxPlatform, isMacOrWindows, isMacPlatform, isWindowsPlatform, platformLabel, type PlatformTexts } from "../../lib/device";
+import {
+  deviceWord,
+  isLinuxPlatform,
+  isMacOrWindows,
+  isMacPlatform,
+  isWindowsPlatform,
+  platformLabel,
+  type PlatformTexts,
+} from "../../lib/device";
 import { text } from "../../texts";
-import { type ActiveSubject, type AlreadyMessage, isSameSubject } from "../../workflow/activeSubject";
+import { isSameSubject, type ActiveSubject, type AlreadyMessage } from "../../workflow/activeSubject";
 import type { AssistiveFindRecord } from "../../workflow/assistiveFind";
 import { noteFieldsReady, noteTextReady } from "../../workflow/savedNote";
 import { NO_MARKS, pasteMatches, showsFindRow, type FieldMarks } from "./capture";

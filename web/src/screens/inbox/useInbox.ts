@@ -4,8 +4,32 @@
 import { useEffect, useEffectEvent, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { engineErrorText } from "../../bridge/engineTexts";
 import { listenToFileDrops } from "../../bridge/platform";
-import { fieldsFromRead, findPlan, intakeAdd, type IntakeItem, intakeList, intakeReadSha, isSearchableSubject, type NextAction, pipelineRun, readFindPlan, readIntakeList, readPipelineReads, truthImport, truthProposePerson, unwrapRaw } from "../../engine";
-import { BACKGROUND, failureText, getProjectStatus, pickFiles, revealPath, type RunOptions, type RunTurn } from "../../bridge/shellClient";
+import {
+  fieldsFromRead,
+  findPlan,
+  intakeAdd,
+  intakeList,
+  intakeReadSha,
+  isSearchableSubject,
+  pipelineRun,
+  readFindPlan,
+  readIntakeList,
+  readPipelineReads,
+  truthImport,
+  truthProposePerson,
+  unwrapRaw,
+  type IntakeItem,
+  type NextAction,
+} from "../../engine";
+import {
+  BACKGROUND,
+  failureText,
+  getProjectStatus,
+  pickFiles,
+  revealPath,
+  type RunOptions,
+  type RunTurn,
+} from "../../bridge/shellClient";
 import type { EngineResponse } from "../../bridge/types";
 import { useFrameActions, useIsCurrentPane, useProjectId, useStatusSnapshot } from "../../frame/frameContext";
 import { gedcomImportError } from "../../frame/gedcomImportError";

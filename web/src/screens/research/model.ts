@@ -13,7 +13,7 @@ import {
 import type { ProjectPerson } from "../../bridge/types";
 import { trimText } from "../../lib/text";
 import { text } from "../../texts";
-import { type ActiveSubject, type AlreadyMessage, isSameSubject } from "../../workflow/activeSubject";
+import { isSameSubject, type ActiveSubject, type AlreadyMessage } from "../../workflow/activeSubject";
 import type { AutoProposeResult } from "../../workflow/autoPropose";
 import type { CacheLoad } from "./findPlanCache";
 

@@ -3,9 +3,39 @@
 // busy, the error line cleared, and the answer dropped when the project changed (a new run)
 // before it came. A find's automatic proposal runs after that, without the busy flag.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { auditAllCovered, embeddedObject, findChecklist, type FindOpenUrl, findPlan, htrSubmit, pipelineMatch, pipelineRun, pipelineStatus, playbookPlan, playbookRun, portalRun, readAnnotate, readCassetteRun, readFindChecklist, readFindPlan, readHtrSubmit, readPlaybookPlan, readPortalRun, tintAnnotate, truthAuditExhibits, truthProposeCandidate, truthProposePerson } from "../../engine";
+import {
+  auditAllCovered,
+  embeddedObject,
+  findChecklist,
+  findPlan,
+  htrSubmit,
+  pipelineMatch,
+  pipelineRun,
+  pipelineStatus,
+  playbookPlan,
+  playbookRun,
+  portalRun,
+  readAnnotate,
+  readCassetteRun,
+  readFindChecklist,
+  readFindPlan,
+  readHtrSubmit,
+  readPlaybookPlan,
+  readPortalRun,
+  tintAnnotate,
+  truthAuditExhibits,
+  truthProposeCandidate,
+  truthProposePerson,
+  type FindOpenUrl,
+} from "../../engine";
 import { engineErrorText, previewText } from "../../bridge/engineTexts";
-import { failureText, issueConfirmToken, openResearchUrl, pickFiles, type RunOptions as RequestRun } from "../../bridge/shellClient";
+import {
+  failureText,
+  issueConfirmToken,
+  openResearchUrl,
+  pickFiles,
+  type RunOptions as RequestRun,
+} from "../../bridge/shellClient";
 import type { EngineResponse, PickFilesOpts, ProjectPerson } from "../../bridge/types";
 import { confirmThen } from "../../frame/confirm";
 import { useFindOpened, useFrameActions, useProjectId, useStatusSnapshot, type StatusSnapshot } from "../../frame/frameContext";

@@ -5,7 +5,17 @@
 // from a load a newer one replaced, is dropped. A revealed value lives only in this hook's state;
 // copied, it leaves the clipboard when the reveal ends or the window closes.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { listProjectsAfresh, readProjects, readResultId, readRevealedValue, readSecretRegistry, secretAdd, type SecretEntry, secretRegistry, secretReveal } from "../../engine";
+import {
+  listProjectsAfresh,
+  readProjects,
+  readResultId,
+  readRevealedValue,
+  readSecretRegistry,
+  secretAdd,
+  secretRegistry,
+  secretReveal,
+  type SecretEntry,
+} from "../../engine";
 import { onWindowClosing } from "../../bridge/platform";
 import { BACKGROUND, failureText, issueConfirmToken, type RunOptions } from "../../bridge/shellClient";
 import type { EngineResponse } from "../../bridge/types";

@@ -9,7 +9,19 @@
 // site name or project is dropped.
 import { useEffect, useEffectEvent, useRef, useState } from "react";
 import { engineErrorText, withMissingTreeHint } from "../../bridge/engineTexts";
-import { type CfCheck, readAccessPlan, readAccessStatus, readCfCheck, readDeployResult, readResultPath, shareAccessPlan, shareAccessStatus, shareBuild, shareCfCheck, shareDeploy } from "../../engine";
+import {
+  readAccessPlan,
+  readAccessStatus,
+  readCfCheck,
+  readDeployResult,
+  readResultPath,
+  shareAccessPlan,
+  shareAccessStatus,
+  shareBuild,
+  shareCfCheck,
+  shareDeploy,
+  type CfCheck,
+} from "../../engine";
 import { BACKGROUND, failureText, issueConfirmToken, openHttpsUrl, previewAndOpen, previewStop } from "../../bridge/shellClient";
 import { confirmThen } from "../../frame/confirm";
 import { useFrameActions, useProjectId } from "../../frame/frameContext";

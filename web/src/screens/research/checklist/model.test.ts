@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { ScriptedShell, engineOk } from "../../../../test/support/scriptedShell";
-import { type ChecklistDocument, citizenshipChecklist, readCitizenshipChecklist } from "../../../engine";
+import { citizenshipChecklist, readCitizenshipChecklist, type ChecklistDocument } from "../../../engine";
 import { CHECKLIST_FLAGS, type ChecklistFlag } from "../../../engine/checklistFlags";
 import {
   builtStatus,

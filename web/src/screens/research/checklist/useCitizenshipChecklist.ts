@@ -4,7 +4,7 @@
 // box excepted.
 import { useEffect, useEffectEvent, useMemo, useRef, useState } from "react";
 import { engineErrorText } from "../../../bridge/engineTexts";
-import { type CitizenshipChecklist, citizenshipChecklist, citizenshipStatus, readCitizenshipChecklist } from "../../../engine";
+import { citizenshipChecklist, citizenshipStatus, readCitizenshipChecklist, type CitizenshipChecklist } from "../../../engine";
 import { BACKGROUND, failureText, revealPath, type RunOptions } from "../../../bridge/shellClient";
 import { fileManagerWord } from "../../../lib/device";
 import type { ChecklistFlag } from "../../../engine/checklistFlags";
