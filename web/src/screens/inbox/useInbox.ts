@@ -204,7 +204,7 @@ export function useInbox() {
 
   /**
    * Lists the intake into the file table. A `background` listing (nobody asked for it) holds the
-   * screen busy only once it runs, not while it waits for other runs; `run` is the kind of a
+   * screen busy only once it runs, not while it waits for other runs; `kind` is the kind of a
    * listing the user asked for.
    */
   const refreshList = async (background = false, kind?: RunOptions) => {
