@@ -8,6 +8,7 @@
 #include "engine/engine_status.hpp"
 #include "engine/request.hpp"
 #include "engine/response.hpp"
+#include "reply_limit.hpp"
 #include "services/pick_files.hpp"
 #include "services/platform_ocr/platform_ocr.hpp"
 #include "services/services.hpp"
@@ -186,7 +187,7 @@ bool invoke_handler(AppState& state, std::string_view name, Json args, const Rep
 
   const CommandInfo& info = command->info;
   std::function<void()> job = [&state, body = command->body, args = std::move(args), reply, name = info.name] {
-    reply(run_guarded(body, state, args, name));
+    reply(within_reply_limit(run_guarded(body, state, args, name)));
   };
   switch (info.runs_on) {
     case RunsOn::here: job(); break;

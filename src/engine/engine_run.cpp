@@ -170,7 +170,7 @@ EngineResponse run_engine(const OvixRequest& request, ConfirmStore& store) {
   return engine_success(std::move(data), std::move(meta));
 }
 
-std::string answer_engine_task(const std::function<EngineResponse()>& run) {
+Result<std::string> answer_engine_task(const std::function<EngineResponse()>& run) {
   EngineResponse response;
   try {
     response = run();
@@ -182,7 +182,7 @@ std::string answer_engine_task(const std::function<EngineResponse()>& run) {
   return write_engine_response(response);
 }
 
-std::string ovix_run(std::shared_ptr<ConfirmStore> store, OvixRequest request) {
+Result<std::string> ovix_run(std::shared_ptr<ConfirmStore> store, OvixRequest request) {
   return answer_engine_task([&]() -> EngineResponse {
     if (!store) throw std::logic_error("no confirmation store");
     return run_engine(request, *store);

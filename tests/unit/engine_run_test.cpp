@@ -379,11 +379,11 @@ TEST(EngineRun, PipelineReadsComeFromTheVaultTheEngineWasGiven) {
 }
 
 TEST(EngineRun, AFailureEscapingTheRunAnswersTaskJoinAndFreesTheLock) {
-  const std::string answer = ovix::engine::answer_engine_task([]() -> ovix::engine::EngineResponse {
+  const auto answer = ovix::engine::answer_engine_task([]() -> ovix::engine::EngineResponse {
     std::lock_guard held(ovix::engine::engine_run_lock());
     throw std::runtime_error("disk on fire");
   });
-  EXPECT_EQ(answer,
+  EXPECT_EQ(answer.value_or(""),
             "{\"ok\":false,\"error\":{\"code\":\"TASK_JOIN\",\"message\":\"ovix task failed: disk on fire\"},"
             "\"meta\":{\"argv\":[],\"exitCode\":-1,\"durationMs\":0}}");
   // The next run takes the lock as usual, gated or not.
@@ -392,9 +392,9 @@ TEST(EngineRun, AFailureEscapingTheRunAnswersTaskJoinAndFreesTheLock) {
   auto store = std::make_shared<ovix::engine::ConfirmStore>();
   ovix::engine::OvixRequest gated;
   gated.cmd = "wire.demo";
-  const json next = json::parse(ovix::engine::ovix_run(store, gated));
+  const json next = json::parse(ovix::engine::ovix_run(store, gated).value_or(""));
   EXPECT_NE(next["error"]["code"], "TASK_JOIN");
-  EXPECT_EQ(json::parse(ovix::engine::ovix_run(nullptr, gated))["error"]["code"], "TASK_JOIN");
+  EXPECT_EQ(json::parse(ovix::engine::ovix_run(nullptr, gated).value_or(""))["error"]["code"], "TASK_JOIN");
 }
 
 TEST(EngineRun, RedactionMasksWholeEqualElementsOnly) {

@@ -782,7 +782,7 @@ TEST(EngineResponse, ErrorCodeTexts) {
       {EngineErrorCode::task_join, "TASK_JOIN"},
   };
   for (const auto& [code, text] : codes) EXPECT_EQ(engine_error_text(code), text);
-  EXPECT_EQ(write_engine_response(engine_task_failed("no thread")),
+  EXPECT_EQ(write_engine_response(engine_task_failed("no thread")).value_or(""),
             R"({"ok":false,"error":{"code":"TASK_JOIN","message":"ovix task failed: no thread"},)"
             R"("meta":{"argv":[],"exitCode":-1,"durationMs":0}})");
 }
