@@ -8,6 +8,7 @@
 
 #include "engine/confirm.hpp"
 #include "host.hpp"
+#include "services/status_reads.hpp"
 #include "json_args.hpp"
 #include "workers.hpp"
 
@@ -46,6 +47,7 @@ class AppState {
 
   std::shared_ptr<engine::ConfirmStore> confirm_store = std::make_shared<engine::ConfirmStore>();
   DesktopHost& host;
+  services::StatusReads status_reads;
   TaskRunner tasks;  // waits for the running tasks when the state ends
   SerialWorker serial;
 };

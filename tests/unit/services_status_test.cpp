@@ -10,6 +10,7 @@
 #include "scratch_dir.hpp"
 #include "reply_limit.hpp"
 #include "services/services.hpp"
+#include "services/status_reads.hpp"
 #include "text.hpp"
 
 using nlohmann::json;
@@ -273,6 +274,52 @@ TEST(ProjectStatus, AnAnswerLargerThanTheWindowTakesIsRefusedWithTheTreesSize) {
   const std::string refused = status("many").error;
   EXPECT_TRUE(refused.starts_with("This tree is too large to show in this window: 1,300,000 people take 35.")) << refused;
   EXPECT_TRUE(refused.ends_with(" MB, and the window takes at most 32 MB.")) << refused;
+}
+
+TEST(ProjectStatus, ParallelReadsAndAFloodOfSwitchesCostAboutOneRead) {
+  // A tree of 5.8 million minimal records (64 MB, 157 MB of answer) read by eight calls at once,
+  // then sixteen switches between it and a small project, ending on the small one.
+  ScratchDir vault;
+  std::string records;
+  for (int i = 0; i < 5800000; ++i) records += "0 @I@ INDI\n";
+  vault.write("huge/gedcom/truth.ged", records);
+  records = std::string();
+  vault.write("small/gedcom/truth.ged", "0 @I1@ INDI\n1 NAME Maria /Rossi/\n");
+  const json huge = {{"projectId", "huge"}, {"vaultRoot", vault.str()}};
+  const json small = {{"projectId", "small"}, {"vaultRoot", vault.str()}};
+  const std::string too_large = "This tree is too large to show in this window: 5,800,000 people take 156.7 MB";
+
+  std::size_t one_read = 0;
+  {
+    InvokeClient driver;
+    EXPECT_TRUE(driver.call("ovix_project_status", huge).error.starts_with(too_large));
+    one_read = driver.peak_memory_bytes();
+  }
+  InvokeClient driver;
+  std::vector<int> ids;
+  for (int i = 0; i < 8; ++i) ids.push_back(driver.send("ovix_project_status", huge));
+  for (const int id : ids) EXPECT_TRUE(driver.wait(id).error.starts_with(too_large)) << driver.wait(id).error;
+  EXPECT_LT(driver.peak_memory_bytes(), 2 * one_read);
+
+  ids.clear();
+  for (int i = 0; i < 8; ++i) {
+    ids.push_back(driver.send("ovix_project_status", huge));
+    ids.push_back(driver.send("ovix_project_status", small));
+  }
+  // Each call answers its own project, or that it was dropped; the last one is answered.
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const auto answer = driver.wait(ids[i]);
+    if (answer.ok) {
+      EXPECT_EQ(answer.value["projectId"], i % 2 == 0 ? "huge" : "small");
+    } else if (answer.error != ovix::services::kStatusReadDropped) {
+      EXPECT_EQ(i % 2, 0u);
+      EXPECT_TRUE(answer.error.starts_with(too_large)) << answer.error;
+    }
+  }
+  const auto last = driver.wait(ids.back());
+  ASSERT_TRUE(last.ok) << last.error;
+  EXPECT_EQ(last.value["people"], json::array({{{"name", "Maria Rossi"}, {"xref", "@I1@"}}}));
+  EXPECT_LT(driver.peak_memory_bytes(), 2 * one_read);
 }
 
 namespace {
