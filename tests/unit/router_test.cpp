@@ -542,7 +542,9 @@ TEST(Router, OnlyTheIntakeNamesFilesForTheRunToCheck) {
         named = (args.contains("paths") ? args["paths"] : args["files"]).get<std::vector<std::string>>();
         ASSERT_FALSE(named.empty());
       }
-      EXPECT_EQ(routed->input_files, named);
+      std::vector<std::string> marked;
+      for (const std::size_t at : routed->input_file_args) marked.push_back(routed->argv.at(at));
+      EXPECT_EQ(marked, named);
     }
   }
 }
