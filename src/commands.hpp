@@ -8,8 +8,8 @@
 
 #include "engine/confirm.hpp"
 #include "host.hpp"
-#include "services/status_reads.hpp"
 #include "json_args.hpp"
+#include "services/status_reads.hpp"
 #include "workers.hpp"
 
 namespace ovix {

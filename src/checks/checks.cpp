@@ -76,7 +76,8 @@ Result<InputFile> open_input_file(std::string_view path) {
   if (!held) {
     switch (held.error().error) {
       case platform::HoldError::not_regular: return fail(fmt::format("not a regular file: {}", path));
-      case platform::HoldError::unresolved: return fail(fmt::format("cannot resolve path {}: {}", path, held.error().detail));
+      case platform::HoldError::unresolved:
+        return fail(fmt::format("cannot resolve path {}: {}", path, held.error().detail));
       case platform::HoldError::changed: break;
     }
     return fail(fmt::format("file changed while it was checked: {}", path));

@@ -21,8 +21,8 @@ std::uint64_t error_bytes(const EngineResponseError& error) {
 }
 
 std::string write_engine_response_error(const EngineResponseError& error) {
-  std::string out = std::string(kCode) + json_text(std::string(engine_error_text(error.code))) +
-                    std::string(kMessage) + json_text(error.message);
+  std::string out = std::string(kCode) + json_text(std::string(engine_error_text(error.code))) + std::string(kMessage) +
+                    json_text(error.message);
   if (error.stderr_text) out += std::string(kStderr) + json_text(*error.stderr_text);
   return out + "}";
 }

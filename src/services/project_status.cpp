@@ -255,8 +255,8 @@ class PeopleScanner {
   std::size_t count_ = 0;
   bool open_ = false;
   bool named_ = false;
-  bool skipping_ = false;  // within a line that changes nothing, up to its line feed
-  std::string line_;       // the start of a line that may matter and goes on in the next piece
+  bool skipping_ = false;             // within a line that changes nothing, up to its line feed
+  std::string line_;                  // the start of a line that may matter and goes on in the next piece
   std::string xref_, name_, person_;  // kept from person to person: no allocation for each
 };
 
@@ -328,9 +328,10 @@ Result<StatusKey> status_key(const std::string& project_id, const std::optional<
 }
 
 std::string tree_too_large_text(std::size_t people, std::uint64_t reply_bytes) {
-  return fmt::format("This tree is too large to show in this window: {} people take {} MB, and the window takes at "
-                     "most {} MB.",
-                     grouped(people), megabytes_rounded_up(reply_bytes), megabytes_rounded_down(kMaxReplyBytes));
+  return fmt::format(
+      "This tree is too large to show in this window: {} people take {} MB, and the window takes at "
+      "most {} MB.",
+      grouped(people), megabytes_rounded_up(reply_bytes), megabytes_rounded_down(kMaxReplyBytes));
 }
 
 Result<std::string> read_project_status(const StatusKey& key, const std::atomic<bool>* stop) {

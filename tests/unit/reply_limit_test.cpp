@@ -76,7 +76,8 @@ TEST(ReplyLimit, TheLineAtJustUnderAndJustOverTheBound) {
             R"({"ok":false,"error":"This answer is too large to show in this window: 32.1 MB, and the window takes )"
             R"(at most 32 MB."})");
   EXPECT_TRUE(ovix::within_reply_limit(value_of(kMaxAnswerBytes)).has_value());
-  EXPECT_EQ(ovix::within_reply_limit(value_of(kMaxAnswerBytes + 1)).error(), ovix::reply_too_large_text(kMaxReplyBytes + 1));
+  EXPECT_EQ(ovix::within_reply_limit(value_of(kMaxAnswerBytes + 1)).error(),
+            ovix::reply_too_large_text(kMaxReplyBytes + 1));
   // An error text counts as it is written: escaped, in its own reply object.
   const std::size_t error_room = kMaxReplyBytes - std::string(R"({"ok":false,"error":""})").size();
   EXPECT_EQ(ovix::within_reply_limit(ovix::fail(std::string(error_room, 'e'))).error().size(), error_room);
@@ -95,15 +96,16 @@ TEST(ReplyLimit, AnEngineResponseLargerThanTheBoundIsNeverWritten) {
   EXPECT_EQ(refused.error(),
             "This answer is too large to show in this window: 402.7 MB, and the window takes at most 32 MB.");
   // The bound takes every member into account: the error with its standard error too.
-  const EngineResponse failed = engine_error_with_stderr(EngineErrorCode::ovix_exit, std::string(100, 'm'),
-                                                        std::string(100, 's'), meta);
+  const EngineResponse failed =
+      engine_error_with_stderr(EngineErrorCode::ovix_exit, std::string(100, 'm'), std::string(100, 's'), meta);
   const std::string whole = write_engine_response(failed, 1000).value_or("");
   ASSERT_FALSE(whole.empty());
   EXPECT_TRUE(write_engine_response(failed, whole.size()).has_value());
   EXPECT_FALSE(write_engine_response(failed, whole.size() - 1).has_value());
   const EngineResponse ok = engine_success(Json{{"a", "\xFF"}}, meta);
   const std::string written = write_engine_response(ok).value_or("");
-  EXPECT_EQ(written, "{\"ok\":true,\"data\":{\"a\":\"\xEF\xBF\xBD\"},"
-                     R"("meta":{"argv":["truth","review"],"exitCode":0,"durationMs":5}})");
+  EXPECT_EQ(written,
+            "{\"ok\":true,\"data\":{\"a\":\"\xEF\xBF\xBD\"},"
+            R"("meta":{"argv":["truth","review"],"exitCode":0,"durationMs":5}})");
   EXPECT_FALSE(write_engine_response(ok, written.size() - 1).has_value());
 }

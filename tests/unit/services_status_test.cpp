@@ -7,8 +7,8 @@
 #include <random>
 
 #include "invoke_client.hpp"
-#include "scratch_dir.hpp"
 #include "reply_limit.hpp"
+#include "scratch_dir.hpp"
 #include "services/services.hpp"
 #include "services/status_reads.hpp"
 #include "text.hpp"
@@ -223,7 +223,8 @@ TEST(ProjectStatus, ALargeTreeWithLongNotesListsAllItsPeople) {
   std::ofstream tree(vault.path() / "notes/gedcom/truth.ged", std::ios::binary);
   std::string note = "2 NOTE ";
   while (note.size() < 2400) note += "Emigrated from Sellia Marina to Buenos Aires; letters kept by the family. ";
-  for (int i = 1; i <= 30000; ++i) tree << "0 @I" << i << "@ INDI\n1 NAME Giuseppe" << i << " /Rossi/\n" << note << "\n";
+  for (int i = 1; i <= 30000; ++i)
+    tree << "0 @I" << i << "@ INDI\n1 NAME Giuseppe" << i << " /Rossi/\n" << note << "\n";
   tree.close();
   const auto file_bytes = std::filesystem::file_size(vault.path() / "notes/gedcom/truth.ged");
   ASSERT_GT(file_bytes, 70u << 20);
@@ -243,10 +244,13 @@ TEST(ProjectStatus, AnAnswerLargerThanTheWindowTakesIsRefusedWithTheTreesSize) {
   // One person whose name fills the answer to one byte less than the window takes, exactly what
   // it takes, and one byte more (projects "lt", "eq" and "gt").
   const auto answer_bytes = [&](const std::string& project, std::size_t name_bytes) {
-    return json{{"hasPeople", true},      {"hasTruth", true},
-                {"indiCount", 1},         {"pendingProposals", 0},
+    return json{{"hasPeople", true},
+                {"hasTruth", true},
+                {"indiCount", 1},
+                {"pendingProposals", 0},
                 {"people", json::array({{{"name", std::string(name_bytes, 'x')}, {"xref", "@I1@"}}})},
-                {"projectId", project},   {"vaultRoot", vault.str()}}
+                {"projectId", project},
+                {"vaultRoot", vault.str()}}
         .dump()
         .size();
   };
@@ -269,10 +273,12 @@ TEST(ProjectStatus, AnAnswerLargerThanTheWindowTakesIsRefusedWithTheTreesSize) {
   EXPECT_EQ(lt.raw_value.size(), ovix::kMaxAnswerBytes - 1);
   EXPECT_EQ(eq.raw_value.size(), ovix::kMaxAnswerBytes);
   EXPECT_EQ(eq.value["people"][0]["name"].get_ref<const std::string&>().size(), fits);
-  EXPECT_EQ(status("gt").error,
-            "This tree is too large to show in this window: 1 people take 32.1 MB, and the window takes at most 32 MB.");
+  EXPECT_EQ(
+      status("gt").error,
+      "This tree is too large to show in this window: 1 people take 32.1 MB, and the window takes at most 32 MB.");
   const std::string refused = status("many").error;
-  EXPECT_TRUE(refused.starts_with("This tree is too large to show in this window: 1,300,000 people take 35.")) << refused;
+  EXPECT_TRUE(refused.starts_with("This tree is too large to show in this window: 1,300,000 people take 35."))
+      << refused;
   EXPECT_TRUE(refused.ends_with(" MB, and the window takes at most 32 MB.")) << refused;
 }
 
