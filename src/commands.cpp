@@ -155,6 +155,23 @@ Result<std::string> run_guarded(const Job& job, std::string_view name) {
   }
 }
 
+// The body of a call as one job; a command that takes its place in line first does so now, on
+// the delivering thread.
+Job body_of(const Command& command, AppState& state, Json args) {
+  if (command.prepare == nullptr) {
+    return [&state, run = command.body, args = std::move(args)] { return run(state, args); };
+  }
+  Job job;
+  const Result<std::string> prepared = run_guarded(
+      [&] {
+        job = command.prepare(state, args);
+        return Result<std::string>();
+      },
+      command.info.name);
+  if (!prepared) return [prepared] { return prepared; };
+  return job;
+}
+
 // The previews keep their order (a stop after a start must stop what that start began), and so
 // do the openers and the note staging; a token needs no order, the page awaits it before using
 // it. The status reads (the vault scan and the engine probe, which starts a process) run as
@@ -197,19 +214,7 @@ bool invoke_handler(AppState& state, std::string_view name, Json args, const Rep
   if (command == nullptr) return false;
 
   const CommandInfo& info = command->info;
-  Job body;
-  if (command->prepare != nullptr) {
-    const Result<std::string> prepared = run_guarded(
-        [&] {
-          body = command->prepare(state, args);
-          return Result<std::string>();
-        },
-        info.name);
-    if (!prepared) body = [prepared] { return prepared; };
-  } else {
-    body = [&state, run = command->body, args = std::move(args)] { return run(state, args); };
-  }
-  std::function<void()> job = [body = std::move(body), reply, name = info.name] {
+  std::function<void()> job = [body = body_of(*command, state, std::move(args)), reply, name = info.name] {
     reply(within_reply_limit(run_guarded(body, name)));
   };
   switch (info.runs_on) {

@@ -33,7 +33,7 @@ struct HeldFile {
 
 enum class HoldError {
   not_regular,  // nothing, a folder, a named pipe, a device or a socket at the path (links followed)
-  unresolved,   // the canonical path cannot be told (`detail` is the system's text)
+  unresolved,   // the canonical path cannot be told, or the file not opened (`detail` is the system's text)
   changed,      // what the path named was replaced while it was looked at
 };
 struct HoldFailure {

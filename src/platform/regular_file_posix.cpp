@@ -36,18 +36,24 @@ bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == 
 }  // namespace
 
 std::expected<HeldFile, HoldFailure> hold_regular_file(const std::string& path) {
+  const auto changed = [] { return std::unexpected(HoldFailure{HoldError::changed, {}}); };
   struct stat named{};
   if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
     return std::unexpected(HoldFailure{HoldError::not_regular, {}});
   }
   auto canonical = canonical_path(path);
   if (!canonical) return std::unexpected(HoldFailure{HoldError::unresolved, std::move(canonical.error())});
-  auto file = open_regular_file(*canonical, FinalLink::refuse);
-  struct stat held{};
-  if (!file || ::fstat(file->get(), &held) != 0 || !same_file(held, named)) {
-    return std::unexpected(HoldFailure{HoldError::changed, {}});
+  // Looked at before it is opened, so that a device put in its place is not even opened.
+  struct stat found{};
+  if (::lstat(canonical->c_str(), &found) != 0 || !S_ISREG(found.st_mode) || !same_file(found, named)) return changed();
+  UniqueFd file(::open(canonical->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file) {
+    if (errno == ENOENT || errno == ELOOP) return changed();
+    return std::unexpected(HoldFailure{HoldError::unresolved, std::strerror(errno)});  // unreadable, say
   }
-  return HeldFile{std::move(*file), std::move(*canonical)};
+  struct stat held{};
+  if (::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode) || !same_file(held, named)) return changed();
+  return HeldFile{std::move(file), std::move(*canonical)};
 }
 
 bool still_named(const HeldFile& file) {

@@ -180,9 +180,9 @@ class PeopleScanner {
   void expect(std::uint64_t file_bytes) { people_.reserve(std::min<std::uint64_t>(file_bytes / 3, kMaxAnswerBytes)); }
 
   std::size_t count() const { return count_; }
-  // The people's JSON objects, comma-separated; whole only when within(kMaxAnswerBytes).
-  std::string& people() { return people_; }
-  bool within(std::uint64_t limit) const { return people_bytes_ <= limit; }
+  // The people's JSON objects, comma-separated: whole while people_bytes() is at most
+  // kMaxAnswerBytes, past that nothing.
+  const std::string& people() const { return people_; }
   std::uint64_t people_bytes() const { return people_bytes_; }
 
  private:
@@ -328,10 +328,9 @@ Result<StatusKey> status_key(const std::string& project_id, const std::optional<
 }
 
 std::string tree_too_large_text(std::size_t people, std::uint64_t reply_bytes) {
-  return fmt::format(
-      "This tree is too large to show in this window: {} people take {} MB, and the window takes at "
-      "most {} MB.",
-      grouped(people), megabytes_rounded_up(reply_bytes), megabytes_rounded_down(kMaxReplyBytes));
+  constexpr std::string_view kLine =
+      "This tree is too large to show in this window: {} people take {} MB, and the window takes at most {} MB.";
+  return fmt::format(kLine, grouped(people), megabytes_rounded_up(reply_bytes), megabytes_rounded_down(kMaxReplyBytes));
 }
 
 Result<std::string> read_project_status(const StatusKey& key, const std::atomic<bool>* stop) {
