@@ -329,8 +329,9 @@ Result<StatusKey> status_key(const std::string& project_id, const std::optional<
 
 std::string tree_too_large_text(std::size_t people, std::uint64_t reply_bytes) {
   constexpr std::string_view kLine =
-      "This tree is too large to show in this window: {} people take {} MB, and the window takes at most {} MB.";
-  return fmt::format(kLine, grouped(people), megabytes_rounded_up(reply_bytes), megabytes_rounded_down(kMaxReplyBytes));
+      "This tree is too large to show in this window: {} {} {} MB, and the window takes at most {} MB.";
+  return fmt::format(kLine, grouped(people), people == 1 ? "person takes" : "people take",
+                     megabytes_rounded_up(reply_bytes), megabytes_rounded_down(kMaxReplyBytes));
 }
 
 Result<std::string> read_project_status(const StatusKey& key, const std::atomic<bool>* stop) {

@@ -28,7 +28,7 @@ Result<StatusKey> status_key(const std::string& project_id, const std::optional<
 // is (tree_too_large_text). Once `stop` is true the read ends early and its answer is of no use.
 Result<std::string> read_project_status(const StatusKey& key, const std::atomic<bool>* stop = nullptr);
 // "This tree is too large to show in this window: 5,812,345 people take 186.2 MB, and the window
-// takes at most 32 MB." for a reply of `reply_bytes`.
+// takes at most 32 MB." ("1 person takes" for one) for a reply of `reply_bytes`.
 std::string tree_too_large_text(std::size_t people, std::uint64_t reply_bytes);
 // status_key, then read_project_status.
 Result<std::string> ovix_project_status(const std::string& project_id, const std::optional<std::string>& vault_root);

@@ -275,7 +275,7 @@ TEST(ProjectStatus, AnAnswerLargerThanTheWindowTakesIsRefusedWithTheTreesSize) {
   EXPECT_EQ(eq.value["people"][0]["name"].get_ref<const std::string&>().size(), fits);
   EXPECT_EQ(
       status("gt").error,
-      "This tree is too large to show in this window: 1 people take 32.1 MB, and the window takes at most 32 MB.");
+      "This tree is too large to show in this window: 1 person takes 32.1 MB, and the window takes at most 32 MB.");
   const std::string refused = status("many").error;
   EXPECT_TRUE(refused.starts_with("This tree is too large to show in this window: 1,300,000 people take 35."))
       << refused;
