@@ -8,6 +8,7 @@
 #include "engine/engine_status.hpp"
 #include "engine/request.hpp"
 #include "engine/response.hpp"
+#include "reply_limit.hpp"
 #include "services/pick_files.hpp"
 #include "services/platform_ocr/platform_ocr.hpp"
 #include "services/services.hpp"
@@ -19,10 +20,15 @@ using namespace engine;
 using namespace services;
 
 using Body = Result<std::string> (*)(AppState&, const Json& args);
+// A task that takes its place in line on the delivering thread, in the order of the calls; the
+// body it answers then runs on the task's own thread.
+using Job = std::function<Result<std::string>()>;
+using Prepare = Job (*)(AppState&, const Json& args);
 
 struct Command {
   CommandInfo info;
   Body body;
+  Prepare prepare = nullptr;  // instead of `body`
 };
 
 Result<std::string> as_text_json(Result<std::string> value) {
@@ -109,12 +115,17 @@ Result<std::string> run_open_research_url(AppState&, const Json& args) {
   return run_path_or_url_command<ovix_open_research_url>("ovix_open_research_url", "url", args);
 }
 
-Result<std::string> run_project_status(AppState&, const Json& args) {
+// The status reads take turns in the order of the calls (services/status_reads.hpp): the latest
+// call wins, so its place is taken before the task starts.
+Job prepare_project_status(AppState& state, const Json& args) {
+  const auto answer_now = [](std::string error) -> Job { return [error = std::move(error)] { return fail(error); }; };
   auto project_id = read_required_text_arg(args, "ovix_project_status", "projectId");
-  if (!project_id) return fail(std::move(project_id.error()));
+  if (!project_id) return answer_now(std::move(project_id.error()));
   auto vault_root = read_optional_text_arg(args, "ovix_project_status", "vaultRoot");
-  if (!vault_root) return fail(std::move(vault_root.error()));
-  return ovix_project_status(*project_id, *vault_root);
+  if (!vault_root) return answer_now(std::move(vault_root.error()));
+  auto key = status_key(*project_id, *vault_root);
+  if (!key) return answer_now(std::move(key.error()));
+  return [&reads = state.status_reads, read = state.status_reads.join(*key)] { return reads.answer(read); };
 }
 
 Result<std::string> run_stage_text_note(AppState&, const Json& args) {
@@ -134,9 +145,9 @@ Result<std::string> failure_answer(std::string_view name, std::string_view what)
   return fail(fmt::format("{} failed: {}", name, what));
 }
 
-Result<std::string> run_guarded(Body body, AppState& state, const Json& args, std::string_view name) {
+Result<std::string> run_guarded(const Job& job, std::string_view name) {
   try {
-    return body(state, args);
+    return job();
   } catch (const std::exception& error) {
     return failure_answer(name, error.what());
   } catch (...) {
@@ -144,10 +155,28 @@ Result<std::string> run_guarded(Body body, AppState& state, const Json& args, st
   }
 }
 
+// The body of a call as one job; a command that takes its place in line first does so now, on
+// the delivering thread.
+Job body_of(const Command& command, AppState& state, Json args) {
+  if (command.prepare == nullptr) {
+    return [&state, run = command.body, args = std::move(args)] { return run(state, args); };
+  }
+  Job job;
+  const Result<std::string> prepared = run_guarded(
+      [&] {
+        job = command.prepare(state, args);
+        return Result<std::string>();
+      },
+      command.info.name);
+  if (!prepared) return [prepared] { return prepared; };
+  return job;
+}
+
 // The previews keep their order (a stop after a start must stop what that start began), and so
 // do the openers and the note staging; a token needs no order, the page awaits it before using
 // it. The status reads (the vault scan and the engine probe, which starts a process) run as
-// tasks, so that a large tree never holds a token, an opener, a preview or a note up.
+// tasks, so that a large tree never holds a token, an opener, a preview or a note up; the vault
+// scans then take turns and share their answers (services/status_reads.hpp).
 constexpr std::array<Command, 13> kCommands{{
     {{"ovix_run", RunsOn::task}, run_ovix_run},
     {{"ovix_issue_confirm_token", RunsOn::here}, run_issue_confirm_token},
@@ -160,7 +189,7 @@ constexpr std::array<Command, 13> kCommands{{
     {{"ovix_open_local_url", RunsOn::serial}, run_open_local_url},
     {{"ovix_open_https_url", RunsOn::serial}, run_open_https_url},
     {{"ovix_open_research_url", RunsOn::serial}, run_open_research_url},
-    {{"ovix_project_status", RunsOn::task}, run_project_status},
+    {{"ovix_project_status", RunsOn::task}, nullptr, prepare_project_status},
     {{"ovix_stage_text_note", RunsOn::serial}, run_stage_text_note},
 }};
 
@@ -185,8 +214,8 @@ bool invoke_handler(AppState& state, std::string_view name, Json args, const Rep
   if (command == nullptr) return false;
 
   const CommandInfo& info = command->info;
-  std::function<void()> job = [&state, body = command->body, args = std::move(args), reply, name = info.name] {
-    reply(run_guarded(body, state, args, name));
+  std::function<void()> job = [body = body_of(*command, state, std::move(args)), reply, name = info.name] {
+    reply(within_reply_limit(run_guarded(body, name)));
   };
   switch (info.runs_on) {
     case RunsOn::here: job(); break;

@@ -9,6 +9,7 @@
 #include "engine/confirm.hpp"
 #include "host.hpp"
 #include "json_args.hpp"
+#include "services/status_reads.hpp"
 #include "workers.hpp"
 
 namespace ovix {
@@ -46,6 +47,7 @@ class AppState {
 
   std::shared_ptr<engine::ConfirmStore> confirm_store = std::make_shared<engine::ConfirmStore>();
   DesktopHost& host;
+  services::StatusReads status_reads;
   TaskRunner tasks;  // waits for the running tasks when the state ends
   SerialWorker serial;
 };

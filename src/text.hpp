@@ -14,6 +14,9 @@ bool is_unicode_whitespace(char32_t c);
 std::string_view trim_unicode(std::string_view text);
 
 bool is_valid_utf8(std::string_view text);
+// How many bytes at the start of the text are valid UTF-8: where the first invalid (or cut)
+// sequence begins, or the whole size.
+std::size_t utf8_valid_prefix(std::string_view text);
 
 // The text with every invalid UTF-8 sequence replaced by U+FFFD (one replacement for each
 // maximal invalid subpart, as the usual lossy decoders do).

@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 #include <optional>
 
-#include "platform/paths.hpp"
 #include "text.hpp"
 
 namespace ovix::checks {
@@ -62,18 +61,36 @@ Result<void> validate_project_id(std::string_view id) {
 }
 
 Result<std::string> validate_input_file(std::string_view path, bool require_file) {
-  if (auto safe = validate_safe_path(path); !safe) return fail(std::move(safe.error()));
-  if (!require_file) return std::string(path);
-  const std::string path_text(path);
-  if (!platform::is_regular_file(path_text)) {
-    return fail(fmt::format("not a regular file: {}", path));
+  if (!require_file) {
+    if (auto safe = validate_safe_path(path); !safe) return fail(std::move(safe.error()));
+    return std::string(path);
   }
-  auto canonical = platform::canonical_path(path_text);
-  if (!canonical) return fail(fmt::format("cannot resolve path {}: {}", path, canonical.error()));
-  // The check reads the path as text; the answer is the path itself, byte for byte, so that a
-  // name that is not UTF-8 still names the same file.
-  if (auto safe = validate_safe_path(utf8_lossy(*canonical)); !safe) return fail(std::move(safe.error()));
-  return std::move(*canonical);
+  auto file = open_input_file(path);
+  if (!file) return fail(std::move(file.error()));
+  return std::move(file->held.path);
+}
+
+Result<InputFile> open_input_file(std::string_view path) {
+  if (auto safe = validate_safe_path(path); !safe) return fail(std::move(safe.error()));
+  auto held = platform::hold_regular_file(std::string(path));
+  if (!held) {
+    switch (held.error().error) {
+      case platform::HoldError::not_regular: return fail(fmt::format("not a regular file: {}", path));
+      case platform::HoldError::unresolved:
+        return fail(fmt::format("cannot resolve path {}: {}", path, held.error().detail));
+      case platform::HoldError::changed: break;
+    }
+    return fail(fmt::format("file changed while it was checked: {}", path));
+  }
+  // The check reads the path as text; the path itself stays byte for byte, so that a name that
+  // is not UTF-8 still names the same file.
+  if (auto safe = validate_safe_path(utf8_lossy(held->path)); !safe) return fail(std::move(safe.error()));
+  return InputFile{std::string(path), std::move(*held)};
+}
+
+Result<void> check_input_file_unchanged(const InputFile& file) {
+  if (platform::still_named(file.held)) return {};
+  return fail(fmt::format("file changed while it was checked: {}", file.given));
 }
 
 std::optional<std::string> env_text(const char* name) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/regular_file.hpp"
 #include "result.hpp"
 
 namespace ovix::checks {
@@ -19,6 +20,21 @@ Result<void> validate_project_id(std::string_view id);
 // validate_safe_path, and with `require_file` that the path names an existing regular file
 // (links followed); then the canonical path. Without `require_file` the path comes back as given.
 Result<std::string> validate_input_file(std::string_view path, bool require_file);
+
+// A file the user handed over (to read or to add to the vault), checked as validate_input_file
+// checks it and held open: what is read is the file checked, under its canonical path, whatever
+// the given path (a link, say) names by then.
+struct InputFile {
+  std::string given;
+  platform::HeldFile held;
+  const std::string& canonical() const { return held.path; }
+};
+// The messages of validate_input_file, and "file changed while it was checked: {}" (the given
+// path) when it was replaced while it was looked at.
+Result<InputFile> open_input_file(std::string_view path);
+// Whether the canonical path still names the file checked (for a reader that opens it by that
+// path); else "file changed while it was checked: {}".
+Result<void> check_input_file_unchanged(const InputFile& file);
 
 // The vault folder: trimmed OVIX_VAULT_ROOT when not blank, else HOME (then USERPROFILE, then
 // ".") joined with "OvixVault". Read afresh on every call.

@@ -17,7 +17,9 @@
 //   - a flag is written only when it is true;
 //   - "--passphrase" and "--value" are never written, and neither is the passphrase or a secret
 //     value: they travel on standard input only;
-//   - no element holds a NUL byte, and no positional value begins with "-".
+//   - no element holds a NUL byte, and no positional value begins with "-";
+//   - the files handed to "intake add" are named by their canonical paths (absolute, every link
+//     resolved), each a regular file when the engine is started.
 //
 // Environment
 //   The application's own, minus OVIX_PASSPHRASE and OVIX_SECRET_VALUE. OVIX_PASSPHRASE_STDIN=1

@@ -132,11 +132,20 @@ EngineResponse run_engine(const OvixRequest& request, ConfirmStore& store) {
   };
 
   // A folder, a named pipe or a device (or a link to one) handed over as a file would have the
-  // engine wait for ever, read without end or act on a device; it is refused by name.
-  for (const std::string& path : routed->input_files) {
-    if (auto file = checks::validate_input_file(path, true); !file) {
-      return engine_error(EngineErrorCode::validation, std::move(file.error()), timed());
-    }
+  // engine wait for ever, read without end or act on a device; it is refused by name. A file
+  // reaches the engine by the canonical path that was checked, never by the name it was given:
+  // a link would otherwise bring whatever it names by the time the engine opens it (a key, a
+  // pipe put in its place). The files are held open until the engine has ended.
+  std::vector<checks::InputFile> inputs;
+  for (const std::size_t at : routed->input_file_args) {
+    auto file = checks::open_input_file(routed->argv[at]);
+    if (!file) return engine_error(EngineErrorCode::validation, std::move(file.error()), timed());
+    inputs.push_back(std::move(*file));
+  }
+  if (!inputs.empty()) {
+    for (std::size_t i = 0; i < inputs.size(); ++i) routed->argv[routed->input_file_args[i]] = inputs[i].canonical();
+    if (auto fault = check_engine_arguments(*routed)) return engine_error(fault->code, fault->message, timed());
+    reported.argv = redact_argv(routed->argv, strip_secret_placeholders(collect_redaction_values(*routed)));
   }
 
   if (command.gated(request.args) && !consume_confirm_token(store, request.args)) {
@@ -149,6 +158,13 @@ EngineResponse run_engine(const OvixRequest& request, ConfirmStore& store) {
 
   platform::ProcessSpec spec = build_engine_command(*launch, routed->argv);
   spec.environment = engine_environment(routed->passphrase.has_value(), routed->secret_value.has_value());
+  // As late as the host can look: each file is still what was checked, under the path the engine
+  // is given (what happens between this and the engine's own open is beyond the host's reach).
+  for (const checks::InputFile& file : inputs) {
+    if (auto same = checks::check_input_file_unchanged(file); !same) {
+      return engine_error(EngineErrorCode::validation, std::move(same.error()), timed());
+    }
+  }
   auto child = platform::ChildProcess::start(spec);
   if (!child) {
     return engine_error(EngineErrorCode::spawn,
@@ -170,7 +186,7 @@ EngineResponse run_engine(const OvixRequest& request, ConfirmStore& store) {
   return engine_success(std::move(data), std::move(meta));
 }
 
-std::string answer_engine_task(const std::function<EngineResponse()>& run) {
+Result<std::string> answer_engine_task(const std::function<EngineResponse()>& run) {
   EngineResponse response;
   try {
     response = run();
@@ -182,7 +198,7 @@ std::string answer_engine_task(const std::function<EngineResponse()>& run) {
   return write_engine_response(response);
 }
 
-std::string ovix_run(std::shared_ptr<ConfirmStore> store, OvixRequest request) {
+Result<std::string> ovix_run(std::shared_ptr<ConfirmStore> store, OvixRequest request) {
   return answer_engine_task([&]() -> EngineResponse {
     if (!store) throw std::logic_error("no confirmation store");
     return run_engine(request, *store);

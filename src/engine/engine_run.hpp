@@ -13,9 +13,10 @@
 
 namespace ovix::engine {
 
-// Serves one engine request from end to end; always answers the compact JSON text of an
-// EngineResponse, failures included.
-std::string ovix_run(std::shared_ptr<ConfirmStore> store, OvixRequest request);
+// Serves one engine request from end to end; answers the compact JSON text of an EngineResponse,
+// failures included, or, when that text would be larger than the page reads, the page's line
+// for a reply too large (the call is refused, as when the text cannot be written).
+Result<std::string> ovix_run(std::shared_ptr<ConfirmStore> store, OvixRequest request);
 
 // The engine run itself: holds the engine-run lock from its first step to its last, so engine
 // requests never overlap. Every outcome is a response; only an internal failure escapes.
@@ -26,7 +27,7 @@ EngineResponse run_engine(const OvixRequest& request, ConfirmStore& store);
 EngineResponse engine_task_failed(std::string_view what);
 
 // Runs `run` and writes its response; a failure escaping it answers engine_task_failed.
-std::string answer_engine_task(const std::function<EngineResponse()>& run);
+Result<std::string> answer_engine_task(const std::function<EngineResponse()>& run);
 
 // The process-wide lock that serialises engine runs. A run that fails while holding it releases
 // it; later runs take it as usual.

@@ -75,8 +75,10 @@ Fault map_intake_add(RouteState& s) {
   s.add({"intake", "add", "--project", *project});
   if (tier != nullptr) s.add({"--tier", *tier});
   if (const std::string* notes = s.text("notes")) s.add({"--notes", *notes});
-  for (const std::string& path : *paths) s.add(path);
-  s.routed().input_files = std::move(*paths);
+  for (const std::string& path : *paths) {
+    s.routed().input_file_args.push_back(s.routed().argv.size());
+    s.add(path);
+  }
   return {};
 }
 

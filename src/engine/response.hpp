@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "json_args.hpp"
+#include "reply_limit.hpp"
 
 namespace ovix::engine {
 
@@ -50,7 +51,9 @@ EngineResponse engine_error_with_stderr(EngineErrorCode code, std::string messag
                                         std::optional<std::string> stderr_text, EngineResponseMeta meta);
 EngineResponse engine_success(Json data, EngineResponseMeta meta);
 
-// Compact JSON text, members in declared order, absent members left out.
-std::string write_engine_response(const EngineResponse& response);
+// Compact JSON text, members in declared order, absent members left out. A response whose text
+// would take more than `limit` bytes is not written: the error is the page's line for a reply
+// too large (reply_limit.hpp).
+Result<std::string> write_engine_response(const EngineResponse& response, std::size_t limit = kMaxAnswerBytes);
 
 }  // namespace ovix::engine

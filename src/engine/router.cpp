@@ -170,6 +170,8 @@ std::expected<RoutedRequest, RouteError> route_engine_request(const OvixRequest&
   return state.take();
 }
 
+std::optional<RouteError> check_engine_arguments(const RoutedRequest& routed) { return route::final_checks(routed); }
+
 bool requires_confirmation(std::string_view cmd, const Json& args) {
   const EngineCommand* command = find_engine_command(cmd);
   return command != nullptr && command->gated(args);

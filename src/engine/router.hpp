@@ -31,12 +31,17 @@ struct RoutedRequest {
   std::vector<std::string> redaction_extras;  // values hidden when the argument list is reported
   std::optional<std::string> passphrase;      // for the engine's standard input
   std::optional<std::string> secret_value;    // for the engine's standard input
-  // Values of the list that name files the engine is to read as they are (the files handed to
-  // the intake). The engine run starts the engine only when each is a regular file.
-  std::vector<std::string> input_files;
+  // The places in `argv` of the values that name files the engine is to take in as they are
+  // (the files handed to the intake). The engine run starts the engine only when each is a
+  // regular file, and gives it each by its canonical path, the path it checked.
+  std::vector<std::size_t> input_file_args;
 };
 
 std::expected<RoutedRequest, RouteError> route_engine_request(const OvixRequest& request);
+
+// The router's last checks of a finished argument list (no NUL, no secret in it), for a list
+// that the engine run has changed since.
+std::optional<RouteError> check_engine_arguments(const RoutedRequest& routed);
 
 // Whether the request needs a one-time confirmation token (false for a command off the list).
 bool requires_confirmation(std::string_view cmd, const Json& args);

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
+#include "platform/paths.hpp"
 #include "platform/regular_file.hpp"
 
 namespace ovix::platform {
@@ -26,6 +28,42 @@ Result<UniqueFd> open_regular_file(const std::string& path, FinalLink link, Acce
   if (!S_ISREG(info.st_mode)) return fail(kNotRegular);
   return file;
 }
+
+namespace {
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
+std::expected<HeldFile, HoldFailure> hold_regular_file(const std::string& path) {
+  const auto changed = [] { return std::unexpected(HoldFailure{HoldError::changed, {}}); };
+  struct stat named{};
+  if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
+    return std::unexpected(HoldFailure{HoldError::not_regular, {}});
+  }
+  auto canonical = canonical_path(path);
+  if (!canonical) return std::unexpected(HoldFailure{HoldError::unresolved, std::move(canonical.error())});
+  // Looked at before it is opened, so that a device put in its place is not even opened.
+  struct stat found{};
+  if (::lstat(canonical->c_str(), &found) != 0 || !S_ISREG(found.st_mode) || !same_file(found, named)) return changed();
+  UniqueFd file(::open(canonical->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file) {
+    if (errno == ENOENT || errno == ELOOP) return changed();
+    return std::unexpected(HoldFailure{HoldError::unresolved, std::strerror(errno)});  // unreadable, say
+  }
+  struct stat held{};
+  if (::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode) || !same_file(held, named)) return changed();
+  return HeldFile{std::move(file), std::move(*canonical)};
+}
+
+bool still_named(const HeldFile& file) {
+  struct stat now{};
+  struct stat held{};
+  return ::lstat(file.path.c_str(), &now) == 0 && S_ISREG(now.st_mode) && ::fstat(file.fd.get(), &held) == 0 &&
+         same_file(now, held);
+}
+
+std::string descriptor_path(const HeldFile& file) { return "/proc/self/fd/" + std::to_string(file.fd.get()); }
 
 std::optional<std::string> read_at_most(int fd, std::size_t limit) {
   std::string content;

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "reply_limit.hpp"
 #include "text.hpp"
 
 namespace ovix::shell {
@@ -57,8 +58,19 @@ Result<BridgeCall> read_bridge_message(std::string_view json_text) {
 }
 
 std::string reply_envelope(const Result<std::string>& answer) {
-  if (answer) return "{\"ok\":true,\"value\":" + *answer + "}";
-  return "{\"ok\":false,\"error\":" + Json(answer.error()).dump(-1, ' ', false, Json::error_handler_t::replace) + "}";
+  const auto error_reply = [](const std::string& error) {
+    return std::string(kReplyErrorHead) + Json(error).dump(-1, ' ', false, Json::error_handler_t::replace) +
+           std::string(kReplyTail);
+  };
+  // The command table bounds its own answers; this bounds every other reply too (the platform
+  // commands echo what the page sent).
+  if (auto refused = reply_refusal(answer)) return error_reply(*refused);
+  if (!answer) return error_reply(answer.error());
+  std::string reply(kReplyValueHead);
+  reply.reserve(kReplyValueHead.size() + answer->size() + kReplyTail.size());
+  reply += *answer;
+  reply += kReplyTail;
+  return reply;
 }
 
 std::string origin_of(std::string_view uri) {

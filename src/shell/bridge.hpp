@@ -36,7 +36,8 @@ struct BridgeCall {
 Result<BridgeCall> read_bridge_message(std::string_view json_text);
 
 // The reply object the page's promise resolves with:
-// {"ok":true,"value":<value>} or {"ok":false,"error":"<text>"}.
+// {"ok":true,"value":<value>} or {"ok":false,"error":"<text>"}; never larger than the page
+// reads (reply_limit.hpp).
 std::string reply_envelope(const Result<std::string>& answer);
 
 // "scheme://host[:port]" of an address, scheme and host in lower case; empty when the address

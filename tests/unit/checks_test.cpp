@@ -6,12 +6,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "checks/checks.hpp"
+#include "scratch_dir.hpp"
 #include "text.hpp"
 
 using namespace ovix;
 using namespace ovix::checks;
+using ovix::test::read_file;
+using ovix::test::ScratchDir;
 
 namespace {
 
@@ -99,6 +103,61 @@ TEST(InputFile, RequiresRegularFileAndCanonicalises) {
             "path traversal rejected: " + (dir / ".." / "x").string());
   EXPECT_EQ(*validate_input_file("does/not/exist", false), "does/not/exist");
   std::filesystem::remove_all(dir);
+}
+
+TEST(InputFile, AHeldFileIsStillTheFileCheckedOrTheCheckSaysSo) {
+  // Checked and held, then whatever happens under its canonical path before a reader opens it.
+  ScratchDir dir;
+  const std::string photo = dir / "atto.jpg";
+  struct Case {
+    std::string label;
+    std::function<void()> meanwhile;
+    bool same;
+  };
+  const std::vector<Case> cases = {
+      {"left alone", [] {}, true},
+      {"written to", [&] { std::ofstream(photo, std::ios::app) << "more"; }, true},
+      {"a named pipe renamed over it",
+       [&] {
+         ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+         std::filesystem::rename(dir / "pipe", photo);
+       },
+       false},
+      {"another file renamed over it",
+       [&] {
+         std::ofstream(dir / "other") << "other";
+         std::filesystem::rename(dir / "other", photo);
+       },
+       false},
+      {"a link to itself put in its place",
+       [&] {
+         std::filesystem::rename(photo, dir / "moved.jpg");
+         std::filesystem::create_symlink(dir / "moved.jpg", photo);
+       },
+       false},
+      {"removed", [&] { std::filesystem::remove(photo); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove(dir / "moved.jpg");
+    std::filesystem::remove(photo);
+    std::ofstream(photo) << "jpeg";
+    std::filesystem::create_symlink(photo, dir / "photo.jpg");
+    auto file = ovix::checks::open_input_file(dir / "photo.jpg");
+    ASSERT_TRUE(file.has_value()) << file.error();
+    EXPECT_EQ(file->canonical(), photo);
+    std::filesystem::remove(dir / "photo.jpg");  // the given name changes nothing
+    c.meanwhile();
+    const auto same = ovix::checks::check_input_file_unchanged(*file);
+    EXPECT_EQ(same.has_value(), c.same);
+    if (!c.same) {
+      EXPECT_EQ(same.error(), "file changed while it was checked: " + (dir / "photo.jpg"));
+    }
+    // Read through its descriptor, the held file is the one checked, whatever stands there now.
+    if (c.label != "written to") {
+      EXPECT_EQ(read_file(ovix::platform::descriptor_path(file->held)), "jpeg");
+    }
+  }
 }
 
 TEST(VaultRoot, FromEnvironment) {

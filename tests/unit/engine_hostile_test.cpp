@@ -116,6 +116,41 @@ TEST(HostileEngine, OutputThatWouldCostTheApplicationCostsOneRequest) {
   }
 }
 
+TEST(HostileEngine, AnAnswerTooLargeForTheWindowIsRefusedBeforeItIsWritten) {
+  // Within the output cap, but more than the window reads once written: 64 MiB of control
+  // characters (six bytes each once escaped, 403 MB), and 33 MB of plain text. The call is
+  // refused with the window's own line; the answer is never written, nor held beside the output.
+  ScratchDir files;
+  const std::string controls = files / "controls";
+  write_file(controls, "");
+  std::filesystem::resize_file(controls, 64u << 20);  // NUL bytes
+  struct Case {
+    std::vector<std::string> env;
+    std::string error;  // empty: answered
+  };
+  const std::vector<Case> cases = {
+      {{"OVIX_FAKE_STDOUT_FILE=" + controls},
+       "This answer is too large to show in this window: 402.7 MB, and the window takes at most 32 MB."},
+      {{"OVIX_FAKE_STDOUT_BYTES=33000000"},
+       "This answer is too large to show in this window: 33.1 MB, and the window takes at most 32 MB."},
+      {{"OVIX_FAKE_STDOUT_BYTES=31000000"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env[0]);
+    ScratchDir dir;
+    InvokeClient driver(fake_engine_env(dir, c.env));
+    const auto answer = driver.call("ovix_run", {{"req", request("truth.packets")}});
+    if (c.error.empty()) {
+      ASSERT_TRUE(answer.ok) << answer.error;
+      EXPECT_EQ(answer.value["data"]["raw"].get_ref<const std::string&>().size(), 31000000u);
+    } else {
+      EXPECT_EQ(answer.error, c.error);
+    }
+    EXPECT_LT(driver.peak_memory_bytes(), 256u << 20);
+    EXPECT_EQ(driver.call("ovix_project_status", {{"projectId", "rossi"}, {"vaultRoot", dir.str()}}).ok, true);
+  }
+}
+
 TEST(HostileEngine, AnEngineStoppedForItsOutputEndsWithEverythingItStarted) {
   ScratchDir dir;
   InvokeClient driver(

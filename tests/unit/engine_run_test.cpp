@@ -5,6 +5,7 @@
 #include <csignal>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <thread>
 
@@ -199,12 +200,57 @@ TEST(EngineRun, FilesForTheIntakeAreRegularFilesOrNothingRuns) {
   }
   EXPECT_TRUE(read_records(dir.str()).empty());
 
-  // Files, and a link to one, reach the engine as they were given.
-  const Answered added = run(driver, request("intake.add", {{"files", {good, linked}}}));
+  // A file reaches the engine by the path that was checked: a link as the file it leads to,
+  // wherever that is (a key that a link named like a photo leads to is named as what it is), a
+  // path with "." steps as its canonical path. The answer's argument list says so, for the page.
+  write_file(dir / "elsewhere/.ssh/id_ed25519", "key");
+  std::filesystem::create_symlink(dir / "elsewhere/.ssh/id_ed25519", drop + "/photo2.jpg");
+  const Answered added =
+      run(driver, request("intake.add", {{"files", {good, linked, drop + "/photo2.jpg", drop + "/./atto.jpg"}}}));
   EXPECT_EQ(added.response["ok"], true) << added.raw;
+  const json resolved = {"intake", "add", "--project", "rossi", good, good, dir / "elsewhere/.ssh/id_ed25519", good};
+  EXPECT_EQ(added.response["meta"]["argv"], resolved);
   const auto records = read_records(dir.str());
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0]["argv"], json({"intake", "add", "--project", "rossi", good, linked}));
+  EXPECT_EQ(records[0]["argv"], resolved);
+}
+
+TEST(EngineRun, AFileSwappedUnderTheGivenNameNeverReachesTheEngine) {
+  // While the intake runs, the name the user gave keeps changing between a link to the photo and
+  // a link to a named pipe (each change one rename). Whatever the check met, the engine is given
+  // the photo's own path or nothing: never the name, so never the pipe.
+  ScratchDir dir;
+  const std::string drop = dir / "drop";
+  write_file(drop + "/atto.jpg", "jpeg");
+  ASSERT_EQ(::mkfifo((drop + "/pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink(drop + "/atto.jpg", drop + "/photo.jpg");
+  std::filesystem::create_symlink(drop + "/atto.jpg", drop + "/to-photo");
+  std::filesystem::create_symlink(drop + "/pipe", drop + "/to-pipe");
+  std::atomic<bool> done{false};
+  std::thread swapper([&] {
+    for (int i = 0; !done; ++i) {
+      // A link made anew each time, renamed over the given name.
+      const std::string next = drop + (i % 2 == 0 ? "/next-pipe" : "/next-photo");
+      std::filesystem::copy_symlink(drop + (i % 2 == 0 ? "/to-pipe" : "/to-photo"), next);
+      std::filesystem::rename(next, drop + "/photo.jpg");
+    }
+  });
+  InvokeClient driver(fake_engine_env(dir));
+  int added = 0;
+  for (int i = 0; i < 16; ++i) {
+    const Answered r = run(driver, request("intake.add", {{"paths", {drop + "/photo.jpg"}}}));
+    if (r.response["ok"] == true) {
+      ++added;
+      EXPECT_EQ(r.response["meta"]["argv"].back(), drop + "/atto.jpg");
+    } else {
+      EXPECT_EQ(r.response["error"]["code"], "VALIDATION") << r.raw;
+    }
+  }
+  done = true;
+  swapper.join();
+  const auto records = read_records(dir.str());
+  EXPECT_EQ(records.size(), static_cast<std::size_t>(added));
+  for (const auto& record : records) EXPECT_EQ(record["argv"].back(), drop + "/atto.jpg");
 }
 
 TEST(EngineRun, SecretsTravelOnStandardInputOnly) {
@@ -379,11 +425,11 @@ TEST(EngineRun, PipelineReadsComeFromTheVaultTheEngineWasGiven) {
 }
 
 TEST(EngineRun, AFailureEscapingTheRunAnswersTaskJoinAndFreesTheLock) {
-  const std::string answer = ovix::engine::answer_engine_task([]() -> ovix::engine::EngineResponse {
+  const auto answer = ovix::engine::answer_engine_task([]() -> ovix::engine::EngineResponse {
     std::lock_guard held(ovix::engine::engine_run_lock());
     throw std::runtime_error("disk on fire");
   });
-  EXPECT_EQ(answer,
+  EXPECT_EQ(answer.value_or(""),
             "{\"ok\":false,\"error\":{\"code\":\"TASK_JOIN\",\"message\":\"ovix task failed: disk on fire\"},"
             "\"meta\":{\"argv\":[],\"exitCode\":-1,\"durationMs\":0}}");
   // The next run takes the lock as usual, gated or not.
@@ -392,9 +438,9 @@ TEST(EngineRun, AFailureEscapingTheRunAnswersTaskJoinAndFreesTheLock) {
   auto store = std::make_shared<ovix::engine::ConfirmStore>();
   ovix::engine::OvixRequest gated;
   gated.cmd = "wire.demo";
-  const json next = json::parse(ovix::engine::ovix_run(store, gated));
+  const json next = json::parse(ovix::engine::ovix_run(store, gated).value_or(""));
   EXPECT_NE(next["error"]["code"], "TASK_JOIN");
-  EXPECT_EQ(json::parse(ovix::engine::ovix_run(nullptr, gated))["error"]["code"], "TASK_JOIN");
+  EXPECT_EQ(json::parse(ovix::engine::ovix_run(nullptr, gated).value_or(""))["error"]["code"], "TASK_JOIN");
 }
 
 TEST(EngineRun, RedactionMasksWholeEqualElementsOnly) {

@@ -542,7 +542,9 @@ TEST(Router, OnlyTheIntakeNamesFilesForTheRunToCheck) {
         named = (args.contains("paths") ? args["paths"] : args["files"]).get<std::vector<std::string>>();
         ASSERT_FALSE(named.empty());
       }
-      EXPECT_EQ(routed->input_files, named);
+      std::vector<std::string> marked;
+      for (const std::size_t at : routed->input_file_args) marked.push_back(routed->argv.at(at));
+      EXPECT_EQ(marked, named);
     }
   }
 }
@@ -782,7 +784,7 @@ TEST(EngineResponse, ErrorCodeTexts) {
       {EngineErrorCode::task_join, "TASK_JOIN"},
   };
   for (const auto& [code, text] : codes) EXPECT_EQ(engine_error_text(code), text);
-  EXPECT_EQ(write_engine_response(engine_task_failed("no thread")),
+  EXPECT_EQ(write_engine_response(engine_task_failed("no thread")).value_or(""),
             R"({"ok":false,"error":{"code":"TASK_JOIN","message":"ovix task failed: no thread"},)"
             R"("meta":{"argv":[],"exitCode":-1,"durationMs":0}})");
 }

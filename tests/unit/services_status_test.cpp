@@ -7,8 +7,10 @@
 #include <random>
 
 #include "invoke_client.hpp"
+#include "reply_limit.hpp"
 #include "scratch_dir.hpp"
 #include "services/services.hpp"
+#include "services/status_reads.hpp"
 #include "text.hpp"
 
 using nlohmann::json;
@@ -38,8 +40,7 @@ const char kTree[] =
     "0 @I6@ INDI\n"
     "1 NAME /Bianchi/ Maria \xE2\x80\x83\n"  // an em space at the end
     "0 @I7@ INDI\n"
-    "1 NAME Lucia /Espos\xFF"
-    "ito/\n"  // a byte that is not UTF-8
+    "1 NAME Lucia /Espos\xC3\xACto/\n"
     "0 @I8@ INDI\n"
     "1 NAME //\n"
     "0 TRLR\n"
@@ -75,7 +76,7 @@ TEST(ProjectStatus, ReadsPeopleAndPendingProposals) {
       {{"name", "Ann  Lee"}, {"xref", "@I2@"}},
       {{"name", nullptr}, {"xref", "@I3@"}},
       {{"name", "Bianchi Maria"}, {"xref", "@I6@"}},
-      {{"name", "Lucia Espos\xEF\xBF\xBDito"}, {"xref", "@I7@"}},
+      {{"name", "Lucia Espos\xC3\xACto"}, {"xref", "@I7@"}},
       {{"name", nullptr}, {"xref", "@I8@"}},
       {{"name", "Last One"}, {"xref", "@I9@"}},
   });
@@ -93,6 +94,25 @@ TEST(ProjectStatus, ReadsPeopleAndPendingProposals) {
   EXPECT_NE(answer.raw_value.find("\"pendingProposals\":2,\"people\":[{\"name\":\"Giovanni Rossi\",\"xref\":\"@I1@\"}"),
             std::string::npos);
   EXPECT_NE(answer.raw_value.find("],\"projectId\":\"rossi\",\"vaultRoot\":"), std::string::npos);
+}
+
+TEST(ProjectStatus, ATreeThatIsNotUtf8ListsNobody) {
+  // One byte that is no UTF-8, wherever it stands, and the tree is read as unreadable: no people,
+  // though the file is there. A character that the file's end cuts is such a byte too.
+  ScratchDir vault;
+  const std::string people = "0 @I1@ INDI\n1 NAME Maria /Rossi/\n";
+  vault.write("early/gedcom/truth.ged", "0 @I1@ INDI\n1 NAME Lucia /Espos\xFFito/\n" + people);
+  vault.write("late/gedcom/truth.ged", people + std::string(3u << 20, 'n') + "\n2 NOTE \xC3(\n");
+  vault.write("cut/gedcom/truth.ged", people + "2 NOTE caff\xC3");
+  InvokeClient driver;
+  for (const std::string project : {"early", "late", "cut"}) {
+    const auto answer = driver.call("ovix_project_status", {{"projectId", project}, {"vaultRoot", vault.str()}});
+    ASSERT_TRUE(answer.ok) << answer.error;
+    EXPECT_EQ(answer.value["hasTruth"], true) << project;
+    EXPECT_EQ(answer.value["people"], json::array()) << project;
+    EXPECT_EQ(answer.value["indiCount"], 0) << project;
+    EXPECT_EQ(answer.value["hasPeople"], false) << project;
+  }
 }
 
 TEST(ProjectStatus, LineEndingsDoNotChangeThePeople) {
@@ -167,21 +187,18 @@ TEST(ProjectStatus, ArgumentChecksAndDefaultVault) {
   }
 }
 
-TEST(ProjectStatus, HugeFilesAreNeverReadWhole) {
-  // A tree file and a proposal file of three gigabytes: neither is read, the answer comes at once
-  // and memory stays small. A tree file within its bound is read line by line.
+TEST(ProjectStatus, TreesOfAnySizeListEveryoneAndHoldOnlyWhatMatters) {
+  // A tree file of any size is read, in pieces: 100 MB of notes between its people are passed
+  // over without being held, a name line of a megabyte is read whole. A proposal file of three
+  // gigabytes is no proposal and is not read.
   ScratchDir vault;
   const std::string two_people = "0 @I1@ INDI\n1 NAME Maria /Rossi/\n0 @I2@ INDI\n1 NAME Anna /Bianchi/\n";
-  const auto huge_tree = vault.write("huge/gedcom/truth.ged", two_people);
-  std::filesystem::resize_file(huge_tree, 3ull << 30);
-  vault.write("huge/proposals/small.json", R"({"status": "pending"})");
-  const auto huge_proposal = vault.write("huge/proposals/big.json", R"({"status": "pending", "evidence": ")");
-  std::filesystem::resize_file(huge_proposal, 3ull << 30);
-  // Within the bound: 48 MB of padding between the people; and a line longer than any tree
-  // file holds, looked at only in its first part.
-  const auto padded = vault.write("padded/gedcom/truth.ged", two_people);
-  std::filesystem::resize_file(padded, 48u << 20);
+  const auto padded = vault.write("padded/gedcom/truth.ged", two_people + "2 NOTE ");
+  std::filesystem::resize_file(padded, 100u << 20);  // one note line of 100 MB (of NUL bytes)
   std::ofstream(padded, std::ios::binary | std::ios::app) << "\n0 @I3@ INDI\n1 NAME Lucia /Esposito/\n";
+  vault.write("padded/proposals/small.json", R"({"status": "pending"})");
+  const auto huge_proposal = vault.write("padded/proposals/big.json", R"({"status": "pending", "evidence": ")");
+  std::filesystem::resize_file(huge_proposal, 3ull << 30);
   vault.write("long/gedcom/truth.ged", "0 @I1@ INDI\n1 NAME Maria " + std::string(1u << 20, 'x') + "\n0 TRLR\n");
 
   InvokeClient driver;
@@ -190,25 +207,134 @@ TEST(ProjectStatus, HugeFilesAreNeverReadWhole) {
     EXPECT_TRUE(answer.ok) << answer.error;
     return answer.value;
   };
-  const json huge = status("huge");
-  EXPECT_EQ(huge["hasTruth"], true);
-  EXPECT_EQ(huge["people"], json::array());
-  EXPECT_EQ(huge["pendingProposals"], 1);
-  EXPECT_EQ(status("padded")["people"], json::array({{{"name", "Maria Rossi"}, {"xref", "@I1@"}},
-                                                     {{"name", "Anna Bianchi"}, {"xref", "@I2@"}},
-                                                     {{"name", "Lucia Esposito"}, {"xref", "@I3@"}}}));
-  EXPECT_EQ(status("long")["people"][0]["name"].get<std::string>().size(), (64u << 10) - 7);
-  EXPECT_LT(driver.peak_memory_bytes(), 128u << 20);
+  const json padded_status = status("padded");
+  EXPECT_EQ(padded_status["people"], json::array({{{"name", "Maria Rossi"}, {"xref", "@I1@"}},
+                                                  {{"name", "Anna Bianchi"}, {"xref", "@I2@"}},
+                                                  {{"name", "Lucia Esposito"}, {"xref", "@I3@"}}}));
+  EXPECT_EQ(padded_status["pendingProposals"], 1);
+  EXPECT_EQ(status("long")["people"][0]["name"], "Maria " + std::string(1u << 20, 'x'));
+  EXPECT_LT(driver.peak_memory_bytes(), 48u << 20);
+}
+
+TEST(ProjectStatus, ALargeTreeWithLongNotesListsAllItsPeople) {
+  // 30,000 people with long notes: 73 MB of tree, read in pieces; nothing of the notes is held.
+  ScratchDir vault;
+  std::filesystem::create_directories(vault.path() / "notes/gedcom");
+  std::ofstream tree(vault.path() / "notes/gedcom/truth.ged", std::ios::binary);
+  std::string note = "2 NOTE ";
+  while (note.size() < 2400) note += "Emigrated from Sellia Marina to Buenos Aires; letters kept by the family. ";
+  for (int i = 1; i <= 30000; ++i)
+    tree << "0 @I" << i << "@ INDI\n1 NAME Giuseppe" << i << " /Rossi/\n" << note << "\n";
+  tree.close();
+  const auto file_bytes = std::filesystem::file_size(vault.path() / "notes/gedcom/truth.ged");
+  ASSERT_GT(file_bytes, 70u << 20);
+
+  InvokeClient driver;
+  const auto answer = driver.call("ovix_project_status", {{"projectId", "notes"}, {"vaultRoot", vault.str()}});
+  ASSERT_TRUE(answer.ok) << answer.error;
+  ASSERT_EQ(answer.value["indiCount"], 30000);
+  ASSERT_EQ(answer.value["people"].size(), 30000u);
+  EXPECT_EQ(answer.value["people"][0], json({{"name", "Giuseppe1 Rossi"}, {"xref", "@I1@"}}));
+  EXPECT_EQ(answer.value["people"][29999], json({{"name", "Giuseppe30000 Rossi"}, {"xref", "@I30000@"}}));
+  EXPECT_LT(driver.peak_memory_bytes(), 48u << 20);  // a small part of the file (4x would be 290 MB)
+}
+
+TEST(ProjectStatus, AnAnswerLargerThanTheWindowTakesIsRefusedWithTheTreesSize) {
+  ScratchDir vault;
+  // One person whose name fills the answer to one byte less than the window takes, exactly what
+  // it takes, and one byte more (projects "lt", "eq" and "gt").
+  const auto answer_bytes = [&](const std::string& project, std::size_t name_bytes) {
+    return json{{"hasPeople", true},
+                {"hasTruth", true},
+                {"indiCount", 1},
+                {"pendingProposals", 0},
+                {"people", json::array({{{"name", std::string(name_bytes, 'x')}, {"xref", "@I1@"}}})},
+                {"projectId", project},
+                {"vaultRoot", vault.str()}}
+        .dump()
+        .size();
+  };
+  const std::size_t fits = ovix::kMaxAnswerBytes - answer_bytes("eq", 0);
+  for (const auto& [project, name_bytes] :
+       std::vector<std::pair<std::string, std::size_t>>{{"lt", fits - 1}, {"eq", fits}, {"gt", fits + 1}}) {
+    vault.write(project + "/gedcom/truth.ged", "0 @I1@ INDI\n1 NAME " + std::string(name_bytes, 'x') + "\n");
+  }
+  // 1,300,000 people without a name: 14 MB of tree, 35 MB of answer.
+  std::string many;
+  for (int i = 0; i < 1300000; ++i) many += "0 @I@ INDI\n";
+  vault.write("many/gedcom/truth.ged", many);
+
+  InvokeClient driver;
+  const auto status = [&](const std::string& project) {
+    return driver.call("ovix_project_status", {{"projectId", project}, {"vaultRoot", vault.str()}});
+  };
+  const auto lt = status("lt"), eq = status("eq");
+  ASSERT_TRUE(lt.ok && eq.ok) << lt.error << eq.error;
+  EXPECT_EQ(lt.raw_value.size(), ovix::kMaxAnswerBytes - 1);
+  EXPECT_EQ(eq.raw_value.size(), ovix::kMaxAnswerBytes);
+  EXPECT_EQ(eq.value["people"][0]["name"].get_ref<const std::string&>().size(), fits);
+  EXPECT_EQ(
+      status("gt").error,
+      "This tree is too large to show in this window: 1 person takes 32.1 MB, and the window takes at most 32 MB.");
+  const std::string refused = status("many").error;
+  EXPECT_TRUE(refused.starts_with("This tree is too large to show in this window: 1,300,000 people take 35."))
+      << refused;
+  EXPECT_TRUE(refused.ends_with(" MB, and the window takes at most 32 MB.")) << refused;
+}
+
+TEST(ProjectStatus, ParallelReadsAndAFloodOfSwitchesCostAboutOneRead) {
+  // A tree of 5.8 million minimal records (64 MB, 157 MB of answer) read by eight calls at once,
+  // then sixteen switches between it and a small project, ending on the small one.
+  ScratchDir vault;
+  std::string records;
+  for (int i = 0; i < 5800000; ++i) records += "0 @I@ INDI\n";
+  vault.write("huge/gedcom/truth.ged", records);
+  records = std::string();
+  vault.write("small/gedcom/truth.ged", "0 @I1@ INDI\n1 NAME Maria /Rossi/\n");
+  const json huge = {{"projectId", "huge"}, {"vaultRoot", vault.str()}};
+  const json small = {{"projectId", "small"}, {"vaultRoot", vault.str()}};
+  const std::string too_large = "This tree is too large to show in this window: 5,800,000 people take 156.7 MB";
+
+  std::size_t one_read = 0;
+  {
+    InvokeClient driver;
+    EXPECT_TRUE(driver.call("ovix_project_status", huge).error.starts_with(too_large));
+    one_read = driver.peak_memory_bytes();
+  }
+  InvokeClient driver;
+  std::vector<int> ids;
+  for (int i = 0; i < 8; ++i) ids.push_back(driver.send("ovix_project_status", huge));
+  for (const int id : ids) EXPECT_TRUE(driver.wait(id).error.starts_with(too_large)) << driver.wait(id).error;
+  EXPECT_LT(driver.peak_memory_bytes(), 2 * one_read);
+
+  ids.clear();
+  for (int i = 0; i < 8; ++i) {
+    ids.push_back(driver.send("ovix_project_status", huge));
+    ids.push_back(driver.send("ovix_project_status", small));
+  }
+  // Each call answers its own project, or that it was dropped; the last one is answered.
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const auto answer = driver.wait(ids[i]);
+    if (answer.ok) {
+      EXPECT_EQ(answer.value["projectId"], i % 2 == 0 ? "huge" : "small");
+    } else if (answer.error != ovix::services::kStatusReadDropped) {
+      EXPECT_EQ(i % 2, 0u);
+      EXPECT_TRUE(answer.error.starts_with(too_large)) << answer.error;
+    }
+  }
+  const auto last = driver.wait(ids.back());
+  ASSERT_TRUE(last.ok) << last.error;
+  EXPECT_EQ(last.value["people"], json::array({{{"name", "Maria Rossi"}, {"xref", "@I1@"}}}));
+  EXPECT_LT(driver.peak_memory_bytes(), 2 * one_read);
 }
 
 namespace {
 
-// The line rules read the plain way, as the scanner first did it: the whole text split at LF,
-// each line cut to 64 KiB, a CR before the LF dropped, decoded with U+FFFD for every invalid
-// sequence, Unicode white space trimmed at the end; the answer built as a JSON value and written
-// by the JSON writer.
+// The line rules read the plain way: a text that is not UTF-8 has no people; otherwise the whole
+// text split at LF, a CR before the LF dropped, Unicode white space trimmed at the end; the
+// answer built as a JSON value and written by the JSON writer.
 std::string reference_answer(std::string_view tree, const std::string& project, const std::string& vault) {
-  constexpr std::size_t kCut = 64u << 10;
+  if (!ovix::is_valid_utf8(tree)) tree = {};
   const auto trim_end = [](std::string_view line) {
     const std::string_view kept = ovix::trim_unicode(line);
     return kept.empty() ? std::string_view() : line.substr(0, kept.data() + kept.size() - line.data());
@@ -222,11 +348,10 @@ std::string reference_answer(std::string_view tree, const std::string& project, 
   for (std::size_t pos = 0; pos < tree.size();) {
     std::size_t end = tree.find('\n', pos);
     if (end == std::string_view::npos) end = tree.size();
-    std::string raw(tree.substr(pos, std::min(end - pos, kCut)));
+    std::string_view raw = tree.substr(pos, end - pos);
     pos = end + 1;
-    if (raw.ends_with('\r')) raw.pop_back();
-    const std::string text = ovix::utf8_lossy(raw);
-    const std::string_view line = trim_end(text);
+    if (raw.ends_with('\r')) raw.remove_suffix(1);
+    const std::string_view line = trim_end(raw);
     if (line.size() >= 2 && line.starts_with("0 ")) {
       close();
       if (!line.starts_with("0 @")) continue;
@@ -281,6 +406,13 @@ TEST(ProjectStatus, TheAnswerIsByteForByteWhatThePlainReadingGives) {
       {"ascii-space", "0 @I1@ INDI\v\f\t\n1 NAME \t Maria\v\n0  \n0 \t\n0 @I2@\tINDI\n"},
       {"json-escapes", "0 @I1@ INDI\n1 NAME Ma\"ria \\ Ro\tssi \x01\x1F\x7F /R\xC3\xA9/\n0 @I\"2\\@ INDI\n"},
       {"long-name", "0 @I1@ INDI\n1 NAME " + std::string(70000, 'x') + "\n1 NAME Second\n"},
+      {"long-level-0-line", "0 @I1@ " + std::string(3 * kPiece, ' ') + "INDI\n1 NAME Maria\n"},
+      {"long-line-before-name", "0 @I1@ INDI\n2 NOTE " + std::string(kPiece + 3, 'n') + "\n1 NAME Maria\n"},
+      {"name-start-at-piece-end", padded_to(kPiece, 3) + name_line},
+      {"level-0-start-at-piece-end", padded_to(kPiece, 1) + "0 @I2@ INDI\n1 NAME Anna\n"},
+      {"not-utf8-late", padded_to(3 * kPiece, 0) + name_line + "\xE2\x82\n"},
+      {"character-cut-by-the-end", "0 @I1@ INDI\n1 NAME Maria\n2 NOTE \xE2\x82"},
+      {"character-across-pieces-invalid", padded_to(kPiece, 9) + "1 NAME M\xE0\x80\x80ria\n"},
       {"long-cut-in-character", "0 @I1@ INDI\n1 NAME " + std::string((64u << 10) - 8, 'x') + "\xC3\xA9 tail\n"},
       {"long-cr-at-cut", "0 @I1@ INDI\n1 NAME " + std::string((64u << 10) - 8, 'x') + "\r and more\n"},
       {"long-empty-name", "0 @I1@ INDI\n1 NAME " + std::string(70000, '/') + "\n1 NAME Second\n"},

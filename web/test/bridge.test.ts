@@ -1,7 +1,16 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import * as C from "../src/bridge/shellClient";
 import { askYesNo, listenToFileDrops, onWindowClosing } from "../src/bridge/platform";
-import { MAX_MESSAGE_DEPTH, MAX_REPLY_CHARS, invoke, listen, nestingDepth } from "../src/bridge/transport";
+import {
+  MAX_MESSAGE_DEPTH,
+  MAX_REPLY_BYTES,
+  invoke,
+  listen,
+  megabytesRoundedDown,
+  megabytesRoundedUp,
+  nestingDepth,
+} from "../src/bridge/transport";
+import replyLimit from "../src/texts/replyLimit.json";
 import { confirmThen } from "../src/frame/confirm";
 import { truthApprove } from "../src/engine";
 import { ScriptedShell, ShellError, engineOk } from "./support/scriptedShell";
@@ -40,26 +49,57 @@ describe("transport", () => {
   });
 
   it("refuses a reply too large to read, saying how large, and reads one at the limit", async () => {
-    // A reply of `chars` characters in all: the envelope around a text of `fill`.
-    const reply = (chars: number, fill = "x") => {
+    // A reply of `units` characters in all: the envelope around a text of `fill`.
+    const reply = (units: number, fill = "x") => {
       const head = '{"ok":true,"value":"';
       const tail = '"}';
-      return head + fill.repeat((chars - head.length - tail.length) / fill.length) + tail;
+      return head + fill.repeat((units - head.length - tail.length) / fill.length) + tail;
     };
     const answer = (text: string) => {
       (window as unknown as { webkit: unknown }).webkit = { messageHandlers: { ovix: { postMessage: async () => text } } };
       return invoke<string>("ovix_run", { req: { cmd: "truth.review" } });
     };
-    expect(MAX_REPLY_CHARS).toBe(32_000_000);
-    expect((await answer(reply(MAX_REPLY_CHARS))).length).toBe(MAX_REPLY_CHARS - 22);
-    const refused = await answer(reply(MAX_REPLY_CHARS + 2)).catch((e: unknown) => e);
-    expect(refused).toBeInstanceOf(Error);
-    expect((refused as Error).message).toBe("This answer is too large to show in this window: 32.0 MB, and the window takes at most 32 MB.");
-    // The size is of the UTF-8 text: "è" is two bytes, "😀" (two characters) four.
-    await expect(answer(reply(MAX_REPLY_CHARS + 2, "è"))).rejects.toThrow("window: 64.0 MB, and");
-    await expect(answer(reply(MAX_REPLY_CHARS + 2, "😀"))).rejects.toThrow("window: 64.0 MB, and");
+    // The bound is the program's too: one number, in bytes, for both.
+    expect(MAX_REPLY_BYTES).toBe(32_000_000);
+    expect(MAX_REPLY_BYTES).toBe(replyLimit.maxReplyBytes);
+    expect((await answer(reply(MAX_REPLY_BYTES))).length).toBe(MAX_REPLY_BYTES - 22);
+    expect((await answer(reply(MAX_REPLY_BYTES - 1))).length).toBe(MAX_REPLY_BYTES - 23);
+    // Just over: the line never reads as if the reply were within the limit.
+    for (const over of [1, 2]) {
+      const refused = await answer(reply(MAX_REPLY_BYTES + over)).catch((e: unknown) => e);
+      expect(refused).toBeInstanceOf(Error);
+      expect((refused as Error).message).toBe(
+        "This answer is too large to show in this window: 32.1 MB, and the window takes at most 32 MB.",
+      );
+    }
+    // The size is of the UTF-8 text: "è" is two bytes, "😀" (two characters) four; a reply of
+    // 16 million "è" is 32 million bytes, over the bound though it has half as many characters.
+    await expect(answer(reply(MAX_REPLY_BYTES + 2, "è"))).rejects.toThrow("window: 64.0 MB, and");
+    await expect(answer(reply(MAX_REPLY_BYTES + 2, "😀"))).rejects.toThrow("window: 64.0 MB, and");
+    await expect(answer(reply(MAX_REPLY_BYTES / 2 + 12, "è"))).rejects.toThrow("window: 32.1 MB, and");
+    expect((await answer(reply(MAX_REPLY_BYTES / 2 + 10, "è"))).length).toBe(MAX_REPLY_BYTES / 2 - 12);
     // Strings of 32 million characters take their time on a loaded machine.
   }, 60_000);
+
+  it("writes sizes in megabytes so that a size over a limit never reads as the limit", () => {
+    const up: [number, string][] = [
+      [0, "0.0"],
+      [1, "0.1"],
+      [100_000, "0.1"],
+      [100_001, "0.2"],
+      [32_000_000, "32.0"],
+      [32_000_001, "32.1"],
+      [402_653_194, "402.7"],
+    ];
+    for (const [bytes, shown] of up) expect([bytes, megabytesRoundedUp(bytes)]).toEqual([bytes, shown]);
+    const down: [number, string][] = [
+      [32_000_000, "32"],
+      [32_050_000, "32.0"],
+      [31_999_999, "31.9"],
+      [1_000_000, "1"],
+    ];
+    for (const [bytes, shown] of down) expect([bytes, megabytesRoundedDown(bytes)]).toEqual([bytes, shown]);
+  });
 
   it("measures how deeply a value nests, without recursion and past shared or cyclic parts", () => {
     const chain = (depth: number) => {

@@ -48,10 +48,17 @@ Result<std::string> intake_base64(const std::string& given, TempImage& temp) {
 }
 
 // The image file to read; the error is the unavailable note.
-Result<std::string> intake_image(const PlatformOcrArgs& args, TempImage& temp) {
+Result<std::string> intake_image(const PlatformOcrArgs& args, TempImage& temp,
+                                 std::optional<checks::InputFile>& users_file) {
   if (args.image_path) {
-    // The user's own file: checked, made canonical, never deleted. Base64 is not looked at.
-    return checks::validate_input_file(*args.image_path, true);
+    // The user's own file: checked, held open, never deleted; it is read through the descriptor,
+    // so what is read is the file checked whatever its path names by then. Base64 is not
+    // looked at.
+    auto file = checks::open_input_file(*args.image_path);
+    if (!file) return fail(std::move(file.error()));
+    if (!is_valid_utf8(file->canonical())) return fail("image path is not valid UTF-8");
+    users_file = std::move(*file);
+    return platform::descriptor_path(users_file->held);
   }
   if (!args.image_base64) return fail("image_path or image_base64 required");
   return intake_base64(*args.image_base64, temp);
@@ -106,7 +113,8 @@ PlatformOcrResult ocr_unavailable_result(std::vector<std::string> notes) {
 
 PlatformOcrResult run_platform_ocr(const PlatformOcrArgs& args) {
   TempImage temp;
-  auto image = intake_image(args, temp);
+  std::optional<checks::InputFile> users_file;
+  auto image = intake_image(args, temp, users_file);
   if (!image) return ocr_unavailable_result({std::move(image.error())});
   if (!is_valid_utf8(*image)) return ocr_unavailable_result({"image path is not valid UTF-8"});
 

@@ -3,6 +3,7 @@
 // as DOM events. The reply comes as text because WebKit builds a large value from a string far
 // faster than from JSON text turned into a script value on the program's side.
 import { text } from "../texts";
+import replyLimit from "../texts/replyLimit.json";
 
 /** What the shell answers for one call. */
 export type ShellReply = { ok: true; value: unknown } | { ok: false; error: string };
@@ -96,29 +97,53 @@ export function nestingDepth(value: unknown, limit: number): number {
 }
 
 /**
- * The largest reply the page reads, in characters of its JSON text. A larger one is refused
+ * The largest reply the page reads, in bytes of its JSON text in UTF-8. A larger one is refused
  * before it is parsed: parsing and holding it would take the window's memory and time for
- * longer than a user waits. The largest answers the page must take stay well below it: 100,000
+ * longer than a user waits. The program counts the same bytes and refuses a larger reply itself,
+ * before it builds it, with the same line; both take the bound and the line from
+ * texts/replyLimit.json. The largest answers the page must take stay well below it: 100,000
  * suggestions of Approve are about 29 MB, the status of a 200,000-person tree about 11 MB (its
  * parse takes well under a second in the web view).
  */
-export const MAX_REPLY_CHARS = 32_000_000;
+export const MAX_REPLY_BYTES: number = replyLimit.maxReplyBytes;
 
-/** Megabytes (10^6 bytes) of a text in UTF-8, with one decimal. */
-function megabytes(text: string): string {
+/** The bytes of a text in UTF-8. */
+function utf8Bytes(text: string): number {
   let bytes = text.length;
   for (let i = 0; i < text.length; i++) {
     const unit = text.charCodeAt(i);
     if (unit >= 0xd800 && unit <= 0xdbff) i++; // a pair: 4 bytes for its 2 units
     if (unit >= 0x80) bytes += unit >= 0x800 ? 2 : 1;
   }
-  return (bytes / 1e6).toFixed(1);
+  return bytes;
+}
+
+const tenths = (count: number) => `${Math.floor(count / 10)}.${count % 10}`;
+
+/**
+ * Megabytes (10^6 bytes) with one decimal, rounded up, so that a size above a limit never reads
+ * as the limit: 32,000,001 bytes are "32.1".
+ */
+export function megabytesRoundedUp(bytes: number): string {
+  return tenths(Math.ceil(bytes / 100_000));
+}
+
+/** A limit in megabytes, rounded down: whole megabytes without a decimal ("32"), else one decimal. */
+export function megabytesRoundedDown(bytes: number): string {
+  return bytes % 1_000_000 === 0 ? String(bytes / 1_000_000) : tenths(Math.floor(bytes / 100_000));
 }
 
 function readReply(raw: unknown): unknown {
   if (typeof raw !== "string") return undefined;
-  if (raw.length > MAX_REPLY_CHARS) {
-    throw new Error(text("bridge.tooLarge", { size: megabytes(raw), limit: (MAX_REPLY_CHARS / 1e6).toFixed(0) }));
+  // A character takes one to three bytes (a pair of two takes four), so only a long reply is
+  // counted.
+  if (raw.length * 3 > MAX_REPLY_BYTES) {
+    const bytes = utf8Bytes(raw);
+    if (bytes > MAX_REPLY_BYTES) {
+      throw new Error(
+        text("bridge.tooLarge", { size: megabytesRoundedUp(bytes), limit: megabytesRoundedDown(MAX_REPLY_BYTES) }),
+      );
+    }
   }
   try {
     return JSON.parse(raw) as unknown;
@@ -130,7 +155,7 @@ function readReply(raw: unknown): unknown {
 /**
  * Calls a command of the desktop program. Resolves with the command's answer; a command that
  * answers an error rejects with that error text (a string); a failure of the bridge itself, and
- * a reply too large to read (MAX_REPLY_CHARS), rejects with an Error.
+ * a reply too large to read (MAX_REPLY_BYTES), rejects with an Error.
  */
 export async function invoke<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
   const handler = messageHandler();

@@ -1,10 +1,13 @@
 // Texts that go with engine answers wherever they are shown: the bridge's own failures, engine
 // error texts and fallbacks, the missing-tree hint, person labels, reader defaults.
+import replyLimit from "./replyLimit.json";
+
 export const engineTexts: Record<string, string> = {
   "bridge.unavailable": "The desktop bridge is not available in this window.",
   "bridge.malformedReply": "malformed reply from the desktop bridge for {cmd}",
   "bridge.tooDeep": "invalid IPC message: nested deeper than {limit} levels",
-  "bridge.tooLarge": "This answer is too large to show in this window: {size} MB, and the window takes at most {limit} MB.",
+  // The program refuses a reply too large with the same line (replyLimit.json).
+  "bridge.tooLarge": replyLimit.tooLarge,
   "engine.unknownError": "unknown error",
   "engine.errorWithStderr": "{message}\n\n--- stderr ---\n{stderr}",
   "engine.missingTreeHint":
