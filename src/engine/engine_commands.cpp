@@ -5,6 +5,7 @@
 
 #include "engine/output.hpp"
 #include "engine/router_internal.hpp"
+#include "engine_command_names.hpp"
 
 namespace ovix::engine {
 namespace {
@@ -86,6 +87,12 @@ constexpr auto kAllowListNames = [] {
   for (std::size_t i = 0; i < names.size(); ++i) names[i] = kEngineCommands[i].name;
   return names;
 }();
+
+// The names as engine_commands.json lists them, which the page's tests read too: a row added,
+// dropped, renamed or moved here or there stops the build until both say the same.
+constexpr std::string_view kListedNames[] = {OVIX_ENGINE_COMMAND_NAMES};
+static_assert(std::ranges::equal(kAllowListNames, kListedNames),
+              "the rows above must be exactly the names of engine_commands.json, in its order");
 
 }  // namespace
 

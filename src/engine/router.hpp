@@ -47,7 +47,7 @@ std::optional<RouteError> check_engine_arguments(const RoutedRequest& routed);
 bool requires_confirmation(std::string_view cmd, const Json& args);
 
 // The names of the 45 engine commands that may run, in the order of their rows
-// (engine/engine_commands.hpp).
+// (engine/engine_commands.hpp), which are those of engine/engine_commands.json.
 std::span<const std::string_view> engine_command_allow_list();
 
 // The situation flags of the citizenship checklist: argument key and engine option, in the order

@@ -3,27 +3,20 @@ import * as Q from "../../src/engine";
 import { readSettings, saveSelectedProject, saveVaultRoot, withVaultRoot } from "../../src/engine/pageSettings";
 import { CHECKLIST_FLAGS } from "../../src/engine/checklistFlags";
 import { ScriptedShell, ShellError, engineFail, engineOk } from "../support/scriptedShell";
+import allowed from "../../../src/engine/engine_commands.json";
 
 let shell: ScriptedShell;
 
 beforeEach(() => {
   shell = new ScriptedShell().install();
   Q.resetProjectListCache();
-  for (const cmd of Object.values(allCmds)) shell.engine[cmd] = () => engineOk({});
+  // The program answers the commands of its allow-list; any other name is refused (UNKNOWN_CMD).
+  for (const cmd of allowed) shell.engine[cmd] = () => engineOk({});
 });
 
 afterEach(() => {
   vi.useRealTimers();
 });
-
-const allCmds = [
-  "project.list", "project.new", "intake.add", "intake.list", "intake.read", "truth.import", "truth.propose",
-  "truth.packets", "truth.packet", "truth.review", "truth.approve", "truth.reject", "share.build", "share.deploy",
-  "share.accessPlan", "share.accessStatus", "share.cfCheck", "playbook.plan", "find.plan", "find.checklist",
-  "citizenship.checklist", "citizenship.status", "playbook.run", "portal.run", "htr.submit", "pipeline.run",
-  "pipeline.status", "pipeline.match", "truth.audit-exhibits", "truth.propose-candidate", "truth.propose-person",
-  "tint.annotate", "support.pack",
-];
 
 /** The request as it went over the bridge, as JSON text (member order included). */
 async function sent(call: () => Promise<unknown>): Promise<string> {
