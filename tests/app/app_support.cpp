@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -16,9 +19,20 @@ using nlohmann::json;
 
 Child::Child(const std::string& name, const std::vector<std::string>& args,
              const std::map<std::string, std::string>& env, const std::vector<std::string>& unset) {
-  int out_pipe[2], err_pipe[2];
-  if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) return;
   const std::string program = std::string(OVIX_BUILD_DIR) + "/" + name;
+  // A program that could not be started says so where its standard error would have.
+  const auto not_started = [&](const char* step) { run_.err = program + " not started: " + step + ": " + strerror(errno); };
+  int out_pipe[2], err_pipe[2];
+  if (pipe2(out_pipe, O_CLOEXEC) != 0) {
+    not_started("pipe");
+    return;
+  }
+  if (pipe2(err_pipe, O_CLOEXEC) != 0) {
+    not_started("pipe");
+    close(out_pipe[0]);
+    close(out_pipe[1]);
+    return;
+  }
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -29,8 +43,10 @@ Child::Child(const std::string& name, const std::vector<std::string>& args,
     dup2(out_pipe[1], STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
     execv(program.c_str(), argv.data());
+    dprintf(STDERR_FILENO, "%s not started: exec: %s\n", program.c_str(), strerror(errno));
     _exit(127);
   }
+  if (pid_ < 0) not_started("fork");
   close(out_pipe[1]);
   close(err_pipe[1]);
   fds_[0] = {out_pipe[0], POLLIN, 0};
@@ -47,8 +63,8 @@ Child::~Child() {
   }
 }
 
-bool Child::wait_for_output(std::string_view text, std::chrono::seconds limit) {
-  const auto found = [&] { return run_.out.find(text) != std::string::npos; };
+bool Child::wait_for_output(std::string_view text, std::chrono::seconds limit, std::size_t from) {
+  const auto found = [&] { return run_.out.find(text, from) != std::string::npos; };
   read_until(found, limit);
   return found();  // not when the program ended without writing it
 }
@@ -69,11 +85,18 @@ std::optional<std::string> Child::wait_for_line(std::string_view prefix, std::ch
 
 ProgramRun Child::finish(std::chrono::seconds limit) {
   if (!read_until([] { return false; }, limit) && pid_ > 0) kill(pid_, SIGKILL);
-  int status = 0;
-  if (pid_ > 0) waitpid(pid_, &status, 0);
   waited_ = true;
+  int status = 0;
+  if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_) return run_;  // exit code -1
   run_.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run_.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return run_;
+}
+
+std::string how_it_ended(const ProgramRun& run) {
+  std::string text = run.signal != 0 ? "ended by signal " + std::to_string(run.signal) + " (" + strsignal(run.signal) + ")"
+                                     : "exit status " + std::to_string(run.exit_code);
+  return text + "; standard error: " + (run.err.empty() ? "(nothing)" : run.err);
 }
 
 bool Child::read_until(const std::function<bool()>& done, std::chrono::seconds limit) {

@@ -20,10 +20,15 @@
 namespace ovix::app_test {
 
 struct ProgramRun {
-  int exit_code = -1;
+  int exit_code = -1;  // -1 when it did not exit by itself
+  int signal = 0;      // the signal that ended it, if one did
   std::string out;
   std::string err;
 };
+
+// How the program ended, with its standard error, for a failure's message: "exit status 3;
+// standard error: ..." or "ended by signal 9 (Killed); ...".
+std::string how_it_ended(const ProgramRun& run);
 
 // A program of the build folder, started with `env` added to this environment and `unset`
 // removed from it; its output is collected while it runs.
@@ -35,8 +40,11 @@ class Child {
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
-  // Reads output until `text` has appeared on standard output, or the streams end, or time is up.
-  bool wait_for_output(std::string_view text, std::chrono::seconds limit);
+  // Reads output until `text` has appeared on standard output (at `from` or after), or the
+  // streams end, or time is up.
+  bool wait_for_output(std::string_view text, std::chrono::seconds limit, std::size_t from = 0);
+  // How much of its standard output has been read so far: a `from` for what it writes next.
+  std::size_t output_read() const { return run_.out.size(); }
   // Reads output until a whole line that begins with `prefix` has appeared on standard output,
   // and answers the rest of that line; nothing when the streams end or time is up first.
   std::optional<std::string> wait_for_line(std::string_view prefix, std::chrono::seconds limit);

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <glib.h>
+
 #include "app_support.hpp"
 
 namespace {
@@ -66,20 +68,32 @@ std::vector<json> runs_of(const std::vector<json>& records, const std::vector<st
 }
 
 // What the system clipboard holds, as another program reads it; nothing when it holds no text.
+// A reader that fails otherwise fails the test: it must not pass for an empty clipboard.
 std::optional<std::string> clipboard_text() {
   const ProgramRun run = Child("ovix-x-input", {"clipboard"}, {}).finish(std::chrono::seconds(30));
-  if (run.exit_code != 0) return std::nullopt;
-  return run.out;
+  if (run.exit_code == 0) return run.out;
+  if (run.exit_code != 8) ADD_FAILURE() << "the clipboard could not be read: " << how_it_ended(run);
+  return std::nullopt;
 }
 
-// The clipboard once it no longer holds `text` (polled, for at most 30 s), or what it still holds.
+// The clipboard once it no longer holds `text` (read again until then, for at most 30 s), or what
+// it still holds.
 std::optional<std::string> clipboard_without(const std::string& text) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   std::optional<std::string> held = clipboard_text();
-  for (int tries = 0; tries < 300 && held == text; ++tries) {
+  while (held == text && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     held = clipboard_text();
   }
   return held;
+}
+
+// The line the clipboard keeper prints once it holds `text`.
+std::string kept_line(const std::string& text) {
+  gchar* digest = g_compute_checksum_for_string(G_CHECKSUM_SHA256, text.c_str(), -1);
+  std::string line = std::string("kept ") + digest + "\n";
+  g_free(digest);
+  return line;
 }
 
 int press(const std::string& key) {
@@ -100,7 +114,10 @@ class SecretsClipboard : public Application {
   void start(const std::string& plan) {
     keeper_ = std::make_unique<Child>("ovix-x-input", std::vector<std::string>{"keep-clipboard"},
                                       std::map<std::string, std::string>{});
-    ASSERT_TRUE(keeper_->wait_for_output("keeping", std::chrono::seconds(30)));
+    // It says so once the X server tells it every change of the clipboard's owner.
+    if (!keeper_->wait_for_output("keeping\n", std::chrono::seconds(60))) {
+      FAIL() << "the clipboard keeper did not start watching: " << how_it_ended(keeper_->finish(std::chrono::seconds(5)));
+    }
     const fs::path script = home_ / "secrets_clipboard_checks.js";
     std::ifstream checks(checks_script("secrets_clipboard_checks.js"));
     std::ofstream(script) << "const PLAN = \"" << plan << "\";\n" << checks.rdbuf();
@@ -123,9 +140,15 @@ class SecretsClipboard : public Application {
     ASSERT_EQ(Child("ovix-x-input", {"dialog-key", "Ovix", "alt+y"}, {}).finish(std::chrono::seconds(30)).exit_code, 0)
         << desktop_->finish(std::chrono::seconds(5)).out;
     ASSERT_TRUE(desktop_->wait_for_output("ovix-test-title secret-copy-ready-" + step, kWindowStep));
+    const std::size_t keeper_from = keeper_->output_read();
     ASSERT_EQ(press("Return"), 0);
     ASSERT_TRUE(desktop_->wait_for_output("ovix-test-title secret-copied-" + step, std::chrono::seconds(30)))
         << desktop_->finish(std::chrono::seconds(5)).out;
+    // The keeper has taken the secret over, as a clipboard manager does at once: what the window
+    // does next must take it off the clipboard from there too.
+    ASSERT_TRUE(keeper_->wait_for_output(kept_line(kValue), std::chrono::seconds(60), keeper_from))
+        << "the clipboard keeper did not take the copied secret over; it "
+        << how_it_ended(keeper_->finish(std::chrono::seconds(5)));
     ASSERT_EQ(clipboard_text(), kValue);
   }
 

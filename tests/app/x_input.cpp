@@ -18,11 +18,14 @@
 //     Prints the text that the clipboard (CLIPBOARD selection) holds; status 8 when it holds none.
 //   ovix-x-input copy TEXT
 //     Copies TEXT as another program would, and ends once another program has taken the
-//     clipboard over (status 10 when none did within 20 s).
+//     clipboard over (status 10 when none did within 20 s, 12 when it could not take it).
 //   ovix-x-input keep-clipboard
 //     Keeps what the clipboard holds as a desktop's clipboard manager does: each new text is taken
 //     over at once, so that it outlives the program that copied it; an owner that holds no text is
-//     left alone. Prints "keeping" once it watches, and runs until it is ended.
+//     left alone. Prints "keeping" once the X server sends it every change of the clipboard's
+//     owner, then "kept " and the SHA-256 of each text (never the text) once it holds it, and runs
+//     until it is ended. Says on standard error why it could not start: status 3 when the display
+//     takes no client within 20 s, 11 when it does not tell of clipboard changes.
 //   ovix-x-input close TITLE
 //     Waits (up to 20 s) for a window titled TITLE and asks it to close, as the window manager's
 //     close button does.
@@ -253,13 +256,14 @@ struct HeldText {
 };
 HeldText held;
 
-void hold_text(GtkClipboard* clipboard, const std::string& text) {
+// True once the clipboard is this program's.
+bool hold_text(GtkClipboard* clipboard, const std::string& text) {
   held.text = text;
   GtkTargetList* list = gtk_target_list_new(nullptr, 0);
   gtk_target_list_add_text_targets(list, 0);
   int count = 0;
   GtkTargetEntry* targets = gtk_target_table_new_from_list(list, &count);
-  gtk_clipboard_set_with_owner(
+  const gboolean held_now = gtk_clipboard_set_with_owner(
       clipboard, targets, static_cast<guint>(count),
       +[](GtkClipboard*, GtkSelectionData* data, guint, gpointer) {
         gtk_selection_data_set_text(data, held.text.c_str(), -1);
@@ -270,6 +274,7 @@ void hold_text(GtkClipboard* clipboard, const std::string& text) {
       G_OBJECT(clipboard));
   gtk_target_table_free(targets, count);
   gtk_target_list_unref(list);
+  return held_now != FALSE;
 }
 
 int copy_text(const char* text) {
@@ -280,7 +285,10 @@ int copy_text(const char* text) {
     taken = true;
     gtk_main_quit();
   };
-  hold_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text);
+  if (!hold_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text)) {
+    std::fputs("copy: the clipboard could not be taken\n", stderr);
+    return 12;
+  }
   g_timeout_add_seconds(
       20,
       +[](gpointer) -> gboolean {
@@ -292,22 +300,54 @@ int copy_text(const char* text) {
   return taken ? 0 : 10;
 }
 
+// Waits (up to 20 s) until the X server of DISPLAY takes a client: one that is starting, or
+// has as many clients as it takes, refuses a connection for a moment.
+bool display_takes_clients() {
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    if (Display* display = XOpenDisplay(nullptr); display != nullptr) {
+      XCloseDisplay(display);
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
 int keep_clipboard() {
+  const char* name = std::getenv("DISPLAY");
+  if (!display_takes_clients()) {
+    std::fprintf(stderr, "keep-clipboard: the display %s took no client within 20 s\n", name ? name : "(DISPLAY unset)");
+    return 3;
+  }
   gdk_set_allowed_backends("x11");
-  if (!gtk_init_check(nullptr, nullptr)) return 3;
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::fprintf(stderr, "keep-clipboard: GTK could not open the display %s\n", name ? name : "(DISPLAY unset)");
+    return 3;
+  }
+  GdkDisplay* display = gdk_display_get_default();
+  if (!gdk_display_supports_selection_notification(display)) {
+    std::fputs("keep-clipboard: the X server does not tell of clipboard changes (no XFIXES)\n", stderr);
+    return 11;
+  }
+  // Getting the clipboard asks the server for its owner changes; the round trip below makes sure
+  // the server has taken that request before this program says it watches.
   GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
   g_signal_connect(clipboard, "owner-change", G_CALLBACK(+[](GtkClipboard* board, GdkEvent*, gpointer) {
                      if (gtk_clipboard_get_owner(board) == G_OBJECT(board)) return;  // its own text
                      gtk_clipboard_request_text(
                          board,
                          +[](GtkClipboard* owned, const gchar* text, gpointer) {
-                           if (text != nullptr && gtk_clipboard_get_owner(owned) != G_OBJECT(owned)) {
-                             hold_text(owned, text);
-                           }
+                           if (text == nullptr || gtk_clipboard_get_owner(owned) == G_OBJECT(owned)) return;
+                           if (!hold_text(owned, text)) return;
+                           gchar* digest = g_compute_checksum_for_string(G_CHECKSUM_SHA256, text, -1);
+                           std::printf("kept %s\n", digest);
+                           std::fflush(stdout);
+                           g_free(digest);
                          },
                          nullptr);
                    }),
                    nullptr);
+  gdk_display_sync(display);
   std::puts("keeping");
   std::fflush(stdout);
   gtk_main();
