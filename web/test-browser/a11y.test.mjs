@@ -7,8 +7,9 @@
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
-import { after, before, describe, it } from "node:test";
-import { ScriptedShell, engineFail, engineOk, lineOf, openScreen, paneOf, projectsListed, startHarness, until } from "./harness.mjs";
+import { describe } from "node:test";
+import { ScriptedShell, engineFail, engineOk, harnessForTests, it, lineOf, openScreen, paneOf, projectsListed, until } from "./harness.mjs";
+import { checklistAnswer, planOfTwo } from "./fixtures.mjs";
 import { PRODUCT_WEB_ORIGIN } from "./server.mjs";
 
 const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
@@ -140,13 +141,7 @@ function typeProblems({ minPx, small, mono }) {
   return problems;
 }
 
-let harness;
-before(async () => {
-  harness = await startHarness();
-});
-after(async () => {
-  await harness?.close();
-});
+const harness = harnessForTests();
 
 /** One violation as a line of the failure: where, which rule, and what axe says of each element. */
 function describeViolation(state, scheme, v) {
@@ -220,51 +215,10 @@ async function scrollHalfway(pane) {
 const findIdle = (pane) => pane.locator("[data-ovix-spinner]").waitFor({ state: "detached" });
 
 /** A find plan with two people; the second has a next action and links of every kind. */
-const FIND_PLAN = engineOk({
-  subject_count: 2,
-  paths: { playbook_dir: "/v/alpha/playbook" },
-  subjects: [
-    {
-      person: { name: "Maria Rossi", surname: "Rossi", place: "Lucca", birth_year: 1901 },
-      open_urls: [{ label: "Antenati · browse Lucca", url: "https://antenati.cultura.gov.it/?localita=Lucca", ladder: "browse" }],
-    },
-    {
-      person: { name: "Giuseppe Bianchi", surname: "Bianchi", place: "Bisacquino", birth_year: 1890 },
-      open_urls: [
-        { label: "Antenati · browse Bisacquino", url: "https://antenati.cultura.gov.it/?localita=Bisacquino", ladder: "browse" },
-        { label: "FamilySearch · Giuseppe Bianchi", url: "https://www.familysearch.org/search/record/results?q.surname=Bianchi" },
-        { label: "Ellis Island passengers", url: "https://heritage.statueofliberty.org/passenger?name=Bianchi" },
-        { label: "Nati 1865 · Bisacquino", url: "https://antenati.cultura.gov.it/?anno=1865", ladder: "stato_civile_climb" },
-        { label: "Nati 1890 · Bisacquino", url: "https://antenati.cultura.gov.it/?anno=1890", ladder: "stato_civile_year" },
-      ],
-      next_action: {
-        id: "birth",
-        title: "Find the birth act (1888–1892)",
-        why: "Births in Bisacquino are online for these years.",
-        years_window: "1888–1892",
-        certificate_types: ["birth act"],
-        actions: ["Open the Antenati browse link", "Pick Nati 1890"],
-        open_link_labels: ["Antenati · browse Bisacquino", "FamilySearch · Giuseppe Bianchi"],
-        done_when: "You have the act number",
-      },
-    },
-  ],
-});
+const FIND_PLAN = planOfTwo();
 
 /** A citizenship checklist with a red flag and documents in three states. */
-const CHECKLIST = {
-  schema_version: 1,
-  pathway: { id: "JS_ADMIN_CONSULATE", title: "Jure sanguinis — consulate", venue: "Consulate" },
-  triage: { red_flags: [{ code: "RF_NAME", title: "Name mismatch", halt_admin: false }], soft_flags: [], disclaimer: "Not legal advice." },
-  documents: [
-    { doc_id: "DOC_US_MARRIAGE", title: "US marriage", status: "needed" },
-    { doc_id: "DOC_IT_BIRTH", title: "Italian birth act", filing_grade: true, requirement: "required", status: "ordered" },
-    { doc_id: "DOC_NATURALIZATION", title: "Naturalization record", status: "archived" },
-  ],
-  stages: [{ step: 1, title: "Collect", done_when: "all ordered" }],
-  paths: { playbook_dir: "/v/alpha/playbook", citizenship_md: "/v/alpha/playbook/CITIZENSHIP.md" },
-  find_context: { subject_count: 1 },
-};
+const CHECKLIST = checklistAnswer({ paths: { playbook_dir: "/v/alpha/playbook", citizenship_md: "/v/alpha/playbook/CITIZENSHIP.md" } });
 
 describe("accessibility", () => {
   it("Home and the frame: empty, with projects, its lines, the engine banner, the update, the More menu", async () => {

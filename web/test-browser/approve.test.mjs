@@ -1,16 +1,10 @@
 // The Approve screen with a scripted desktop program: the queue, adding a suggestion behind the
 // yes/no question and a fresh token, rejecting one, the evidence and its folder.
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { ScriptedShell, descriptionOf, engineFail, engineOk, lineOf, openScreen, paneOf, settled, startHarness } from "./harness.mjs";
+import { describe } from "node:test";
+import { ScriptedShell, descriptionOf, engineFail, engineOk, harnessForTests, it, lineOf, openScreen, paneOf, settled, until } from "./harness.mjs";
 
-let harness;
-before(async () => {
-  harness = await startHarness();
-});
-after(async () => {
-  await harness?.close();
-});
+const harness = harnessForTests();
 
 const NEW_PERSON = {
   proposal_id: "prop_new",
@@ -101,7 +95,7 @@ describe("approve", () => {
       const before = shell.calls.length;
       await card(page, id).getByRole("button", { name: "Add to tree" }).click();
       // Past the answer: whatever it would have sent has reached the shell.
-      while (shell.questions.length === 0) await page.waitForTimeout(20);
+      await until(() => shell.questions.length > 0, "the question");
       await settled(page, shell);
       assert.deepEqual(shell.questions, [question]);
       assert.deepEqual(
@@ -223,7 +217,7 @@ describe("approve", () => {
     const { page } = await harness.open(shell, { project: "fam", status: { pendingProposals: 1, people: PEOPLE } });
     await openScreen(page, "approve");
     const queue = paneOf(page, "approve").locator("[data-ovix-queue]");
-    while (shell.requestsOf("truth.review").length === 0) await page.waitForTimeout(20);
+    await until(() => shell.requestsOf("truth.review").length > 0, 'a "truth.review" request');
     assert.equal(await queue.getAttribute("data-ovix-queue-read"), "reading");
     assert.equal(await queue.getByRole("heading").innerText(), "Pending suggestions");
     assert.match(await queue.innerText(), /Reading the suggestions waiting for you…/);
@@ -287,7 +281,7 @@ describe("approve", () => {
       b.click();
       b.click();
     });
-    while (shell.questions.length === 0) await page.waitForTimeout(20);
+    await until(() => shell.questions.length > 0, "the question");
     // While the question is open the suggestion's buttons, the others and the picker are off.
     assert.equal(await add.isDisabled(), true);
     assert.equal(await card(page, "prop_rec").getByRole("button", { name: "Reject" }).isDisabled(), true);
@@ -310,7 +304,7 @@ describe("approve", () => {
     await add.click();
     await add.and(page.locator(":enabled")).waitFor();
     await add.click();
-    while (shell.questions.length < 2) await page.waitForTimeout(20);
+    await until(() => shell.questions.length >= 2, "the second question");
     assert.equal(shell.requestsOf("truth.approve").length, 0);
     await page.close();
   });

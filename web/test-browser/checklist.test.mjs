@@ -2,16 +2,11 @@
 // a scripted bridge: the flags of two countries in turn, document status changes, the playbook
 // folder, and a project change while an answer is on its way.
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { ScriptedShell, engineFail, engineOk, lineOf, openScreen, paneOf, projectsListed, startHarness, held as heldAnswer } from "./harness.mjs";
+import { describe } from "node:test";
+import { ScriptedShell, engineFail, engineOk, harnessForTests, held as heldAnswer, it, lineOf, openScreen, paneOf, projectsListed } from "./harness.mjs";
+import { checklistAnswer } from "./fixtures.mjs";
 
-let harness;
-before(async () => {
-  harness = await startHarness();
-});
-after(async () => {
-  await harness?.close();
-});
+const harness = harnessForTests();
 
 /** A find plan with one person and the playbook folder of its project. */
 const findPlan = (req) =>
@@ -20,21 +15,6 @@ const findPlan = (req) =>
     paths: { playbook_dir: `/vault/${req.projectId}/playbook-find` },
     subjects: [{ person: { name: "Maria Rossi", surname: "Rossi", place: "Lucca", birth_year: 1901 }, open_urls: [] }],
   });
-
-const checklistAnswer = (overrides = {}) => ({
-  schema_version: 1,
-  pathway: { id: "JS_ADMIN_CONSULATE", title: "Jure sanguinis — consulate", venue: "Consulate" },
-  triage: { red_flags: [{ code: "RF_NAME", title: "Name mismatch", halt_admin: false }], soft_flags: [], disclaimer: "Not legal advice." },
-  documents: [
-    { doc_id: "DOC_US_MARRIAGE", title: "US marriage", status: "needed" },
-    { doc_id: "DOC_IT_BIRTH", title: "Italian birth act", filing_grade: true, requirement: "required", status: "ordered" },
-    { doc_id: "DOC_NATURALIZATION", title: "Naturalization record", status: "archived" },
-  ],
-  stages: [{ step: 1, title: "Collect", done_when: "all ordered" }],
-  paths: { playbook_dir: "/vault/fam/playbook", citizenship_md: "/vault/fam/playbook/CITIZENSHIP.md" },
-  find_context: { subject_count: 1 },
-  ...overrides,
-});
 
 /** The Find screen of project "fam" (beta listed too), its Advanced area open, idle. */
 async function openPanel(shell) {

@@ -1,15 +1,9 @@
 // Before a gated action: the native yes/no question; No sends nothing and fetches no token.
 import assert from "node:assert/strict";
-import { after, before, it } from "node:test";
-import { PAGES_DIST, ScriptedShell, engineOk, startHarness } from "./harness.mjs";
 
-let harness;
-before(async () => {
-  harness = await startHarness(PAGES_DIST);
-});
-after(async () => {
-  await harness?.close();
-});
+import { PAGES_DIST, ScriptedShell, engineOk, harnessForTests, it } from "./harness.mjs";
+
+const harness = harnessForTests(PAGES_DIST);
 
 for (const [answer, outcome, cmds] of [
   ["No", "cancelled", ["plugin:dialog|message"]],

@@ -3,16 +3,10 @@
 // action, the panels an action opens brought into view at 800x600, and a whole journey through
 // the screens by keyboard alone with the focus always on something seen.
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { ScriptedShell, engineOk, held, lineOf, paneOf, settled, startHarness } from "./harness.mjs";
+import { describe } from "node:test";
+import { ScriptedShell, engineOk, harnessForTests, held, it, lineOf, paneOf, settled } from "./harness.mjs";
 
-let harness;
-before(async () => {
-  harness = await startHarness();
-});
-after(async () => {
-  await harness?.close();
-});
+const harness = harnessForTests();
 
 const SMALL = { width: 800, height: 600 };
 
@@ -291,7 +285,8 @@ describe("what an action opens comes into view (800x600)", () => {
   const scrollEnded = (page) =>
     page.evaluate(async () => {
       const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
-      for (let same = 0, last = window.scrollY; same < 3; ) {
+      for (let same = 0, last = window.scrollY, frames = 0; same < 3; frames++) {
+        if (frames > 600) throw new Error(`timed out waiting for the scroll to end (still moving at ${window.scrollY})`);
         await frame();
         same = window.scrollY === last ? same + 1 : 0;
         last = window.scrollY;

@@ -5,16 +5,10 @@
 // re-renders no hidden screen, and a status read that answers what it answered before re-renders
 // nothing.
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { PAGES_DIST, ScriptedShell, navButtons, openScreen, paneOf, projectsListed, settled, startHarness } from "./harness.mjs";
+import { describe } from "node:test";
+import { PAGES_DIST, ScriptedShell, harnessForTests, it, navButtons, openScreen, paneOf, projectsListed, settled, until } from "./harness.mjs";
 
-let harness;
-before(async () => {
-  harness = await startHarness(PAGES_DIST);
-});
-after(async () => {
-  await harness?.close();
-});
+const harness = harnessForTests(PAGES_DIST);
 
 describe("frame context", () => {
   it("a screen that cannot take an answer shows one line; the rest of the window keeps working", async () => {
@@ -87,21 +81,13 @@ describe("frame context", () => {
     const status = { hasPeople: false, pendingProposals: 0, people: [{ name: "Maria", xref: "@I1@" }] };
     shell.statusByProject.alpha = status;
     let statusReads = 0;
-    let readSeen = () => {};
     const answerStatus = shell.answer.bind(shell);
     shell.answer = async (message) => {
       const answer = await answerStatus(message);
-      if (message.cmd === "ovix_project_status") {
-        statusReads++;
-        readSeen();
-      }
+      if (message.cmd === "ovix_project_status") statusReads++;
       return answer;
     };
-    const statusReadsReach = (count) =>
-      new Promise((resolve) => {
-        readSeen = () => statusReads >= count && resolve();
-        readSeen();
-      });
+    const statusReadsReach = (count) => until(() => statusReads >= count, `status read ${count}`);
     const { page } = await harness.open(shell, { path: "/renders/", project: "alpha" });
 
     const counts = () =>

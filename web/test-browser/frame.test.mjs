@@ -1,11 +1,13 @@
 // The production page in chromium, under the served policy, with a scripted desktop bridge.
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
+import { describe } from "node:test";
 import {
   ScriptedShell,
   descriptionOf,
   engineFail,
   engineOk,
+  harnessForTests,
+  it,
   lineOf,
   menuItems,
   navButtons,
@@ -13,17 +15,11 @@ import {
   paneOf,
   projectsListed,
   settled,
-  startHarness,
   until,
 } from "./harness.mjs";
+import { answerPreviews } from "./fixtures.mjs";
 
-let harness;
-before(async () => {
-  harness = await startHarness();
-});
-after(async () => {
-  await harness?.close();
-});
+const harness = harnessForTests();
 
 describe("frame", () => {
   it("renders under the hash-only policy, and the policy refuses an unhashed inline script", async () => {
@@ -327,9 +323,7 @@ describe("frame", () => {
     shell.engine["share.build"] = () => engineOk({ path });
     shell.engine["share.accessStatus"] = () => engineOk({ gated: true, emails: [`${"giuseppe.rossi.".repeat(4)}@example-family-domain.org`], local_emails: [] });
     shell.engine["share.cfCheck"] = () => engineOk({ ok: false, hint: "x".repeat(200) });
-    shell.commands.ovix_preview_local_dist = () => `http://127.0.0.1:41000/${"tree/".repeat(20)}`;
-    shell.commands.ovix_open_local_url = () => null;
-    shell.commands.ovix_preview_stop = () => null;
+    answerPreviews(shell, `http://127.0.0.1:41000/${"tree/".repeat(20)}`);
     const { page } = await harness.open(shell, {
       project: "fam",
       status: { hasPeople: true, indiCount: 2, pendingProposals: 1 },

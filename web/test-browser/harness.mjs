@@ -21,6 +21,7 @@
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { after, before, it as nodeTest } from "node:test";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 import { PRODUCT_WEB_ORIGIN, TEST_PAGES_WEB_ORIGIN, serveBuild } from "./server.mjs";
@@ -152,6 +153,19 @@ const INIT_SCRIPT = `
   } } };
 `;
 
+/**
+ * How long one test may take, on a machine whose cores are all busy: a test that goes past it
+ * fails by its name (the rest of its file goes on), where its waits did not fail it sooner.
+ * (node --test's own --test-timeout, in package.json, bounds each whole file.)
+ */
+export const TEST_LIMIT_MS = 180_000;
+
+/** node:test's `it`, with TEST_LIMIT_MS unless the options name another limit. */
+export function it(name, options, fn) {
+  if (typeof options === "function") return nodeTest(name, { timeout: TEST_LIMIT_MS }, options);
+  return nodeTest(name, { timeout: TEST_LIMIT_MS, ...options }, fn);
+}
+
 /** An engine answer held back until `release` is called; `handler` answers it (as an engine answer of the shell). */
 export function held() {
   let release;
@@ -165,6 +179,19 @@ export async function until(condition, what = "the condition", limitMs = 10_000)
   while (!condition()) {
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
     await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+/** The value of `promise` (an answer of the page, an event), or a failure naming `what` once `limitMs` has passed. */
+export async function within(promise, what, limitMs = 10_000) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`timed out waiting for ${what}`)), limitMs);
+  });
+  try {
+    return await Promise.race([promise, late]);
+  } finally {
+    clearTimeout(timer);
   }
 }
 
@@ -290,6 +317,30 @@ export async function startHarness(dist = DIST, { kitServer } = {}) {
       await context.close();
       await server.close();
       rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+/**
+ * One harness (startHarness with these arguments) for the tests that follow where it is called,
+ * a test file or a describe block: started before them and closed after them. Answers its
+ * `open`, `context` and `server`.
+ */
+export function harnessForTests(dist, options) {
+  let started;
+  before(async () => {
+    started = await startHarness(dist, options);
+  });
+  after(async () => {
+    await started?.close();
+  });
+  return {
+    open: (...args) => started.open(...args),
+    get context() {
+      return started.context;
+    },
+    get server() {
+      return started.server;
     },
   };
 }

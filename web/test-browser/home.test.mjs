@@ -3,31 +3,29 @@
 // against a local server that answers for the product's site.
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
-import { after, before, describe, it } from "node:test";
+import { after, before, describe } from "node:test";
 import {
   PAGES_DIST,
   ScriptedShell,
   descriptionOf,
   engineFail,
   engineOk,
+  harnessForTests,
   held,
+  it,
   lineOf,
   paneOf,
   projectsListed,
   settled,
   startHarness,
+  until,
+  within,
 } from "./harness.mjs";
 
 const MISSING = { ok: false, tier: "missing", error: "ovix binary not found (set OVIX_BIN, install sidecar, put ovix on PATH, or install uv)" };
 const READY = { ok: true, tier: "ready", via: "PATH", program: "/usr/bin/ovix", error: null };
 
-let harness;
-before(async () => {
-  harness = await startHarness();
-});
-after(async () => {
-  await harness?.close();
-});
+const harness = harnessForTests();
 
 const home = (page) => paneOf(page, "home");
 const button = (page, name) => home(page).getByRole("button", { name, exact: true });
@@ -59,20 +57,14 @@ const FIRST_DRAWING_WATCH = `
 // The pages of this part run on a clock of the test (it holds for every page of the browser
 // context), so they have a harness of their own.
 describe("Home: the first drawing", () => {
-  let clockHarness;
-  before(async () => {
-    clockHarness = await startHarness();
-  });
-  after(async () => {
-    await clockHarness?.close();
-  });
+  const clockHarness = harnessForTests();
 
   it("is drawn waiting while the listing is out, and with its projects at once when it answers in time", async () => {
     const slow = new ScriptedShell();
     const listing = held();
     slow.engine["project.list"] = listing.handler;
     const first = await clockHarness.open(slow, { prepare: (page) => page.addInitScript(FIRST_DRAWING_WATCH) });
-    assert.deepEqual(await first.page.evaluate(() => window.__homeFirstDrawn), { rows: [], refreshWaits: true });
+    assert.deepEqual(await within(first.page.evaluate(() => window.__homeFirstDrawn), "Home's first drawing"), { rows: [], refreshWaits: true });
     listing.release(engineOk([{ project_id: "rossi" }]));
     await lineReads(first.page, "status", "1 project(s) on this computer");
     assert.equal(await button(first.page, "Refresh").isEnabled(), true);
@@ -90,7 +82,7 @@ describe("Home: the first drawing", () => {
       },
     });
     await lineReads(second.page, "status", "2 project(s) on this computer");
-    assert.deepEqual(await second.page.evaluate(() => window.__homeFirstDrawn), { rows: ["rossi", "greco"], refreshWaits: false });
+    assert.deepEqual(await within(second.page.evaluate(() => window.__homeFirstDrawn), "Home's first drawing"), { rows: ["rossi", "greco"], refreshWaits: false });
     assert.equal(quick.requestsOf("project.list").length, 1);
     await second.page.close();
   });
@@ -257,7 +249,7 @@ describe("Home: projects", () => {
     assert.equal(await stored(page, "ovix.selectedProjectId"), "beta");
     // Find took the request and built its links once, for beta.
     await page.waitForFunction(() => sessionStorage.getItem("ovix.autoFindOnce") === null);
-    while (shell.requestsOf("find.plan").length === 0) await page.waitForTimeout(50);
+    await until(() => shell.requestsOf("find.plan").length > 0, 'a "find.plan" request');
     await settled(page, shell);
     assert.deepEqual(shell.requestsOf("find.plan").map((r) => r.projectId), ["beta"]);
     assert.equal(await session(page, "ovix.findGeneration"), "1");
@@ -376,7 +368,7 @@ describe("Home: who are you looking for", () => {
     assert.equal(await session(page, "ovix.findGeneration"), "2"); // the save and the request
     // Find took the request: it built its links once, after the note was in.
     await page.waitForFunction(() => sessionStorage.getItem("ovix.autoFindOnce") === null);
-    while (shell.requestsOf("find.plan").length === 0) await page.waitForTimeout(50);
+    await until(() => shell.requestsOf("find.plan").length > 0, 'a "find.plan" request');
     await settled(page, shell);
     const afterSave = shell.calls.map((c) => (c.cmd === "ovix_run" ? c.args.req.cmd : c.cmd));
     assert.ok(afterSave.indexOf("find.plan") > afterSave.indexOf("intake.add"), afterSave.join(", "));
@@ -410,12 +402,12 @@ describe("Home: who are you looking for", () => {
     assert.equal(await home(page).locator("[data-ovix-who-find]").getAttribute("title"), "Checking this project…");
     assert.equal(await descriptionOf(home(page).locator("[data-ovix-who-find]")), "Checking this project…");
     // alpha's load is under way when the user moves to beta.
-    while (shell.requestsOf("intake.read").length === 0) await page.waitForTimeout(50);
+    await until(() => shell.requestsOf("intake.read").length > 0, "alpha's note read");
     await home(page).locator('[data-ovix-open-project="beta"]').click();
     // beta's load waits for alpha's, still out (the engine runs one at a time): alpha's answers late.
     await page.locator('[data-ovix-project="beta"]').waitFor();
     alphaNote.release(engineOk({ text: "Subject: Alpha Person\nBirth: 1900\n" }));
-    while (shell.requestsOf("intake.read").length < 2) await page.waitForTimeout(50);
+    await until(() => shell.requestsOf("intake.read").length >= 2, "beta's note read");
     betaNote.release(engineOk({ raw: JSON.stringify({ text: "Subject: Giuseppe Bianchi\nBirth: born 1901 in Bari\nPlace: Bari\nNotes: One generation back: Anna; emigrated 1920\n", filename: "what-i-know.txt" }) }));
     await home(page).locator("[data-ovix-who-reloaded]").waitFor();
     assert.equal(await page.locator("#find-name").inputValue(), "Giuseppe Bianchi");
@@ -430,7 +422,7 @@ describe("Home: who are you looking for", () => {
     const again = held();
     shell.engine["intake.read"] = () => again.handler();
     await home(page).locator('[data-ovix-open-project="alpha"]').click();
-    while (shell.requestsOf("intake.read").length < 3) await page.waitForTimeout(50);
+    await until(() => shell.requestsOf("intake.read").length >= 3, "alpha's second note read");
     await page.locator("#find-name").fill("Typed Name");
     again.release(engineOk({ text: "Subject: Alpha Person\n" }));
     await page.waitForFunction(() => document.querySelector("[data-ovix-who-find]")?.title === "");
@@ -582,7 +574,7 @@ describe("Home: the update check against the product's site", () => {
     const shell = new ScriptedShell();
     const { page, problems } = await kitHarness.open(shell, { path: "/home/" });
     await lineReads(page, "status", "No family projects yet — create one below");
-    while (seen.length === 0) await page.waitForTimeout(50);
+    await until(() => seen.length > 0, "the update check's request");
     assert.deepEqual(seen, [{ path: "/kit/latest.json", accept: "application/json" }]);
     assert.equal(await lineOf(page, "home", "error").count(), 0);
     const kitLine = home(page).locator("[data-ovix-kit-line]");

@@ -3,16 +3,10 @@
 // proposed with the duplicate notice, screenshots read through the OCR box, and what a project
 // change leaves behind.
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { ScriptedShell, emitShellEvent, engineFail, engineOk, lineOf, openScreen, paneOf, projectsListed, settled, startHarness, until } from "./harness.mjs";
+import { describe } from "node:test";
+import { ScriptedShell, emitShellEvent, engineFail, engineOk, harnessForTests, it, lineOf, openScreen, paneOf, projectsListed, settled, until, within } from "./harness.mjs";
 
-let harness;
-before(async () => {
-  harness = await startHarness();
-});
-after(async () => {
-  await harness?.close();
-});
+const harness = harnessForTests();
 
 const ITEMS = [
   { sha256: "aaa111", filename: "what-i-know.txt", kind: "text", declared_tier: "family_private" },
@@ -565,14 +559,9 @@ describe("Documents: the page scroll after a read", () => {
     const shell = documentsShell();
     // Each screenshot read is held until the test answers it.
     const reads = [];
-    let readAsked = () => {};
-    shell.commands["ovix_platform_ocr"] = () =>
-      new Promise((resolve) => {
-        reads.push(() => resolve(READ));
-        readAsked();
-      });
+    shell.commands["ovix_platform_ocr"] = () => new Promise((resolve) => reads.push(() => resolve(READ)));
     const nextRead = async () => {
-      if (reads.length === 0) await new Promise((resolve) => (readAsked = resolve));
+      await until(() => reads.length > 0, "a screenshot read (ovix_platform_ocr)");
       return reads.shift();
     };
     const { page, problems } = await openDocuments(shell);
@@ -599,7 +588,7 @@ describe("Documents: the page scroll after a read", () => {
           observer.observe(status, { childList: true, characterData: true, subtree: true });
         });
       });
-    const answerDrawn = () => page.evaluate(() => window.__answerDrawn);
+    const answerDrawn = () => within(page.evaluate(() => window.__answerDrawn), "the read's answer drawn");
     // Two animation frames after the answer: whatever the page left for a later frame has run.
     const laterFrames = async () => {
       await frame();

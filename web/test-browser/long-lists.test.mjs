@@ -3,16 +3,10 @@
 // length, bring entries in as they are scrolled to or reached with the keyboard, keep the focused
 // entry while scrolled away, and keep what they showed while their screen is hidden.
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { ScriptedShell, engineFail, engineOk, lineOf, openScreen, paneOf, projectsListed, startHarness } from "./harness.mjs";
+import { describe } from "node:test";
+import { ScriptedShell, engineFail, engineOk, harnessForTests, it, lineOf, openScreen, paneOf, projectsListed } from "./harness.mjs";
 
-let harness;
-before(async () => {
-  harness = await startHarness();
-});
-after(async () => {
-  await harness?.close();
-});
+const harness = harnessForTests();
 
 const SUGGESTIONS = 5000;
 const PEOPLE = Array.from({ length: 1000 }, (_, i) => ({ name: `Giuseppe${i + 1} Rossi`, xref: `@I${i + 1}@` }));

@@ -2,18 +2,12 @@
 // waits behind another one and while it runs, a user action posted before the background reads
 // the page still holds, lists kept while other runs go, and links that need no engine.
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { ScriptedShell, engineOk, openScreen, paneOf, projectsListed, settled, startHarness, until } from "./harness.mjs";
+import { describe } from "node:test";
+import { ScriptedShell, engineOk, harnessForTests, it, openScreen, paneOf, projectsListed, settled, until } from "./harness.mjs";
+import { SITE_FOLDER as FOLDER, answerPreviews } from "./fixtures.mjs";
 
-let harness;
-before(async () => {
-  harness = await startHarness();
-});
-after(async () => {
-  await harness?.close();
-});
+const harness = harnessForTests();
 
-const FOLDER = "/home/me/OvixVault/projects/fam/share/dist";
 const WAITING = "Waiting for another task to finish…";
 const PEOPLE = { hasPeople: true, indiCount: 3, people: [{ name: "Maria Rossi", xref: "@I1@" }] };
 const PROPOSAL = { proposal_id: "prop_rec", xref: "@I1@", fact: { tag: "DEAT", date: "1980" } };
@@ -44,9 +38,7 @@ function familyShell() {
         },
       ],
     });
-  shell.commands.ovix_preview_local_dist = () => "http://127.0.0.1:41000/tree/";
-  shell.commands.ovix_open_local_url = () => null;
-  shell.commands.ovix_preview_stop = () => null;
+  answerPreviews(shell);
   shell.commands.ovix_open_research_url = () => null;
   return shell;
 }

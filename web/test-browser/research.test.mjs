@@ -3,68 +3,26 @@
 // behind its question and token, a find followed by the automatic proposal, the automatic build
 // when Home asks for one, and answers for a project the user has left.
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
+import { describe } from "node:test";
 import {
   PAGES_DIST,
   ScriptedShell,
   descriptionOf,
   engineFail,
   engineOk,
+  harnessForTests,
+  it,
   lineOf,
   openScreen,
   paneOf,
   projectsListed,
   settled,
-  startHarness,
+  until,
 } from "./harness.mjs";
+import { BROWSE_LINK as BROWSE, FAMILYSEARCH_LINK as FS, planOfTwo as plan } from "./fixtures.mjs";
 
-let harness;
-let pages;
-before(async () => {
-  harness = await startHarness();
-  pages = await startHarness(PAGES_DIST);
-});
-after(async () => {
-  await harness?.close();
-  await pages?.close();
-});
-
-const BROWSE = "https://antenati.cultura.gov.it/search-registry/?localita=Bisacquino";
-const FS = "https://www.familysearch.org/search/record/results?q.givenName=Giuseppe&q.surname=Bianchi";
-
-/** A find plan with two people; the second (chosen after a build) has a next action. */
-const plan = (who = "Giuseppe Bianchi") =>
-  engineOk({
-    subject_count: 2,
-    paths: { playbook_dir: "/v/alpha/playbook" },
-    subjects: [
-      {
-        person: { name: "Maria Rossi", surname: "Rossi", place: "Lucca", birth_year: 1901 },
-        open_urls: [{ label: "Antenati · browse Lucca", url: "https://antenati.cultura.gov.it/?localita=Lucca", ladder: "browse" }],
-      },
-      {
-        person: { name: who, surname: who.split(" ")[1], place: "Bisacquino", birth_year: 1890 },
-        open_urls: [
-          { label: "Antenati · browse Bisacquino", url: BROWSE, ladder: "browse" },
-          { label: "FamilySearch · Giuseppe Bianchi", url: FS },
-          { label: "Ellis Island passengers", url: "https://heritage.statueofliberty.org/passenger?name=Bianchi" },
-          { label: "Nati 1865 · Bisacquino", url: "https://antenati.cultura.gov.it/?anno=1865", ladder: "stato_civile_climb" },
-          { label: "Nati 1890 · Bisacquino", url: "https://antenati.cultura.gov.it/?anno=1890", ladder: "stato_civile_year" },
-          { label: "Not https", url: "http://example.org/" },
-        ],
-        next_action: {
-          id: "birth",
-          title: "Find the birth act (1888–1892)",
-          why: "Births in Bisacquino are online for these years.",
-          years_window: "1888–1892",
-          certificate_types: ["birth act"],
-          actions: ["Open the Antenati browse link", "Pick Nati 1890"],
-          open_link_labels: ["Antenati · browse Bisacquino", "FamilySearch · Giuseppe Bianchi"],
-          done_when: "You have the act number",
-        },
-      },
-    ],
-  });
+const harness = harnessForTests();
+const pages = harnessForTests(PAGES_DIST);
 
 const research = (page) => paneOf(page, "research");
 const status = (page) => lineOf(page, "research", "status");
@@ -145,7 +103,7 @@ describe("search links", () => {
     assert.equal(await status(page).innerText(), "Opened FamilySearch · Giuseppe Bianchi. On Documents, paste or Read screenshot from that page.");
 
     // Documents reads its next step from the plan once it is shown.
-    for (let i = 0; i < 200 && shell.requestsOf("find.plan").length < 2; i++) await page.waitForTimeout(50);
+    await until(() => shell.requestsOf("find.plan").length >= 2, 'a second "find.plan" request');
     assert.equal(shell.requestsOf("find.plan").length, 2);
 
     // Back on Find the links are still there: no second build.

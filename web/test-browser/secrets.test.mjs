@@ -2,16 +2,10 @@
 // a secret and revealing one behind the question, the passphrase and a token; what is left of
 // the secrets afterwards; late registry answers.
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { ScriptedShell, engineFail, engineOk, openScreen, paneOf, settled, startHarness } from "./harness.mjs";
+import { describe } from "node:test";
+import { ScriptedShell, engineFail, engineOk, harnessForTests, it, openScreen, paneOf, settled, until, within } from "./harness.mjs";
 
-let harness;
-before(async () => {
-  harness = await startHarness();
-});
-after(async () => {
-  await harness?.close();
-});
+const harness = harnessForTests();
 
 const PASSPHRASE = "horse battery staple";
 const VALUE = "555336789";
@@ -138,7 +132,7 @@ describe("secrets", () => {
       const { page } = await harness.open(shell, { project: "fam", status: { hasPeople: true } });
       await openScreen(page, "secrets");
       const registry = pane(page).locator("[data-ovix-secrets-registry]");
-      while (shell.requestsOf("vault.secret.registry").length === 0) await page.waitForTimeout(20);
+      await until(() => shell.requestsOf("vault.secret.registry").length > 0, 'a "vault.secret.registry" request');
       assert.equal(await registry.getAttribute("data-ovix-registry-read"), "reading", name);
       assert.match(await registry.innerText(), /Reading the registry…/);
       assert.equal(await registry.getByText("No registry entries for this project.").count(), 0);
@@ -162,7 +156,7 @@ describe("secrets", () => {
     };
     await openScreen(page, "secrets");
     const list = pane(page).locator("[data-ovix-secrets-project]");
-    while (shell.requestsOf("project.list").length < 2) await page.waitForTimeout(20);
+    await until(() => shell.requestsOf("project.list").length >= 2, 'the second "project.list" request');
     assert.deepEqual(await list.locator("option").allTextContents(), ["Loading projects…"]);
     release();
     await errorIs(page, "project.list unavailable (engine run lock poisoned).");
@@ -184,7 +178,7 @@ describe("secrets", () => {
       b.click();
       b.click();
     });
-    while (shell.questions.length === 0) await page.waitForTimeout(20);
+    await until(() => shell.questions.length > 0, "the question");
     assert.equal(await reveal.isDisabled(), true);
     assert.equal(await row(page, "sec_ffff").getByRole("button", { name: "Reveal…" }).isDisabled(), true);
     await reveal.dispatchEvent("click");
@@ -242,7 +236,7 @@ describe("secrets", () => {
         await dialog(page).getByRole("button", { name: "Cancel" }).click();
         await dialog(page).waitFor({ state: "detached" });
       } else {
-        while (shell.questions.length === 0) await page.waitForTimeout(20);
+        await until(() => shell.questions.length > 0, "the question");
         await settled(page, shell);
         assert.equal(await dialog(page).count(), 0);
       }
@@ -366,12 +360,15 @@ describe("secrets", () => {
     await row(page, "sec_0123456789abcdef").waitFor();
     await revealAndCopy();
     const closing = () =>
-      page.evaluate(async () => {
-        const pending = [];
-        window.dispatchEvent(new CustomEvent("ovix-shell:closing", { detail: { waitUntil: (work) => pending.push(work) } }));
-        await Promise.allSettled(pending);
-        return pending.length;
-      });
+      within(
+        page.evaluate(async () => {
+          const pending = [];
+          window.dispatchEvent(new CustomEvent("ovix-shell:closing", { detail: { waitUntil: (work) => pending.push(work) } }));
+          await Promise.allSettled(pending);
+          return pending.length;
+        }),
+        "the page's work before the window closes",
+      );
     assert.ok((await closing()) >= 1);
     assert.equal(await clipboard(), "");
     // Closing with the user's own text on the clipboard leaves it.

@@ -3,18 +3,12 @@
 // the invite list and login, the login status that follows the site name, the preview, and the
 // preview stopped when the project changes.
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { ScriptedShell, engineFail, engineOk, lineOf, openScreen, paneOf, settled, startHarness, until } from "./harness.mjs";
+import { describe } from "node:test";
+import { ScriptedShell, engineFail, engineOk, harnessForTests, it, lineOf, openScreen, paneOf, settled, until } from "./harness.mjs";
+import { SITE_FOLDER as FOLDER, answerPreviews } from "./fixtures.mjs";
 
-let harness;
-before(async () => {
-  harness = await startHarness();
-});
-after(async () => {
-  await harness?.close();
-});
+const harness = harnessForTests();
 
-const FOLDER = "/home/me/OvixVault/projects/fam/share/dist";
 const SITE_URL = "https://ovix-fam.pages.dev";
 
 /** A shell with a connected account and no login yet; `answers` are the question's answers in turn. */
@@ -244,9 +238,7 @@ describe("share", () => {
   it("builds and opens the preview, stops it, and stops it again when the project changes", async () => {
     const shell = shareShell();
     shell.engine["share.build"] = () => engineOk({ path: FOLDER });
-    shell.commands.ovix_preview_local_dist = () => "http://127.0.0.1:42000/tree/";
-    shell.commands.ovix_open_local_url = () => null;
-    shell.commands.ovix_preview_stop = () => null;
+    answerPreviews(shell, "http://127.0.0.1:42000/tree/");
     const { page } = await openShare(shell);
     assert.equal(await button(page, "Stop preview").isDisabled(), true);
 
@@ -277,9 +269,7 @@ describe("share", () => {
     const shell = shareShell();
     shell.engine["project.list"] = () => engineOk([{ project_id: "fam" }, { project_id: "other" }]);
     shell.engine["share.build"] = () => engineOk({ path: FOLDER });
-    shell.commands.ovix_preview_local_dist = () => "http://127.0.0.1:42000/tree/";
-    shell.commands.ovix_open_local_url = () => null;
-    shell.commands.ovix_preview_stop = () => null;
+    answerPreviews(shell, "http://127.0.0.1:42000/tree/");
     const { page } = await openShare(shell);
     await button(page, "Build & open tree").click();
     await lineOf(page, "share", "status").getByText("Private tree opened · http://127.0.0.1:42000/tree/").waitFor();
@@ -299,13 +289,7 @@ describe("share", () => {
 // The pages of this part run on a clock of the test (it holds for every page of a browser
 // context, so they have a browser of their own).
 describe("share, on the test's clock", () => {
-  let clockHarness;
-  before(async () => {
-    clockHarness = await startHarness();
-  });
-  after(async () => {
-    await clockHarness?.close();
-  });
+  const clockHarness = harnessForTests();
 
   it("the login status follows the site name; an answer for an earlier name is dropped; one read per input at a time", async () => {
     const shell = shareShell();

@@ -2,16 +2,10 @@
 // project chosen, a screen opened, the queue read again) reads it once for the whole window, and
 // what the screens show of it (the people's names, the vault folder) follows that one answer.
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { ScriptedShell, engineFail, engineOk, lineOf, openScreen, paneOf, projectsListed, startHarness } from "./harness.mjs";
+import { describe } from "node:test";
+import { ScriptedShell, engineFail, engineOk, harnessForTests, it, lineOf, openScreen, paneOf, projectsListed } from "./harness.mjs";
 
-let harness;
-before(async () => {
-  harness = await startHarness();
-});
-after(async () => {
-  await harness?.close();
-});
+const harness = harnessForTests();
 
 const statusReads = (shell, from) => shell.callsOf("ovix_project_status").slice(from);
 const callNames = (calls) => calls.map((c) => (c.cmd === "ovix_run" ? c.args.req.cmd : c.cmd)).filter((c) => !c.startsWith("plugin:event"));

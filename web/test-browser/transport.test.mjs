@@ -1,16 +1,10 @@
 // The page's transport in the browser: a call nested deeper than the program accepts settles at
 // once with the program's own refusal and is never posted; one just within the bound goes out.
 import assert from "node:assert/strict";
-import { after, before, it } from "node:test";
-import { PAGES_DIST, ScriptedShell, startHarness } from "./harness.mjs";
 
-let harness;
-before(async () => {
-  harness = await startHarness(PAGES_DIST);
-});
-after(async () => {
-  await harness?.close();
-});
+import { PAGES_DIST, ScriptedShell, harnessForTests, it } from "./harness.mjs";
+
+const harness = harnessForTests(PAGES_DIST);
 
 it("refuses arguments deeper than the program accepts before posting them", async () => {
   const shell = new ScriptedShell();

@@ -2,26 +2,18 @@
 // double click that builds once, stop and open again, show the folder, the empty tree, and the
 // preview stopped when the project changes.
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { ScriptedShell, descriptionOf, engineFail, engineOk, lineOf, openScreen, paneOf, projectsListed, settled, startHarness } from "./harness.mjs";
+import { describe } from "node:test";
+import { ScriptedShell, descriptionOf, engineFail, engineOk, harnessForTests, it, lineOf, openScreen, paneOf, projectsListed, settled } from "./harness.mjs";
+import { SITE_FOLDER as FOLDER, answerPreviews } from "./fixtures.mjs";
 
-let harness;
-before(async () => {
-  harness = await startHarness();
-});
-after(async () => {
-  await harness?.close();
-});
+const harness = harnessForTests();
 
-const FOLDER = "/home/me/OvixVault/projects/fam/share/dist";
 
 /** A shell whose previews answer a new port for every start, as the application's server does. */
 function previewShell() {
   const shell = new ScriptedShell();
   let port = 41000;
-  shell.commands.ovix_preview_local_dist = () => `http://127.0.0.1:${port++}/tree/`;
-  shell.commands.ovix_open_local_url = () => null;
-  shell.commands.ovix_preview_stop = () => null;
+  answerPreviews(shell, () => `http://127.0.0.1:${port++}/tree/`);
   shell.commands.ovix_reveal_path = () => null;
   shell.engine["share.build"] = () => engineOk({ path: FOLDER });
   return shell;
