@@ -6,15 +6,6 @@
 const pane = (id) => document.querySelector(`[data-ovix-pane="${id}"]`);
 const inPane = (id, selector) => pane(id)?.querySelector(selector) ?? null;
 const statusOf = (id) => inPane(id, '[data-ovix-line="status"]')?.textContent ?? "";
-const openScreen = async (id) => {
-  let entry = document.querySelector(`nav[aria-label="Main"] > [data-ovix-nav="${id}"]`);
-  if (!entry) {
-    document.querySelector('[data-ovix-nav="more"]').click();
-    entry = await waitFor(() => document.querySelector(`[role="menu"] [data-ovix-nav="${id}"]`));
-  }
-  entry.click();
-  return waitFor(() => pane(id) && !pane(id).hidden && inPane(id, "[data-ovix-screen-body]"));
-};
 // Opens every collapsed section of a screen, so that what it holds is checked too.
 const openSections = (id) => {
   for (const details of pane(id).querySelectorAll("details")) details.open = true;

@@ -10,15 +10,6 @@ const setValue = (field, value) => {
   Object.getOwnPropertyDescriptor(proto, "value").set.call(field, value);
   field.dispatchEvent(new Event(field instanceof HTMLSelectElement ? "change" : "input", {bubbles: true}));
 };
-const openScreen = async (id) => {
-  let entry = document.querySelector(`nav[aria-label="Main"] > [data-ovix-nav="${id}"]`);
-  if (!entry) {
-    document.querySelector('[data-ovix-nav="more"]').click();
-    entry = await waitFor(() => document.querySelector(`[role="menu"] [data-ovix-nav="${id}"]`));
-  }
-  entry.click();
-  return waitFor(() => pane(id) && !pane(id).hidden);
-};
 
 const result = {};
 const choose = await waitFor(() => document.querySelector('[data-ovix-open-project="fam"]'));

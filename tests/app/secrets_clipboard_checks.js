@@ -30,13 +30,8 @@ const choose = await waitFor(() => document.querySelector('[data-ovix-open-proje
 if (!choose) return {error: "no project to choose", page: document.body.innerText};
 choose.click();
 await waitFor(() => document.querySelector('[data-ovix-project="fam"]'));
-let entry = document.querySelector('nav[aria-label="Main"] > [data-ovix-nav="secrets"]');
-if (!entry) {
-  document.querySelector('[data-ovix-nav="more"]').click();
-  entry = await waitFor(() => document.querySelector('[role="menu"] [data-ovix-nav="secrets"]'));
-}
-entry.click();
-const secrets = await waitFor(() => (pane("secrets") && !pane("secrets").hidden ? pane("secrets") : null));
+const secrets = await openScreen("secrets");
+if (!secrets) return {error: "Secrets did not open", page: document.body.innerText};
 if (!(await waitFor(() => secrets.querySelector('[data-ovix-secret="sec_0001"]')))) {
   return {error: "no registry entry", status: statusOf("secrets")};
 }

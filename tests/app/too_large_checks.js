@@ -1,15 +1,6 @@
 // Runs inside the real page with the fake engine answering more suggestions than the window
 // takes: Approve shows one error line that says how large the answer was, and the window goes on.
 const pane = (id) => document.querySelector(`[data-ovix-pane="${id}"]`);
-const openScreen = async (id) => {
-  let entry = document.querySelector(`nav[aria-label="Main"] > [data-ovix-nav="${id}"]`);
-  if (!entry) {
-    document.querySelector('[data-ovix-nav="more"]').click();
-    entry = await waitFor(() => document.querySelector(`[role="menu"] [data-ovix-nav="${id}"]`));
-  }
-  entry.click();
-  return waitFor(() => document.querySelector(`[data-ovix-current="${id}"] [data-ovix-pane="${id}"] [data-ovix-screen-body="${id}"]`));
-};
 
 const choose = await waitFor(() => document.querySelector('[data-ovix-open-project="fam"]'));
 if (!choose) return {error: "no project to choose", page: document.body.innerText};
