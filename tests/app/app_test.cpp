@@ -198,8 +198,11 @@ TEST_F(Application, AnAnswerTooLargeForTheWindowIsRefusedWithOneLine) {
          {"fact",
           {{"tag", "BIRT"}, {"date", "12 MAR 1923"}, {"place", "Sellia Marina, Catanzaro, Calabria, Italia"}}}});
   }
+  // In a file of its own: the fake engine reads its whole answers file on every run.
+  const fs::path review = home_ / "review.json";
+  std::ofstream(review) << suggestions.dump();
   const json answers = {{"project list", {{"stdout", R"([{"project_id": "fam"}])"}}},
-                        {"truth review", {{"stdout", suggestions.dump()}}}};
+                        {"truth review", {{"stdout_file", review.string()}}}};
   std::ofstream(home_ / "answers.json") << answers.dump();
   fs::create_directories(home_ / "OvixVault");
   auto env = private_home();
@@ -208,7 +211,6 @@ TEST_F(Application, AnAnswerTooLargeForTheWindowIsRefusedWithOneLine) {
   env["OVIX_BIN"] = std::string(OVIX_BUILD_DIR) + "/ovix-fake-engine";
   env["OVIX_FAKE_ANSWERS"] = (home_ / "answers.json").string();
   env["OVIX_VAULT_ROOT"] = (home_ / "OvixVault").string();
-  // The fake engine reads its whole answers file on every run: give it time on a loaded machine.
   const ProgramRun run = Child("ovix-desktop", {}, env).finish(kWindowStep);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const json result = hook_result(run.out);
