@@ -21,7 +21,9 @@ Child::Child(const std::string& name, const std::vector<std::string>& args,
              const std::map<std::string, std::string>& env, const std::vector<std::string>& unset) {
   const std::string program = std::string(OVIX_BUILD_DIR) + "/" + name;
   // A program that could not be started says so where its standard error would have.
-  const auto not_started = [&](const char* step) { run_.err = program + " not started: " + step + ": " + strerror(errno); };
+  const auto not_started = [&](const char* step) {
+    run_.err = program + " not started: " + step + ": " + strerror(errno);
+  };
   int out_pipe[2], err_pipe[2];
   if (pipe2(out_pipe, O_CLOEXEC) != 0) {
     not_started("pipe");
@@ -94,8 +96,9 @@ ProgramRun Child::finish(std::chrono::seconds limit) {
 }
 
 std::string how_it_ended(const ProgramRun& run) {
-  std::string text = run.signal != 0 ? "ended by signal " + std::to_string(run.signal) + " (" + strsignal(run.signal) + ")"
-                                     : "exit status " + std::to_string(run.exit_code);
+  std::string text = run.signal != 0
+                         ? "ended by signal " + std::to_string(run.signal) + " (" + strsignal(run.signal) + ")"
+                         : "exit status " + std::to_string(run.exit_code);
   return text + "; standard error: " + (run.err.empty() ? "(nothing)" : run.err);
 }
 

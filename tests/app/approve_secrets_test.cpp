@@ -116,7 +116,8 @@ class SecretsClipboard : public Application {
                                       std::map<std::string, std::string>{});
     // It says so once the X server tells it every change of the clipboard's owner.
     if (!keeper_->wait_for_output("keeping\n", std::chrono::seconds(60))) {
-      FAIL() << "the clipboard keeper did not start watching: " << how_it_ended(keeper_->finish(std::chrono::seconds(5)));
+      FAIL() << "the clipboard keeper did not start watching: "
+             << how_it_ended(keeper_->finish(std::chrono::seconds(5)));
     }
     const fs::path script = home_ / "secrets_clipboard_checks.js";
     std::ifstream checks(checks_script("secrets_clipboard_checks.js"));

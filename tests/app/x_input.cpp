@@ -316,7 +316,8 @@ bool display_takes_clients() {
 int keep_clipboard() {
   const char* name = std::getenv("DISPLAY");
   if (!display_takes_clients()) {
-    std::fprintf(stderr, "keep-clipboard: the display %s took no client within 20 s\n", name ? name : "(DISPLAY unset)");
+    std::fprintf(stderr, "keep-clipboard: the display %s took no client within 20 s\n",
+                 name ? name : "(DISPLAY unset)");
     return 3;
   }
   gdk_set_allowed_backends("x11");
