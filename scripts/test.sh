@@ -26,7 +26,9 @@ stage() {  # name command... : runs one stage in the foreground
   return "$status"
 }
 
-page_tests() { [[ ! -f web/package.json ]] || (cd web && npm test); }
+# The page's tests (npm test) against the page that the build made and the program embeds:
+# building it again would only take the time twice.
+page_tests() { [[ ! -f web/package.json ]] || (cd web && OVIX_WEB_DIST="$PWD/../build/web-dist" npm run test:built); }
 
 # ctest runs inside a private D-Bus session and a virtual display, so that the desktop
 # services and the window find what they need and nothing of the machine's session is touched.

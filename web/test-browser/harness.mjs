@@ -20,13 +20,14 @@
 // happen (a late answer dropped, no call sent), instead of a pause.
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { join, resolve } from "node:path";
 import { after, before, it as nodeTest } from "node:test";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 import { PRODUCT_WEB_ORIGIN, TEST_PAGES_WEB_ORIGIN, serveBuild } from "./server.mjs";
 
-export const DIST = fileURLToPath(new URL("../dist", import.meta.url));
+/** The production page: web/dist, or the build named by OVIX_WEB_DIST (the program's own, build/web-dist). */
+export const DIST = process.env.OVIX_WEB_DIST ? resolve(process.env.OVIX_WEB_DIST) : fileURLToPath(new URL("../dist", import.meta.url));
 /** The test pages of test-browser/pages/, each under its folder's name ("/confirm/", "/frame/"). */
 export const PAGES_DIST = fileURLToPath(new URL("../dist-pages", import.meta.url));
 
