@@ -233,13 +233,13 @@ TEST_F(Application, FilesDraggedOntoTheWindowReachThePage) {
   auto env = private_home();
   env["OVIX_TEST_SCRIPT"] = checks_script("drop_checks.js");
   Child desktop("ovix-desktop", {}, env);
-  ASSERT_TRUE(desktop.wait_for_output("ovix-test-title ovix-test-ready", std::chrono::seconds(30)));
+  ASSERT_TRUE(desktop.wait_for_output("ovix-test-title ovix-test-ready", kWindowStep));
   // The window sits at the screen's top left corner (no window manager under Xvfb).
   std::vector<std::string> drag_args = {"drag", "400", "300"};
   drag_args.insert(drag_args.end(), files.begin(), files.end());
-  const ProgramRun drag = Child("ovix-x-input", drag_args, {}).finish(std::chrono::seconds(30));
-  ASSERT_EQ(drag.exit_code, 0) << drag.err;
-  const ProgramRun run = desktop.finish(std::chrono::seconds(30));
+  const ProgramRun drag = Child("ovix-x-input", drag_args, {}).finish(kWindowStep);
+  ASSERT_EQ(drag.exit_code, 0) << how_it_ended(drag);
+  const ProgramRun run = desktop.finish(kWindowStep);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const json result = hook_result(run.out);
   ASSERT_TRUE(result.is_object() && result.contains("events")) << run.out << run.err;

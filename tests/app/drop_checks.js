@@ -1,5 +1,5 @@
 // Runs inside the real page: listens to the window's drag-and-drop events through the page's
-// bridge, tells the test it is ready, and answers what arrived once a drop came (or after 20 s).
+// bridge, tells the test it is ready, and answers what arrived once a drop came (or after 90 s).
 const call = async (cmd, args = {}) => JSON.parse(await window.webkit.messageHandlers.ovix.postMessage({cmd, args}));
 const events = [];
 let dropped;
@@ -14,5 +14,5 @@ for (const name of ["ovix://drag-enter", "ovix://drag-over", "ovix://drag-drop",
   if (!answer.ok) return {listenError: answer.error};
 }
 document.title = "ovix-test-ready";
-await Promise.race([done, new Promise((resolve) => setTimeout(resolve, 20000))]);
+await Promise.race([done, sleep(90000)]);
 return {events};

@@ -4,7 +4,11 @@
 //   ovix-x-input drag X Y FILE...
 //     Opens a small window that offers the files as a drag source, then makes two drags: one
 //     over (X, Y) and back, released over its own window (the target sees enter, motion and
-//     leave), and one released over (X, Y) (the target sees enter, motion and the drop).
+//     leave), and one released over (X, Y) (the target sees enter, motion and the drop). Each
+//     drag goes on once the toolkit has begun it, the next one once it has ended (a refused
+//     drag slides back first; a dropped one ends once the target has taken the files). Status 13
+//     when the source window did not take the pointer, or a drag did not begin or end, within
+//     20 s.
 //   ovix-x-input key TITLE KEY
 //     Waits (up to 20 s) for a window titled TITLE, gives it the keyboard and presses KEY (an X
 //     key name such as Escape).
@@ -53,28 +57,42 @@ struct Plan {
   int source_x = 1100, source_y = 100;  // middle of the source window
   int target_x = 0, target_y = 0;
   std::vector<std::string> uris;
-  std::vector<std::pair<int, int>> steps;  // pointer positions; {-1, press}, {-2, release}
+  // Pointer positions, and {kPress, 0}, {kRelease, 0}, {kReady, 0}, {kBegun, 0}, {kEnded, 0}.
+  std::vector<std::pair<int, int>> steps;
   std::size_t next = 0;
+  bool moved = false;                 // the source window has seen the pointer move
+  bool begun = false, ended = false;  // what the toolkit has told of the drag under way
+  int waited = 0;                     // steps spent waiting for one of them
+  int status = 0;
 };
 
 constexpr int kPress = -1, kRelease = -2;
+// Waits: until the source window sees the pointer's moves as any window does (shown, and no
+// drag holds the pointer any more), or until the toolkit has begun, or ended, the drag.
+constexpr int kReady = -3, kBegun = -4, kEnded = -5;
+constexpr int kStepMs = 25;
+constexpr int kMostWaitedSteps = 20000 / kStepMs;
 
-void travel(Plan& plan, int from_x, int from_y, int to_x, int to_y, int count) {
-  for (int i = 1; i <= count; ++i) {
+// Steps `first` to `last` of the `count` equal steps from one point to the other.
+void travel(Plan& plan, int from_x, int from_y, int to_x, int to_y, int count, int first = 1, int last = 0) {
+  for (int i = first; i <= (last == 0 ? count : last); ++i) {
     plan.steps.emplace_back(from_x + (to_x - from_x) * i / count, from_y + (to_y - from_y) * i / count);
   }
 }
 
 void one_drag(Plan& plan, bool drop) {
   plan.steps.emplace_back(plan.source_x, plan.source_y);
+  plan.steps.emplace_back(kReady, 0);
   plan.steps.emplace_back(kPress, 0);
-  travel(plan, plan.source_x, plan.source_y, plan.target_x, plan.target_y, 12);
+  // The first step is still over the source, past the toolkit's threshold: the drag begins there,
+  // and the rest of the way is the drag's own.
+  travel(plan, plan.source_x, plan.source_y, plan.target_x, plan.target_y, 12, 1, 1);
+  plan.steps.emplace_back(kBegun, 0);
+  travel(plan, plan.source_x, plan.source_y, plan.target_x, plan.target_y, 12, 2);
   travel(plan, plan.target_x, plan.target_y, plan.target_x + 15, plan.target_y + 10, 5);
   if (!drop) travel(plan, plan.target_x + 15, plan.target_y + 10, plan.source_x, plan.source_y, 12);
   plan.steps.emplace_back(kRelease, 0);
-  // Time for the toolkit to end the drag (a refused drag slides back first).
-  const int rest_x = drop ? plan.target_x + 15 : plan.source_x, rest_y = drop ? plan.target_y + 10 : plan.source_y;
-  for (int i = 0; i < 20; ++i) plan.steps.emplace_back(rest_x, rest_y);
+  plan.steps.emplace_back(kEnded, 0);
 }
 
 gboolean step(gpointer data) {
@@ -83,7 +101,30 @@ gboolean step(gpointer data) {
     gtk_main_quit();
     return G_SOURCE_REMOVE;
   }
-  const auto [x, y] = plan.steps[plan.next++];
+  const auto [x, y] = plan.steps[plan.next];
+  if (x == kReady || x == kBegun || x == kEnded) {
+    bool& told = x == kReady ? plan.moved : x == kBegun ? plan.begun : plan.ended;
+    if (x == kReady && plan.waited == 0) told = false;
+    if (!told) {
+      if (x == kReady) {  // a pixel to and fro, over the source
+        XTestFakeMotionEvent(plan.display, -1, plan.source_x + 1 - plan.waited % 2, plan.source_y, CurrentTime);
+        XFlush(plan.display);
+      }
+      if (++plan.waited < kMostWaitedSteps) return G_SOURCE_CONTINUE;
+      const char* what = x == kReady   ? "did not see the pointer move"
+                         : x == kBegun ? "did not begin the drag"
+                                       : "did not end the drag";
+      std::fprintf(stderr, "drag: the source %s within 20 s\n", what);
+      plan.status = 13;
+      gtk_main_quit();
+      return G_SOURCE_REMOVE;
+    }
+    told = false;
+    plan.waited = 0;
+    ++plan.next;
+    return G_SOURCE_CONTINUE;
+  }
+  ++plan.next;
   if (x == kPress || x == kRelease) {
     XTestFakeButtonEvent(plan.display, 1, x == kPress ? True : False, CurrentTime);
   } else {
@@ -223,19 +264,29 @@ int drag_files(int argc, char** argv) {
   GtkTargetEntry target = {const_cast<gchar*>("text/uri-list"), 0, 0};
   gtk_drag_source_set(area, GDK_BUTTON1_MASK, &target, 1, GDK_ACTION_COPY);
   g_signal_connect(area, "drag-data-get", G_CALLBACK(provide_uris), &plan);
-  gtk_widget_show_all(window);
-
+  gtk_widget_add_events(area, GDK_POINTER_MOTION_MASK);
+  g_signal_connect(area, "motion-notify-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer raw) -> gboolean {
+                     static_cast<Plan*>(raw)->moved = true;
+                     return FALSE;
+                   }),
+                   &plan);
+  g_signal_connect(
+      area, "drag-begin",
+      G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gpointer raw) { static_cast<Plan*>(raw)->begun = true; }), &plan);
+  g_signal_connect(
+      area, "drag-end",
+      G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gpointer raw) { static_cast<Plan*>(raw)->ended = true; }), &plan);
+  // The pointer moves once the server shows the source window.
+  g_signal_connect(window, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer raw) -> gboolean {
+                     g_timeout_add(kStepMs, step, raw);
+                     return FALSE;
+                   }),
+                   &plan);
   one_drag(plan, false);
   one_drag(plan, true);
-  g_timeout_add(
-      500,
-      [](gpointer data) -> gboolean {
-        g_timeout_add(25, step, data);
-        return G_SOURCE_REMOVE;
-      },
-      &plan);
+  gtk_widget_show_all(window);
   gtk_main();
-  return 0;
+  return plan.status;
 }
 
 int print_clipboard() {
