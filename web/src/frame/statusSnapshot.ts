@@ -13,7 +13,7 @@ import { readStatusText } from "./statusText";
 const answerTexts = new WeakMap<StatusSnapshot, string>();
 
 /** The snapshot of an answer's text for `projectId`; a failed read, or a text that is no answer, holds no status. */
-export function snapshotOf(projectId: string, answer: string | null): StatusSnapshot {
+function snapshotOf(projectId: string, answer: string | null): StatusSnapshot {
   const status = answer === null ? null : readStatusText(answer);
   const count = status?.pendingProposals;
   const snapshot: StatusSnapshot =
