@@ -304,6 +304,14 @@ describe("accessibility", () => {
     await page.locator('[data-ovix-nav="more"]').click();
     await page.locator('[role="menu"]').waitFor();
     await a.check("More menu open");
+
+    await page.keyboard.press("Escape");
+    shell.commands.ovix_project_status = () => {
+      throw "This tree is too large to show in this window: 5,812,345 people take 186.2 MB, and the window takes at most 32 MB.";
+    };
+    await home.locator('[data-ovix-open-project="rossi"]').click();
+    await page.getByRole("alert").filter({ hasText: "This tree is too large to show in this window" }).waitFor();
+    await a.check("the frame: a tree too large to show");
     a.done();
     await page.close();
   });

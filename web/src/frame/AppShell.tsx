@@ -18,7 +18,7 @@ import {
   type ComponentType,
 } from "react";
 import { listProjects, readProjects } from "../engine";
-import { BACKGROUND, getProjectStatus } from "../bridge/shellClient";
+import { BACKGROUND, getProjectStatusText } from "../bridge/shellClient";
 import { readSettings, saveSelectedProject } from "../engine/pageSettings";
 import { ErrorLine } from "../ui/Banner";
 import { DisabledReason, describedBy } from "../ui/DisabledReason";
@@ -28,19 +28,18 @@ import { ProductMark } from "../ui/ProductMark";
 import {
   FrameActionsContext,
   Listeners,
-  NO_STATUS,
   PaneContext,
   ProjectContext,
   StatusContext,
   type FrameActions,
-  type StatusSnapshot,
 } from "./frameContext";
 import { useLocale } from "./locale";
 import { PANE_ORDER, SCREENS, navigationModel, type NavItem, type ScreenId } from "./navigation";
 import { MoreMenu } from "./MoreMenu";
 import { PaneBoundary } from "./PaneBoundary";
 import { SCREEN_COMPONENTS, type ScreenComponents } from "./screenComponents";
-import { nextSnapshot } from "./statusSnapshot";
+import { NO_FRAME_STATUS, nextFrameStatus, readWasDropped, type FrameStatus } from "./statusSnapshot";
+import { useRead, type ReadOutcome } from "../workflow/engineRead";
 
 function NavButton({ item, onOpen, reasonId }: { item: NavItem; onOpen: (id: ScreenId) => void; reasonId?: string }) {
   return (
@@ -80,6 +79,9 @@ const Pane = memo(function Pane({ id, shown, Screen }: { id: ScreenId; shown: bo
   );
 });
 
+// The status answer's text is the read's data: the frame makes its snapshot from it.
+const keepText = (answer: string): ReadOutcome<string> => ({ kind: "read", data: answer });
+
 export interface AppShellProps {
   /** The screens by id; the page's own unless a test page puts others in. */
   screens?: ScreenComponents;
@@ -90,15 +92,11 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
   const [current, setCurrent] = useState<ScreenId>("home");
   const [mounted, setMounted] = useState<ReadonlySet<ScreenId>>(() => new Set<ScreenId>(["home"]));
   const [projectId, setProjectId] = useState(() => readSettings().selectedProjectId);
-  const [status, setStatus] = useState<StatusSnapshot>(NO_STATUS);
   const [moreOpen, setMoreOpen] = useState(false);
   // A new object for every opening of Find; the effect below tells the listeners once the
   // opening has been drawn.
   const [findOpening, setFindOpening] = useState<object | null>(null);
   const [findListeners] = useState(() => new Listeners());
-
-  // Without a project there is nothing to show; a project chosen later starts from nothing too.
-  if (projectId === "" && status !== NO_STATUS) setStatus(NO_STATUS);
 
   const projectRef = useRef(projectId);
   useEffect(() => {
@@ -151,24 +149,34 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
   }, [findOpening, findListeners]);
   const onFindOpened = useCallback((listener: () => void) => findListeners.subscribe(listener), [findListeners]);
 
-  // The project's people and pending proposals decide what the bar shows. Only the newest read
-  // may change them.
-  const statusRead = useRef(0);
-  const readStatus = useCallback((project: string) => {
-    const read = ++statusRead.current;
-    if (project === "") return;
-    const folder = readSettings().vaultRoot;
-    getProjectStatus(project, folder === "" ? null : folder)
-      .then((answer) => {
-        if (read === statusRead.current) setStatus((shown) => nextSnapshot(shown, project, answer));
-      })
-      .catch(() => {
-        if (read === statusRead.current) setStatus((shown) => nextSnapshot(shown, project, null));
-      });
-  }, []);
-
-  useEffect(() => readStatus(projectId), [projectId, current, readStatus]);
-  const statusChanged = useCallback(() => readStatus(projectRef.current), [readStatus]);
+  // The project's people and pending proposals decide what the bar shows. The status is read
+  // whenever the project, the vault folder, the screen or the status-dirty counter changes. A new
+  // project or folder is a new key (an answer still out for the old one is dropped); a navigation
+  // reads the key again, joining a read of it that is out; a change reported by a screen reads it
+  // afresh at once, dropping the answer of a read out, which may have read what was there before.
+  // What was last drawn stays until the next answer; an unchanged answer changes nothing.
+  const [shown, setShown] = useState<FrameStatus>(NO_FRAME_STATUS);
+  // Without a project there is nothing to show; a project chosen later starts from nothing too.
+  if (projectId === "" && shown !== NO_FRAME_STATUS) setShown(NO_FRAME_STATUS);
+  const folder = readSettings().vaultRoot;
+  const statusRead = useRead<string, string>(
+    projectId === "" ? null : ["ovix_project_status", projectId, folder],
+    () => getProjectStatusText(projectId, folder === "" ? null : folder),
+    keepText,
+    {
+      onOutcome: (outcome) => {
+        if (outcome.kind !== "read" && readWasDropped(outcome)) void statusRead.reread(BACKGROUND);
+        else setShown((previous) => nextFrameStatus(previous, projectId, outcome));
+      },
+    },
+  );
+  const { reread: rereadStatus } = statusRead;
+  useEffect(() => {
+    void rereadStatus(BACKGROUND);
+  }, [current, rereadStatus]);
+  const statusChanged = useCallback(() => void rereadStatus(BACKGROUND, { fresh: true }), [rereadStatus]);
+  const status = shown.snapshot;
+  const statusLine = status.projectId === projectId ? shown.line : null;
 
   // Once at start: a stored project that the engine no longer lists is forgotten, unless the
   // user has chosen another one meanwhile.
@@ -244,6 +252,7 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
               </div>
             </header>
             <main className="ovix-main" ref={mainRef}>
+              <ErrorLine text={statusLine} />
               {PANE_ORDER.filter((id) => mounted.has(id)).map((id) => (
                 <Pane key={id} id={id} shown={id === current} Screen={screens[id]} />
               ))}

@@ -20,6 +20,9 @@ export const frameTexts: Record<string, string> = {
   "frame.selectProjectOnHome": "Select a project on Home first.",
   "frame.screenFailed": "This screen stopped working. The rest of Ovix still works; restart Ovix to bring it back.",
   "frame.notBuilt": "This screen is not built yet.",
+  // The program's own line says how many people; this one is for an answer the page refused.
+  "frame.treeTooLarge":
+    "This tree is too large to show in this window: its people take {size} MB, and the window takes at most {limit} MB.",
   "picker.label": "Project",
   "picker.choose": "Choose a project…",
   "picker.typeInstead": "Type a name instead",

@@ -71,7 +71,7 @@ function harness(prefix: string) {
 
 type Step =
   | ["key", string, string | null]
-  | ["read", string, "background" | "user"]
+  | ["read", string, "background" | "user" | "user, fresh"]
   | ["answer", string, Answer]
   | ["later"]
   | ["user run", string]
@@ -159,6 +159,24 @@ describe("keyed read", () => {
       outcomes: { s: ["A", "refused: vault locked", "failed: engine run lock poisoned"] },
     },
     {
+      name: "a fresh read joins no read out: a new request goes, and the one out is answered to nobody",
+      steps: [
+        ["key", "s", "a"],
+        ["key", "t", "a"],
+        ["read", "s", "user"],
+        ["read", "s", "user, fresh"],
+        ["read", "t", "user"],
+        ["answer", "a", { ok: "before" }],
+        ["shows", "s", { state: "reading" }],
+        ["shows", "t", { state: "reading" }],
+        ["answer", "a", { ok: "after" }],
+        ["shows", "s", { state: "read", data: "after" }],
+        ["shows", "t", { state: "read", data: "after" }],
+      ],
+      posted: ["a", "a"],
+      outcomes: { s: ["after"], t: ["after"] },
+    },
+    {
       name: "without a key nothing is read; a screen that has gone draws no answer",
       steps: [
         ["key", "s", null],
@@ -177,7 +195,7 @@ describe("keyed read", () => {
     const h = harness(name);
     for (const step of steps) {
       if (step[0] === "key") h.key(step[1], step[2]);
-      else if (step[0] === "read") void h.slot(step[1]).read(step[2] === "background" ? { background: true } : {});
+      else if (step[0] === "read") void h.slot(step[1]).read(step[2] === "background" ? { background: true } : {}, { fresh: step[2] === "user, fresh" });
       else if (step[0] === "answer") await h.answer(step[1], step[2]);
       else if (step[0] === "later") h.later();
       else if (step[0] === "user run") h.userRun(step[1]);

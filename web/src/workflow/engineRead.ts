@@ -50,9 +50,12 @@ interface Flight {
 
 const flights = new Map<string, Flight>();
 
-/** The request of `id` that is out, or a new one sent with `run`; `run.onTurn` hears its turns. */
-function flightOf(id: string, fetch: (run: RunOptions) => Promise<unknown>, run: RunOptions): Flight {
-  let flight = flights.get(id);
+/**
+ * The request of `id` that is out, or a new one sent with `run`; `run.onTurn` hears its turns. A
+ * `fresh` read sends a new one even when one is out, and that one is no longer joined.
+ */
+function flightOf(id: string, fetch: (run: RunOptions) => Promise<unknown>, run: RunOptions, fresh: boolean): Flight {
+  let flight = fresh ? undefined : flights.get(id);
   if (flight === undefined) {
     const started: Flight = { answer: Promise.resolve(), turn: null, listeners: new Set(), ticket: {} };
     const tell = (turn: RunTurn) => {
@@ -148,11 +151,14 @@ export class KeyedRead<A, T> {
    * Reads the current key with the kind `run` gives (the user's when it says nothing), or joins
    * the read of it that is out. Answers the outcome once it is drawn; null without a key and when
    * the answer was dropped (the key changed, a newer read replaced it, the screen has gone).
+   * `fresh`: what is read may have changed since the read out began, and nothing orders the two
+   * (a call that is not an engine run): a new request goes, and the answer of the one out is
+   * dropped.
    */
-  readonly read = (run: RunOptions = {}): Promise<ReadOutcome<T> | null> => {
+  readonly read = (run: RunOptions = {}, { fresh = false }: { fresh?: boolean } = {}): Promise<ReadOutcome<T> | null> => {
     const id = this.shown.id;
     if (id === null) return Promise.resolve(null);
-    const flight = flightOf(id, this.source.fetch, run);
+    const flight = flightOf(id, this.source.fetch, run, fresh);
     if (this.out?.flight === flight) return this.out.outcome;
     const outcome = flight.answer.then(
       (answer) => this.settle(id, flight, { answer: answer as A }),
@@ -206,7 +212,7 @@ export interface EngineRead<T> {
    * Reads the current key again: as the user's unless `run` says otherwise (pass a step's `run`
    * so that the screen's run line says when it waits). Answers the outcome, or null when dropped.
    */
-  reread: (run?: RunOptions) => Promise<ReadOutcome<T> | null>;
+  reread: (run?: RunOptions, options?: { fresh?: boolean }) => Promise<ReadOutcome<T> | null>;
 }
 
 /**
