@@ -17,7 +17,6 @@ import {
   useState,
   type ComponentType,
 } from "react";
-import { listProjects, readProjects } from "../engine";
 import { BACKGROUND, getProjectStatusText } from "../bridge/shellClient";
 import { readSettings, saveSelectedProject } from "../engine/pageSettings";
 import { ErrorLine } from "../ui/Banner";
@@ -25,6 +24,7 @@ import { DisabledReason, describedBy } from "../ui/DisabledReason";
 import { focusIsLost, isDrawn } from "../ui/focus";
 import { useFocusReturn } from "../ui/focusReturn";
 import { ProductMark } from "../ui/ProductMark";
+import { useProjectListing } from "../workflow/projectListing";
 import {
   FrameActionsContext,
   Listeners,
@@ -179,20 +179,19 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
   const statusLine = status.projectId === projectId ? shown.line : null;
 
   // Once at start: a stored project that the engine no longer lists is forgotten, unless the
-  // user has chosen another one meanwhile.
-  useEffect(() => {
-    const stale = readSettings().selectedProjectId;
-    if (stale === "") return;
-    listProjects({}, BACKGROUND)
-      .then((response) => {
-        if (!response.ok) return;
-        if (readProjects(response.data).some((p) => p.project_id === stale)) return;
-        if (projectRef.current !== stale) return;
-        if (readSettings().selectedProjectId === stale) saveSelectedProject("");
-        setProjectId((id) => (id === stale ? "" : id));
-      })
-      .catch(() => {});
-  }, []);
+  // user has chosen another one meanwhile. A refused or failed listing changes nothing.
+  const [savedAtStart] = useState(() => {
+    const { selectedProjectId, vaultRoot } = readSettings();
+    return selectedProjectId === "" ? null : { id: selectedProjectId, folder: vaultRoot };
+  });
+  useProjectListing(savedAtStart?.folder ?? null, {
+    onOutcome: (outcome) => {
+      if (savedAtStart === null || outcome.kind !== "read" || projectId !== savedAtStart.id) return;
+      if (outcome.data.some((p) => p.project_id === savedAtStart.id)) return;
+      if (readSettings().selectedProjectId === savedAtStart.id) saveSelectedProject("");
+      setProjectId((id) => (id === savedAtStart.id ? "" : id));
+    },
+  });
 
   const closeMore = useCallback(() => setMoreOpen(false), []);
 

@@ -214,6 +214,44 @@ describe("keyed read", () => {
     expect(h.outcomes).toEqual(outcomes);
   });
 
+  it("an answer already at hand is drawn at once and stands in for the opening read, told once; a key without one, or with a refusal, is read", async () => {
+    const known = new Map<string, EngineResponse>([
+      [JSON.stringify(["known", "a"]), { ok: true, data: "A", meta: { argv: [], exitCode: 0, durationMs: 1 } }],
+      [JSON.stringify(["known", "refused"]), { ok: false, error: { code: "OVIX_EXIT", message: "no" }, meta: { argv: [], exitCode: 1, durationMs: 1 } }],
+    ]);
+    const fetches: string[] = [];
+    const told: string[] = [];
+    const answers: ((response: EngineResponse) => void)[] = [];
+    // What the source has at hand is for the key it is asked about: the one being set.
+    let current = JSON.stringify(["known", "a"]);
+    const slot: KeyedRead<EngineResponse, string> = new KeyedRead<EngineResponse, string>(JSON.stringify(["known", "a"]), {
+      fetch: (run) => {
+        fetches.push(`${slot.view().id ?? ""}${run.background ? " background" : ""}`);
+        return new Promise((resolve) => answers.push(resolve));
+      },
+      read: (response) => engineOutcome(response, (data) => String(data)),
+      onOutcome: (o) => told.push(o.kind === "read" ? o.data : o.kind),
+      known: () => known.get(current),
+    });
+    expect(slot.view()).toMatchObject({ state: "read", data: "A" });
+    // Opened twice, as strict mode does: nothing is sent and the outcome is told once.
+    slot.open();
+    slot.open();
+    expect({ fetches, told }).toEqual({ fetches: [], told: ["A"] });
+    // The user's re-read still asks.
+    void slot.read();
+    expect(slot.view()).toMatchObject({ state: "refreshing", data: "A" });
+    expect(fetches).toEqual(['["known","a"]']);
+
+    for (const key of ["b", "refused"]) {
+      current = JSON.stringify(["known", key]);
+      slot.setKey(current);
+      expect(slot.view()).toMatchObject({ state: "reading", data: undefined });
+      slot.open();
+    }
+    expect(fetches).toEqual(['["known","a"]', '["known","b"] background', '["known","refused"] background']);
+  });
+
   it("a read that answers the data it was given keeps that very object", async () => {
     let sent = 0;
     const read = new KeyedRead<string, { text: string }>(JSON.stringify(["same-answer"]), {

@@ -108,6 +108,11 @@ export interface ReadSource<A, T> {
   read: (answer: A, previous: T | undefined) => ReadOutcome<T>;
   /** Told each outcome drawn for the current key (not the dropped ones). */
   onOutcome?: (outcome: ReadOutcome<T>) => void;
+  /**
+   * An answer of the current key already at hand (one a cache keeps), or undefined. When its
+   * outcome has data, a key starts with it drawn, and it stands in for the read on opening.
+   */
+  known?: () => A | undefined;
 }
 
 /** The state of one read: the current key, what is shown for it and the request out for it. */
@@ -116,11 +121,13 @@ export class KeyedRead<A, T> {
   private shown: ReadView<T>;
   private out: { flight: Flight; outcome: Promise<ReadOutcome<T> | null> } | null = null;
   private live = true;
+  /** The known answer the current key started with, and whether its outcome was told. */
+  private known: { id: string; outcome: ReadOutcome<T>; told: boolean } | null = null;
   private readonly listeners = new Set<() => void>();
 
   constructor(id: string | null, source: ReadSource<A, T>) {
-    this.shown = freshView(id);
     this.source = source;
+    this.shown = this.start(id);
   }
 
   readonly view = (): ReadView<T> => this.shown;
@@ -139,8 +146,34 @@ export class KeyedRead<A, T> {
   setKey(id: string | null): void {
     if (id === this.shown.id) return;
     this.out = null;
-    this.show(freshView(id));
+    this.show(this.start(id));
   }
+
+  /** What a key shows before it is read: nothing, or the outcome of the answer known for it. */
+  private start(id: string | null): ReadView<T> {
+    this.known = null;
+    const answer = id === null ? undefined : this.source.known?.();
+    if (id === null || answer === undefined) return freshView(id);
+    const outcome = this.outcomeOf(answer, undefined);
+    if (outcome.kind !== "read") return freshView(id);
+    this.known = { id, outcome, told: false };
+    return { id, data: outcome.data, state: "read", failure: null, turn: null };
+  }
+
+  /**
+   * The read on opening and on a key change, as a background read. A key that started with a
+   * known answer is not read: its outcome is told instead, once.
+   */
+  readonly open = (): void => {
+    const known = this.known;
+    if (known === null || known.id !== this.shown.id) {
+      void this.read(BACKGROUND);
+      return;
+    }
+    if (known.told) return;
+    known.told = true;
+    if (this.live) this.source.onOutcome?.(known.outcome);
+  };
 
   /** Whether answers are drawn (false once the screen has gone). */
   setLive(live: boolean): void {
@@ -176,15 +209,7 @@ export class KeyedRead<A, T> {
     if (this.out?.flight !== flight || this.shown.id !== id) return null;
     this.out = null;
     if (!this.live) return null;
-    let outcome: ReadOutcome<T>;
-    if ("error" in result) outcome = { kind: "failed", error: result.error };
-    else {
-      try {
-        outcome = this.source.read(result.answer, this.shown.data);
-      } catch (error) {
-        outcome = { kind: "failed", error };
-      }
-    }
+    const outcome: ReadOutcome<T> = "error" in result ? { kind: "failed", error: result.error } : this.outcomeOf(result.answer, this.shown.data);
     this.show(
       outcome.kind === "read"
         ? { id, data: outcome.data, state: "read", failure: null, turn: null }
@@ -192,6 +217,14 @@ export class KeyedRead<A, T> {
     );
     this.source.onOutcome?.(outcome);
     return outcome;
+  }
+
+  private outcomeOf(answer: A, previous: T | undefined): ReadOutcome<T> {
+    try {
+      return this.source.read(answer, previous);
+    } catch (error) {
+      return { kind: "failed", error };
+    }
   }
 
   private show(next: ReadView<T>): void {
@@ -215,6 +248,13 @@ export interface EngineRead<T> {
   reread: (run?: RunOptions, options?: { fresh?: boolean }) => Promise<ReadOutcome<T> | null>;
 }
 
+export interface ReadOptions<A, T> {
+  /** Told every outcome drawn for the current key: put it on the screen's lines there. */
+  onOutcome?: (outcome: ReadOutcome<T>) => void;
+  /** An answer of the current key already at hand (see ReadSource.known). */
+  known?: () => A | undefined;
+}
+
 /**
  * Reads `key` with `fetch` whenever the key changes (a background read; nothing without a key),
  * and answers what is shown for the current key. `read` turns an answer into the outcome; it may
@@ -225,22 +265,23 @@ export function useRead<A, T>(
   key: ReadKey | null,
   fetch: (run: RunOptions) => Promise<A>,
   read: (answer: A, previous: T | undefined) => ReadOutcome<T>,
-  options: { onOutcome?: (outcome: ReadOutcome<T>) => void } = {},
+  options: ReadOptions<A, T> = {},
 ): EngineRead<T> {
   const id = key === null ? null : JSON.stringify(key);
-  const [slot] = useState(() => new KeyedRead<A, T>(id, { fetch, read, onOutcome: options.onOutcome }));
-  const { onOutcome } = options;
+  const { onOutcome, known } = options;
+  const [slot] = useState(() => new KeyedRead<A, T>(id, { fetch, read, onOutcome, known }));
   useLayoutEffect(() => {
-    slot.setSource({ fetch, read, onOutcome });
+    slot.setSource({ fetch, read, onOutcome, known });
   });
   useLayoutEffect(() => slot.setKey(id), [slot, id]);
   useEffect(() => {
     slot.setLive(true);
     return () => slot.setLive(false);
   }, [slot]);
-  // Strict mode runs this twice: the second read joins the first one's request.
+  // Strict mode runs this twice: the second read joins the first one's request (or, for a known
+  // answer, tells nothing again).
   useEffect(() => {
-    if (id !== null) void slot.read(BACKGROUND);
+    if (id !== null) slot.open();
   }, [slot, id]);
   const view = useSyncExternalStore(slot.subscribe, slot.view);
   // Drawn for a new key before its effects have run: nothing of the old key is shown.
@@ -253,7 +294,7 @@ export function useEngineRead<T>(
   key: ReadKey | null,
   send: (run: RunOptions) => Promise<EngineResponse>,
   read: (data: unknown) => T,
-  options: { onOutcome?: (outcome: ReadOutcome<T>) => void } = {},
+  options: ReadOptions<EngineResponse, T> = {},
 ): EngineRead<T> {
   return useRead<EngineResponse, T>(key, send, (response) => engineOutcome(response, read), options);
 }
