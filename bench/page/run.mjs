@@ -311,18 +311,21 @@ function processTree(pid) {
   return tree;
 }
 
+// The memory of the processes; null when none of them could be read (gone meanwhile).
 function memoryOf(pids) {
   let rssKiB = 0;
   let pssKiB = 0;
+  let read = 0;
   for (const pid of pids) {
     try {
       rssKiB += Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, "utf8"))?.[1] ?? 0);
       pssKiB += Number(/^Pss:\s+(\d+)/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"))?.[1] ?? 0);
+      read++;
     } catch {
       // gone meanwhile
     }
   }
-  return { rssMiB: rssKiB / 1024, pssMiB: pssKiB / 1024 };
+  return read > 0 && rssKiB > 0 ? { rssMiB: rssKiB / 1024, pssMiB: pssKiB / 1024 } : { rssMiB: null, pssMiB: null };
 }
 
 function endTree(child, pids) {
@@ -488,7 +491,7 @@ const cases = {
   "status/bare": { bare: true, script: "status", params: { people: 100000, repeat: 3 }, extraEnv: { BARE_REPLY_FILE: statusFile }, take: { object: value((r) => median(r.result.object)), string: value((r) => median(r.result.string)) } },
 };
 
-// "No growth" from walk 2 to walk 20: within what two runs of the same walk differ by.
+// "No growth" from walk 2 to walk 20: within 2 % (two runs of the same walk differ by less).
 const GROWTH_GOAL = 1.02;
 const rows = [
   { id: "startup", label: "start-up to Home drawn with its project, against bare", a: ["startup/app", "ms"], b: ["startup/bare", "ms"], goal: 1.25, unit: "ms" },
@@ -526,6 +529,7 @@ function median(values) {
 
 const samples = {};
 const failures = [];
+const loads = [];
 for (let round = 0; round < rounds; round++) {
   const order = caseNames.map((_, i) => caseNames[(i + round) % caseNames.length]);
   if (round % 2 === 1) order.reverse();
@@ -539,12 +543,15 @@ for (let round = 0; round < rounds; round++) {
       ((samples[name] ??= {})[metric] ??= []).push(v);
       got.push(`${metric} ${v === null ? "failed" : v.toFixed(1)}`);
     }
-    console.log(`round ${round + 1}/${rounds} ${name}: ${got.join(", ")}`);
+    const load = os.loadavg()[0];
+    loads.push(load);
+    console.log(`round ${round + 1}/${rounds} ${name}: ${got.join(", ")} (load ${load.toFixed(1)})`);
   }
 }
 
 const fmt = (v) => (v === null ? "-" : v >= 100 ? v.toFixed(0) : v.toFixed(1));
-console.log(`\nmedians of ${rounds} interleaved rounds (${os.cpus().length} cores, load ${os.loadavg()[0].toFixed(1)}):`);
+const loadRange = loads.length > 0 ? `${Math.min(...loads).toFixed(1)} to ${Math.max(...loads).toFixed(1)}` : "-";
+console.log(`\nmedians of ${rounds} interleaved rounds (${os.cpus().length} cores, load average ${loadRange} over the runs):`);
 let missed = 0;
 for (const row of wanted) {
   const a = median(samples[row.a[0]]?.[row.a[1]] ?? []);
