@@ -311,21 +311,22 @@ function processTree(pid) {
   return tree;
 }
 
-// The memory of the processes; null when none of them could be read (gone meanwhile).
+// The memory of the processes; null when the program itself (the first) could not be read: it
+// ended meanwhile, and what is left of its tree is no measure of it.
 function memoryOf(pids) {
   let rssKiB = 0;
   let pssKiB = 0;
-  let read = 0;
+  const read = [];
   for (const pid of pids) {
     try {
       rssKiB += Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, "utf8"))?.[1] ?? 0);
       pssKiB += Number(/^Pss:\s+(\d+)/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"))?.[1] ?? 0);
-      read++;
+      read.push(pid);
     } catch {
       // gone meanwhile
     }
   }
-  return read > 0 && rssKiB > 0 ? { rssMiB: rssKiB / 1024, pssMiB: pssKiB / 1024 } : { rssMiB: null, pssMiB: null };
+  return read.includes(pids[0]) ? { rssMiB: rssKiB / 1024, pssMiB: pssKiB / 1024 } : { rssMiB: null, pssMiB: null };
 }
 
 function endTree(child, pids) {
