@@ -125,12 +125,13 @@ export function Collapsible({ summary, children, open, onToggle, className, ...d
 }
 
 /**
- * The shown screen's title: the page's one first-level heading. It takes the focus after a
- * navigation (hence reachable by script, not by Tab).
+ * The shown screen's title: the page's one first-level heading, drawn larger and heavier than
+ * every panel's heading below it. It takes the focus after a navigation (hence reachable by
+ * script, not by Tab).
  */
-export function ScreenTitle({ children, className = "text-xl" }: { children: ReactNode; className?: string }) {
+export function ScreenTitle({ children }: { children: ReactNode }) {
   return (
-    <h1 className={`ovix-heading ${className}`} tabIndex={-1} data-ovix-screen-heading="">
+    <h1 className="ovix-heading text-2xl font-bold" tabIndex={-1} data-ovix-screen-heading="">
       {children}
     </h1>
   );

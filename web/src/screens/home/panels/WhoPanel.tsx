@@ -22,7 +22,7 @@ export function WhoPanel(props: WhoProps) {
       <div className="flex flex-wrap gap-3">
         <TextField
           id="find-name"
-          className="min-w-0 grow"
+          className="min-w-0 grow basis-56"
           label={t("home.whoName")}
           value={who.fields.name}
           placeholder={t("home.whoNamePlaceholder")}
@@ -30,7 +30,7 @@ export function WhoPanel(props: WhoProps) {
         />
         <TextField
           id="find-town"
-          className="min-w-0 grow"
+          className="min-w-0 grow basis-[30rem]"
           label={t("home.whoTown")}
           value={who.fields.town}
           placeholder={t("home.whoTownPlaceholder")}
