@@ -1,10 +1,15 @@
 // Small pieces that every screen draws the same way: the busy spinner, an action button that
-// shows it, a labelled text field, a panel with a heading, and a collapsed section.
-import { useId, type ButtonHTMLAttributes, type InputHTMLAttributes, type ReactNode, type Ref } from "react";
+// shows it, a labelled text field, a group of fields with one action, a panel with a heading, and
+// a collapsed section.
+import { useId, type ButtonHTMLAttributes, type FormEvent, type InputHTMLAttributes, type ReactNode, type Ref } from "react";
 
-/** The busy indication: a small spinner, announced as busy to assistive technology. */
-export function Spinner({ label }: { label?: string }) {
-  return <span className="loading loading-spinner loading-xs" role="status" aria-label={label} data-ovix-spinner />;
+/**
+ * The busy indication: a small spinner, drawn only. What is busy is said once, by the words
+ * beside it (a reading line) or by the button it sits in (its busy label and aria-busy); a live
+ * region of its own would announce it a second time.
+ */
+export function Spinner() {
+  return <span className="loading loading-spinner loading-xs" aria-hidden="true" data-ovix-spinner />;
 }
 
 type ActionButtonProps = ButtonHTMLAttributes<HTMLButtonElement> & {
@@ -76,6 +81,29 @@ export function TextField({ label, value, onChange, layout = "stacked", classNam
     </>
   );
   return layout === "inline" ? field : <div className={`flex flex-col gap-1 ${className ?? ""}`}>{field}</div>;
+}
+
+/**
+ * A group of fields with one action, whose button is the form's submit button (`type="submit"`,
+ * no onClick of its own): Return in any of its text fields runs the action exactly as the button
+ * does, and does nothing while `enabled` is false (the button's own rule, which also disables it).
+ */
+export function ActionForm({ onSubmit, enabled, className, children, ...data }: {
+  onSubmit: () => void;
+  enabled: boolean;
+  className?: string;
+  children?: ReactNode;
+  [data: `data-${string}`]: string | undefined;
+}) {
+  const submit = (e: FormEvent) => {
+    e.preventDefault();
+    if (enabled) onSubmit();
+  };
+  return (
+    <form className={className} onSubmit={submit} {...data}>
+      {children}
+    </form>
+  );
 }
 
 /**
