@@ -20,6 +20,7 @@ export const frameTexts: Record<string, string> = {
   "frame.selectProjectOnHome": "Select a project on Home first.",
   "frame.screenFailed": "This screen stopped working. The rest of Ovix still works; restart Ovix to bring it back.",
   "frame.notBuilt": "This screen is not built yet.",
+  "frame.screenLoading": "Opening {screen}…",
   "picker.label": "Project",
   "picker.choose": "Choose a project…",
   "picker.typeInstead": "Type a name instead",
