@@ -88,7 +88,8 @@ describe("frame", () => {
     const heldScripts = [];
     let release = null;
     await page.route("**/*.js", (route) => (release ? route.continue() : heldScripts.push(route)));
-    await openScreen(page, "secrets");
+    await page.locator('[data-ovix-nav="more"]').click();
+    await page.getByRole("menuitem", { name: "Secrets (SSN vault)" }).click();
     const pane = paneOf(page, "secrets");
     const loading = pane.locator('[data-ovix-pane-loading="secrets"]');
     await loading.waitFor();
