@@ -483,7 +483,7 @@ describe("accessibility", () => {
     await page.close();
   });
 
-  it("Tree: an empty tree, a tree with people, its lines", async () => {
+  it("Tree: an empty tree, a tree with people, its lines, the project typed instead of chosen", async () => {
     const shell = new ScriptedShell();
     shell.engine["share.build"] = () => engineFail("no truth.ged yet");
     shell.commands.ovix_preview_local_dist = () => "http://127.0.0.1:41000/tree/";
@@ -508,6 +508,10 @@ describe("accessibility", () => {
     await ok(page, "tree", "status");
     await pane.locator('[data-ovix-tree="opened"]').waitFor();
     await a.check("tree: built and opened, status line");
+
+    await pane.getByRole("button", { name: "Type a name instead" }).click();
+    await pane.locator('[data-ovix-picker="typing"]').waitFor();
+    await a.check("tree: the project picker in typing mode");
     a.done();
     await page.close();
   });
@@ -550,6 +554,10 @@ describe("accessibility", () => {
     await pane.locator("#research-portal").selectOption("ancestry");
     await pane.locator("[data-ovix-disabled-reason]").getByText("Ancestry is practice-mode only").waitFor();
     await a.check("find: the checklist of tasks in the preview, Ancestry's real search disabled");
+
+    await pane.locator("#research-portal").selectOption("fs");
+    await pane.locator("#research-task").waitFor();
+    await a.check("find: FamilySearch with its task file");
 
     shell.engine["citizenship.checklist"] = () => engineOk(CHECKLIST);
     await pane.getByRole("button", { name: "Build citizenship checklist" }).click();
