@@ -88,19 +88,18 @@ export function TextField({ label, value, onChange, layout = "stacked", classNam
  * no onClick of its own): Return in any of its text fields runs the action exactly as the button
  * does, and does nothing while `enabled` is false (the button's own rule, which also disables it).
  */
-export function ActionForm({ onSubmit, enabled, className, children, ...data }: {
+export function ActionForm({ onSubmit, enabled, className, children }: {
   onSubmit: () => void;
   enabled: boolean;
   className?: string;
   children?: ReactNode;
-  [data: `data-${string}`]: string | undefined;
 }) {
   const submit = (e: FormEvent) => {
     e.preventDefault();
     if (enabled) onSubmit();
   };
   return (
-    <form className={className} onSubmit={submit} {...data}>
+    <form className={className} onSubmit={submit}>
       {children}
     </form>
   );
