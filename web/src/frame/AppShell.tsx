@@ -58,19 +58,30 @@ function NavButton({ item, onOpen, reasonId }: { item: NavItem; onOpen: (id: Scr
   );
 }
 
+// While a screen's code is on its way: one quiet line in its pane, in the frame's words. It is
+// neither the screen's body nor its heading, which come with the code.
+function PaneLoading({ id }: { id: ScreenId }) {
+  const { t } = useLocale();
+  return (
+    <p className="ovix-panel text-sm text-(--ovix-muted)" role="status" data-ovix-pane-loading={id}>
+      {t("frame.screenLoading", { screen: t(SCREENS[id].labelKey) })}
+    </p>
+  );
+}
+
 // One screen's pane. The screen's element is made once, so a new `shown` re-renders only the
 // pane and what in the screen reads useIsCurrentPane(); a screen's code is loaded on its first
-// visit (see screenComponents.ts), its pane empty until then.
+// visit (see screenComponents.ts), its pane holding the loading line until then.
 const Pane = memo(function Pane({ id, shown, Screen }: { id: ScreenId; shown: boolean; Screen: ComponentType }) {
   const body = useMemo(
     () => (
       <PaneBoundary>
-        <Suspense fallback={null}>
+        <Suspense fallback={<PaneLoading id={id} />}>
           <Screen />
         </Suspense>
       </PaneBoundary>
     ),
-    [Screen],
+    [id, Screen],
   );
   return (
     <div className="ovix-pane" hidden={!shown} data-ovix-pane={id}>

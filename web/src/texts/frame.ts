@@ -17,6 +17,7 @@ export const frameTexts: Record<string, string> = {
   "nav.mainAria": "Main",
   "nav.selectProjectFirst": "Create or select a project first",
   "nav.selectedProject": "Selected project",
+  "frame.screenLoading": "Opening {screen}…",
   "frame.selectProjectOnHome": "Select a project on Home first.",
   "frame.screenFailed": "This screen stopped working. The rest of Ovix still works; restart Ovix to bring it back.",
   "frame.notBuilt": "This screen is not built yet.",

@@ -107,7 +107,7 @@ function TypedProject({
         id={controlId}
         layout="inline"
         label={text("picker.label")}
-        inputClassName="w-48 font-mono"
+        inputClassName="w-60 font-mono"
         value={typed}
         placeholder={text(loading ? "picker.loading" : "picker.typeName")}
         disabled={disabled}

@@ -1,9 +1,9 @@
-// 2. Who can open it: the site name, the engine's login list, the invite list and the two
-// actions on it (preview the plan, turn on login).
+// 2. Who can open it: the site name (Return reads its login list again), the engine's login list,
+// the invite list and the two actions on it (preview the plan, turn on login).
 import { memo, type FormEvent } from "react";
 import { useLocale } from "../../../frame/locale";
 import { useStableHandlers } from "../../../lib/stableHandlers";
-import { ActionButton } from "../../../ui/Controls";
+import { ActionButton, ActionForm } from "../../../ui/Controls";
 import { loginListLine } from "../model";
 import type { ShareState } from "../useShare";
 
@@ -85,7 +85,7 @@ export function AccessPanel({ share }: { share: ShareState }) {
         {t("share.whoTitle")}
       </h2>
       <p className="text-sm opacity-80">{t("share.whoHint")}</p>
-      <div className="flex flex-wrap items-center gap-2">
+      <ActionForm className="flex flex-wrap items-center gap-2" onSubmit={share.refreshLoginList} enabled={share.controls.refreshLogin}>
         <label htmlFor="share-site" className="text-sm font-semibold">
           {t("share.siteName")}
         </label>
@@ -98,10 +98,10 @@ export function AccessPanel({ share }: { share: ShareState }) {
           disabled={share.busy}
           onChange={(e) => share.setSiteName(e.target.value)}
         />
-        <ActionButton disabled={!share.controls.refreshLogin} onClick={share.refreshLoginList}>
+        <ActionButton type="submit" disabled={!share.controls.refreshLogin}>
           {t("share.refreshLogin")}
         </ActionButton>
-      </div>
+      </ActionForm>
       <p className="text-sm break-words" data-ovix-share="login-list">
         {loginListLine(share.loginEmails, share.edited)}
       </p>
