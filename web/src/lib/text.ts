@@ -45,6 +45,31 @@ export function firstChars(text: string, limit: number): string {
   return out;
 }
 
+/**
+ * The most characters of a text given by the engine (or another program) that the page draws in
+ * one place: a name, a label or an id; a line or a paragraph; a block of preformatted text. Such
+ * a text can be of any length (a name line of a tree file, an engine's standard error), and a
+ * text of millions of characters takes the web view a minute to lay out. Only what is drawn is
+ * cut: the records keep the whole value.
+ */
+export const DRAWN_CHARS = { name: 200, line: 4000, block: 20000 } as const;
+
+/**
+ * The text as the page draws it: whole up to `limit` characters (code points), else its first
+ * `limit` characters followed by "…". Costs what the first `limit` characters cost, however long
+ * the text.
+ */
+export function forDrawing(text: string, limit: number = DRAWN_CHARS.line): string {
+  if (text.length <= limit) return text;
+  let end = 0;
+  for (let count = 0; count < limit && end < text.length; count++) {
+    const unit = text.charCodeAt(end);
+    const low = end + 1 < text.length ? text.charCodeAt(end + 1) : 0;
+    end += unit >= 0xd800 && unit <= 0xdbff && low >= 0xdc00 && low <= 0xdfff ? 2 : 1;
+  }
+  return end >= text.length ? text : `${text.slice(0, end)}…`;
+}
+
 /** The value written as JSON with two-space indentation, or null when it cannot be written. */
 export function indentedJson(value: unknown): string | null {
   try {
