@@ -3,7 +3,7 @@
 import { useEffect, useState, type FormEvent } from "react";
 import { listProjects, readProjects } from "../engine";
 import { BACKGROUND } from "../bridge/shellClient";
-import { trimText } from "../lib/text";
+import { DRAWN_CHARS, forDrawing, trimText } from "../lib/text";
 import { saveSelectedProject } from "../engine/pageSettings";
 import { text } from "../texts";
 import { TextField } from "./Controls";
@@ -59,7 +59,7 @@ export function ProjectPicker({ projectId, onProjectChange, idPrefix, disabled =
           {projectId === "" && <option value="">{text("picker.choose")}</option>}
           {ids.map((id) => (
             <option key={id} value={id}>
-              {id}
+              {forDrawing(id, DRAWN_CHARS.name)}
             </option>
           ))}
         </select>

@@ -3,7 +3,7 @@
 // revealed value, the registry count, the reveal question and the project list.
 import type { SecretEntry } from "../../engine";
 import type { EngineResponse } from "../../bridge/types";
-import { charCount, firstChars, trimText } from "../../lib/text";
+import { DRAWN_CHARS, charCount, firstChars, forDrawing, trimText } from "../../lib/text";
 import { text } from "../../texts";
 
 /** How long a revealed value stays in the screen. */
@@ -32,7 +32,8 @@ export function maskSecretValue(value: string, last4: string): string {
   if (charCount(last4) === 4) return MASK + last4;
   const length = charCount(value);
   if (length <= 4) return MASK;
-  return MASK + [...value].slice(length - 4).join("");
+  // The last four characters lie within the last eight code units.
+  return MASK + [...value.slice(-8)].slice(-4).join("");
 }
 
 /** An id as the screen shows it: its first eight characters and an ellipsis. */
@@ -49,7 +50,11 @@ export function registryStatus(response: EngineResponse, count: number): string 
 }
 
 export function revealQuestion(entry: Pick<SecretEntry, "secret_id" | "kind" | "last4">): string {
-  return text("secrets.askReveal", { id: firstChars(entry.secret_id, 8), kind: entry.kind, last4: entry.last4 });
+  return text("secrets.askReveal", {
+    id: firstChars(entry.secret_id, 8),
+    kind: forDrawing(entry.kind, DRAWN_CHARS.name),
+    last4: forDrawing(entry.last4, DRAWN_CHARS.name),
+  });
 }
 
 /** The ids the project list offers: the listed ones, the selected one first when it is not listed. */
