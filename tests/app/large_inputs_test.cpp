@@ -57,7 +57,8 @@ TEST_F(LargeInputs, AFloodOfProjectSwitchesLeavesTheLastChoicesStatusAndCostsAbo
   const json answers = {{"project list", {{"stdout", R"([{"project_id": "big"}, {"project_id": "small"}])"}}}};
   const auto script = [&](int flood) {
     const fs::path path = home_ / ("flood-" + std::to_string(flood) + ".js");
-    write_file(path, "const FLOOD = " + std::to_string(flood) + ";\n" + read_file(checks_script("switch_flood_checks.js")));
+    write_file(path,
+               "const FLOOD = " + std::to_string(flood) + ";\n" + read_file(checks_script("switch_flood_checks.js")));
     return path.string();
   };
 

@@ -32,17 +32,20 @@ export function charCount(text: string): number {
   return count;
 }
 
+/** Where the first `limit` characters (code points) of the text end, in code units. */
+function endOfFirstChars(text: string, limit: number): number {
+  let end = 0;
+  for (let count = 0; count < limit && end < text.length; count++) {
+    const unit = text.charCodeAt(end);
+    const next = end + 1 < text.length ? text.charCodeAt(end + 1) : 0;
+    end += unit >= 0xd800 && unit <= 0xdbff && next >= 0xdc00 && next <= 0xdfff ? 2 : 1;
+  }
+  return end;
+}
+
 /** The first `limit` characters (code points), never splitting a surrogate pair. */
 export function firstChars(text: string, limit: number): string {
-  if (text.length <= limit) return text;
-  let out = "";
-  let count = 0;
-  for (const ch of text) {
-    if (count >= limit) break;
-    out += ch;
-    count++;
-  }
-  return out;
+  return text.length <= limit ? text : text.slice(0, endOfFirstChars(text, limit));
 }
 
 /**
@@ -61,12 +64,7 @@ export const DRAWN_CHARS = { name: 200, line: 4000, block: 20000 } as const;
  */
 export function forDrawing(text: string, limit: number = DRAWN_CHARS.line): string {
   if (text.length <= limit) return text;
-  let end = 0;
-  for (let count = 0; count < limit && end < text.length; count++) {
-    const unit = text.charCodeAt(end);
-    const low = end + 1 < text.length ? text.charCodeAt(end + 1) : 0;
-    end += unit >= 0xd800 && unit <= 0xdbff && low >= 0xdc00 && low <= 0xdfff ? 2 : 1;
-  }
+  const end = endOfFirstChars(text, limit);
   return end >= text.length ? text : `${text.slice(0, end)}…`;
 }
 
