@@ -237,6 +237,8 @@ describe("approve", () => {
 
   for (const [name, review, message] of [
     ["a refused review", () => engineFail(""), "truth.review failed"],
+    // An engine's message can be of any length: the line draws its first 4,000 characters.
+    ["a review refused at length", () => engineFail("0123456789".repeat(100_000)), `${"0123456789".repeat(400)}…`],
     [
       "a failed call",
       () => {

@@ -83,11 +83,12 @@ export function addedStatus(name: string): string {
   return text("approve.added", { name: shownName(name) });
 }
 
-/** The line after a suggestion was rejected, or its evidence shown. */
+/** The line after a suggestion was rejected. */
 export function rejectedStatus(proposalId: string): string {
   return text("approve.rejected", { id: shownName(proposalId) });
 }
 
+/** The line once a suggestion's evidence is shown. */
 export function evidenceStatus(packetId: string): string {
   return text("approve.evidenceStatus", { id: shownName(packetId) });
 }
