@@ -332,6 +332,9 @@ describe("approve", () => {
       return engineOk({ approved: req.args.proposalId });
     };
     const { page, problems } = await harness.open(shell, { project: "fam", status: { pendingProposals: 2, people: PEOPLE } });
+    // Handing eight megabytes from the test's process to the page takes the driver's channel
+    // seconds on a busy machine, and everything the test asks of the page waits behind it.
+    page.setDefaultTimeout(120_000);
     await openScreen(page, "approve");
     await card(page, "prop_rec").waitFor();
     const big = card(page, id);
