@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -23,6 +24,8 @@ struct ProgramRun {
   int exit_code = -1;
   std::string out;
   std::string err;
+  // The largest resident size that the program, or any process of it that it waited for, reached.
+  std::uint64_t peak_rss_bytes = 0;
 };
 
 // A program of the build folder, started with `env` added to this environment and `unset`

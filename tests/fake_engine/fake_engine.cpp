@@ -25,11 +25,12 @@
 //                           whole flow: an object whose keys are command lines without the
 //                           "--vault-root" pair, such as "project list" or "truth approve"; the
 //                           longest key that is a whole-word prefix of the command line answers.
-//                           An answer is an object {"stdout", "stderr", "exit", "sleep_ms"} (each
-//                           optional) or a list of them, taken one per run in order (the last
-//                           repeats; the count is kept beside the file). An answer takes the
-//                           place of OVIX_FAKE_STDOUT, OVIX_FAKE_STDERR, OVIX_FAKE_EXIT and
-//                           OVIX_FAKE_SLEEP_MS; a command without a key falls back to them.
+//                           An answer is an object {"stdout", "stdout_file", "stderr", "exit",
+//                           "sleep_ms"} (each optional) or a list of them, taken one per run in
+//                           order (the last repeats; the count is kept beside the file). An answer
+//                           takes the place of OVIX_FAKE_STDOUT, OVIX_FAKE_STDOUT_FILE,
+//                           OVIX_FAKE_STDERR, OVIX_FAKE_EXIT and OVIX_FAKE_SLEEP_MS; a command
+//                           without a key falls back to them.
 #include <csignal>
 #include <ctime>
 #include <dirent.h>
@@ -247,7 +248,7 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }
   write_text(STDOUT_FILENO, answer_text(answer, "stdout", env("OVIX_FAKE_STDOUT")).c_str());
-  write_file_to(STDOUT_FILENO, env("OVIX_FAKE_STDOUT_FILE"));
+  write_file_to(STDOUT_FILENO, answer_text(answer, "stdout_file", env("OVIX_FAKE_STDOUT_FILE")).c_str());
   write_text(STDERR_FILENO, answer_text(answer, "stderr", env("OVIX_FAKE_STDERR")).c_str());
   write_bulk(env_number("OVIX_FAKE_STDOUT_BYTES"), env_number("OVIX_FAKE_STDERR_BYTES"));
 

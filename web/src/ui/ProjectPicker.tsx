@@ -2,7 +2,7 @@
 // of the vault folder it was first shown for, once; an empty list, a refused listing or a failed
 // call switches it to typing a name.
 import { useState, type FormEvent } from "react";
-import { trimText } from "../lib/text";
+import { DRAWN_CHARS, forDrawing, trimText } from "../lib/text";
 import { readSettings, saveSelectedProject } from "../engine/pageSettings";
 import { text } from "../texts";
 import { useProjectListing } from "../workflow/projectListing";
@@ -54,7 +54,7 @@ export function ProjectPicker({ projectId, onProjectChange, idPrefix, disabled =
           {projectId === "" && <option value="">{text("picker.choose")}</option>}
           {ids.map((id) => (
             <option key={id} value={id}>
-              {id}
+              {forDrawing(id, DRAWN_CHARS.name)}
             </option>
           ))}
         </select>

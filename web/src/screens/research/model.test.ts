@@ -205,6 +205,7 @@ describe("subjects and links", () => {
     ["no place", { place: "" }, "Giuseppe Rossi · 1890"],
     ["no year", { birthYear: null }, "Giuseppe Rossi · Bisacquino"],
     ["name alone, blanks trimmed", { name: " Anna ", place: " ", birthYear: null }, "Anna"],
+    ["each part cut for drawing", { name: "G".repeat(9000), place: "B".repeat(201) }, `${"G".repeat(200)}… · ${"B".repeat(200)}… · 1890`],
   ])("choice label: %s", (_name, over, label) => {
     expect(subjectLabel(subject(over))).toBe(label);
   });

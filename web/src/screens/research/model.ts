@@ -11,7 +11,7 @@ import {
   type PlaybookPlan,
 } from "../../engine";
 import type { ProjectPerson } from "../../bridge/types";
-import { trimText } from "../../lib/text";
+import { DRAWN_CHARS, forDrawing, trimText } from "../../lib/text";
 import { text } from "../../texts";
 import { isSameSubject, type ActiveSubject, type AlreadyMessage } from "../../workflow/activeSubject";
 import type { AutoProposeResult } from "../../workflow/autoPropose";
@@ -118,7 +118,10 @@ export function firstWord(name: string): string {
 /** "{name} · {place} · {birth year}", the parts it lacks left out. */
 export function subjectLabel(subject: Pick<FindSubject, "name" | "place" | "birthYear">): string {
   const parts = [trimText(subject.name), trimText(subject.place), subject.birthYear === null ? "" : String(subject.birthYear)];
-  return parts.filter((p) => p !== "").join(text("research.partSeparator"));
+  return parts
+    .filter((p) => p !== "")
+    .map((p) => forDrawing(p, DRAWN_CHARS.name))
+    .join(text("research.partSeparator"));
 }
 
 export interface LinkGroups {
@@ -232,7 +235,9 @@ export function shaReady(input: string): boolean {
 }
 
 export function personOptionLabel(person: ProjectPerson): string {
-  return trimText(person.name) === "" ? person.xref : text("research.personOption", { name: person.name, xref: person.xref });
+  const xref = forDrawing(person.xref, DRAWN_CHARS.name);
+  if (trimText(person.name) === "") return xref;
+  return text("research.personOption", { name: forDrawing(person.name, DRAWN_CHARS.name), xref });
 }
 
 // What is enabled.
@@ -278,7 +283,7 @@ export function researchView({ projectId, busy, state, active, people }: ViewInp
     if (same && active?.status === "pending_approve") addControl = { kind: "queued" };
     else if (same && active?.status === "on_tree") addControl = { kind: "onTree" };
     else {
-      const first = firstWord(chosen.name) || text("research.addThem");
+      const first = forDrawing(firstWord(chosen.name), DRAWN_CHARS.name) || text("research.addThem");
       addControl = {
         kind: "add",
         label: text("research.addToTree", { first }),

@@ -4,7 +4,7 @@
 import { readSecretRegistry, type SecretEntry } from "../../engine";
 import { failureText } from "../../bridge/shellClient";
 import type { EngineResponse } from "../../bridge/types";
-import { charCount, firstChars, trimText } from "../../lib/text";
+import { DRAWN_CHARS, charCount, firstChars, forDrawing, trimText } from "../../lib/text";
 import { text } from "../../texts";
 import type { ReadOutcome } from "../../workflow/engineRead";
 
@@ -34,7 +34,8 @@ export function maskSecretValue(value: string, last4: string): string {
   if (charCount(last4) === 4) return MASK + last4;
   const length = charCount(value);
   if (length <= 4) return MASK;
-  return MASK + [...value].slice(length - 4).join("");
+  // The last four characters lie within the last eight code units.
+  return MASK + [...value.slice(-8)].slice(-4).join("");
 }
 
 /** An id as the screen shows it: its first eight characters and an ellipsis. */
@@ -51,7 +52,11 @@ export function registryStatus(response: Pick<EngineResponse, "ok" | "meta">, co
 }
 
 export function revealQuestion(entry: Pick<SecretEntry, "secret_id" | "kind" | "last4">): string {
-  return text("secrets.askReveal", { id: firstChars(entry.secret_id, 8), kind: entry.kind, last4: entry.last4 });
+  return text("secrets.askReveal", {
+    id: firstChars(entry.secret_id, 8),
+    kind: forDrawing(entry.kind, DRAWN_CHARS.name),
+    last4: forDrawing(entry.last4, DRAWN_CHARS.name),
+  });
 }
 
 /** The ids the project list offers: the listed ones, the selected one first when it is not listed. */

@@ -6,6 +6,7 @@ import { useStableHandlers } from "../../../lib/stableHandlers";
 import { ActionButton, ActionForm } from "../../../ui/Controls";
 import { loginListLine } from "../model";
 import type { ShareState } from "../useShare";
+import { DRAWN_CHARS, forDrawing } from "../../../lib/text";
 
 function PeopleIcon() {
   return (
@@ -55,7 +56,7 @@ const InviteChips = memo(function InviteChips({
     <ul className="flex flex-wrap gap-2" data-ovix-share="invites">
       {invites.map((address) => (
         <li key={address} className="badge badge-outline h-auto gap-1 py-1 break-all">
-          <span className="font-mono">{address}</span>
+          <span className="font-mono">{forDrawing(address, DRAWN_CHARS.name)}</span>
           <button
             type="button"
             className="btn btn-ghost btn-xs"
@@ -151,7 +152,7 @@ export function AccessPanel({ share }: { share: ShareState }) {
       </div>
       {share.planPreview !== null && (
         <pre className="max-h-64 overflow-auto rounded bg-base-200 p-2 font-mono text-xs" tabIndex={0} data-ovix-share="plan">
-          {share.planPreview}
+          {forDrawing(share.planPreview, DRAWN_CHARS.block)}
         </pre>
       )}
     </section>
