@@ -21,6 +21,7 @@ const state = (over: Partial<InboxState> = {}, work: Partial<WorkState> = {}): I
   listRead: { state: "listed" },
   listing: false,
   saving: false,
+  held: false,
   practiceSha: null,
   vaultFolder: "/home/me/OvixVault",
   customFolder: "",
