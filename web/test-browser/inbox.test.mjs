@@ -722,6 +722,24 @@ describe("Documents: a project change", () => {
     await page.close();
   });
 
+  it("a document open when the project changes is not read for the next project", async () => {
+    const shell = documentsShell();
+    shell.engine["intake.read"] = (req) => (req.args.sha256 ? engineOk({ text: "Subject: Giuseppe Rossi\nPlace: Sellia\n" }) : engineFail("no note yet"));
+    const { page } = await openDocuments(shell);
+    await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox").waitFor();
+    await pane(page).locator("[data-ovix-file]").nth(0).getByRole("button", { name: "What does this say?" }).click();
+    await page.waitForFunction(() => document.querySelector('[data-ovix-work] input[value="Giuseppe Rossi"]'));
+    await pane(page).locator("#inbox-project").selectOption("bianchi");
+    await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox").waitFor();
+    await settled(page, shell);
+    assert.equal(await pane(page).locator("[data-ovix-work]").count(), 0);
+    assert.deepEqual(
+      shell.requestsOf("intake.read").filter((r) => r.args.sha256).map((r) => [r.projectId, r.args.sha256]),
+      [["rossi", "aaa111"]],
+    );
+    await page.close();
+  });
+
   it("a project dropped while its listing is out leaves the screen usable", async () => {
     const shell = documentsShell();
     // The stored project is no longer listed; the frame learns so while Documents lists it.

@@ -73,8 +73,9 @@ export function useDocumentWork(host: DocumentWorkHost) {
   useLayoutEffect(() => store.update(() => EMPTY_WORK), [store, projectId]);
 
   const selected = items.find((item) => item.sha256 === work.selection);
+  const openKey = projectId !== "" && work.selection !== null && work.selection !== PASTE_KEY ? ["inbox.open", projectId, work.selection] : null;
   const opened = useRead<OpenedFields | null, OpenedFields | null>(
-    projectId !== "" && work.selection !== null && work.selection !== PASTE_KEY ? ["inbox.open", projectId, work.selection] : null,
+    openKey,
     (run) => readOpened(projectId, selected, note, run),
     (answer) => ({ kind: "read", data: answer }),
     {
