@@ -68,6 +68,8 @@ export function useInbox() {
   const vaultFolder = snapshotFolder !== "" ? snapshotFolder : learnt?.projectId === projectId ? learnt.folder : "";
 
   const list = useIntakeList(projectId, screen);
+  // The note is read before the next step, which the plan makes from it (see the screen shown, below).
+  const note = useSavedNote(projectId, active, screen);
 
   // The next step of the find plan, a hint: a refused read keeps the step shown.
   const plan = useRead(
@@ -76,8 +78,6 @@ export function useInbox() {
     (response, previous: NextAction | null | undefined) => ({ kind: "read", data: response.ok ? nextActionOf(readFindPlan(response.data)) : (previous ?? null) }),
   );
   const nextStepAgain = () => void plan.reread(BACKGROUND);
-
-  const note = useSavedNote(projectId, active, screen, nextStepAgain);
 
   const work = useDocumentWork({
     projectId,
@@ -100,8 +100,14 @@ export function useInbox() {
     offered,
   });
 
-  // Shown with a project, the link opened from Find (if one waits) is loaded; without one it goes.
-  const shown = useEffectEvent(() => capture.loadAssistive(projectId));
+  // Shown, the screen loads the link opened from Find (none without a project) and, unless the
+  // user edits the note, reads the saved note again and then the next step. On opening and on a
+  // project change both reads are out already, the step held behind the note: they are joined.
+  const shown = useEffectEvent(() => {
+    capture.loadAssistive(projectId);
+    if (projectId === "" || note.edited()) return;
+    void note.reload(BACKGROUND).then(nextStepAgain);
+  });
   useEffect(() => {
     if (active) shown();
   }, [active, projectId]);

@@ -1,8 +1,8 @@
 // The project's saved note in the note box. It is read on opening and on a project change (a
-// background read), again whenever the screen is shown, and before a document is opened or filled
-// from it. What the user types is theirs: no read replaces it until a save of the note.
-import { useEffect, useEffectEvent, useLayoutEffect } from "react";
-import { BACKGROUND, type RunOptions } from "../../bridge/shellClient";
+// background read), again when the screen is shown (useInbox) and before a document is opened or
+// filled from it. What the user types is theirs: no read replaces it until a save of the note.
+import { useLayoutEffect } from "react";
+import type { RunOptions } from "../../bridge/shellClient";
 import { intakeReadLatest } from "../../engine";
 import { useValueStore } from "../../lib/valueStore";
 import { useEngineRead } from "../../workflow/engineRead";
@@ -18,8 +18,8 @@ interface NoteBox {
 
 const FRESH: NoteBox = { text: blankNoteTemplate, edited: false };
 
-/** `onShown`: after the note was read again because the screen is shown. */
-export function useSavedNote(projectId: string, active: boolean, screen: ScreenActionsHook, onShown: () => void) {
+/** `active`: the screen is shown (a note that comes in while it is hidden is announced). */
+export function useSavedNote(projectId: string, active: boolean, screen: ScreenActionsHook) {
   const [box, store] = useValueStore<NoteBox>(() => FRESH);
 
   const saved = useEngineRead(projectId === "" ? null : ["intake.read", projectId, "latestText"], (run) => intakeReadLatest(projectId, run), readLatestNote, {
@@ -41,14 +41,6 @@ export function useSavedNote(projectId: string, active: boolean, screen: ScreenA
     if (!store.get().edited) await saved.reread(run);
     return store.get().text;
   };
-
-  const shown = useEffectEvent(() => {
-    if (store.get().edited) return;
-    void reload(BACKGROUND).then(onShown);
-  });
-  useEffect(() => {
-    if (active && projectId !== "") shown();
-  }, [active, projectId]);
 
   const edit = (text: string) => store.update(() => ({ text, edited: true }));
   return {
