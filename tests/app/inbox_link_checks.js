@@ -17,6 +17,6 @@ const box = pane.querySelector("[data-ovix-drop-box]");
 box.scrollIntoView({block: "center", behavior: "instant"});
 const at = box.getBoundingClientRect();
 document.title = `ovix-drop-at ${Math.round(at.left + at.width / 2)} ${Math.round(at.top + at.height / 2)}`;
-// The add is listed once its status line comes: with the link named, or an error instead.
+// The add is listed once its status line comes: with the file a link leads to named, or an error instead.
 await waitFor(() => line("status").includes(" · ") || line("error") !== "", 150000);
 return {status: line("status"), errorLine: line("error"), opened: pane.querySelector("[data-ovix-work]")?.getAttribute("data-ovix-work") ?? null};

@@ -142,7 +142,8 @@ TEST_F(Application, DocumentsAddsADroppedLinkAsTheFileItPointsToAndNamesIt) {
 
   const std::string real = fs::canonical(target).string();
   EXPECT_EQ(result["errorLine"], "") << result.dump(2);
-  EXPECT_EQ(result["status"], "1 item(s) in inbox · photo.jpg is a link: Ovix saved the file it points to, " + real)
+  EXPECT_EQ(result["status"],
+            "1 item(s) in inbox · photo.jpg is reached through a link: Ovix saved the file it leads to, " + real)
       << result.dump(2);
   // The engine was given the file the link points to, never the link's name.
   const std::vector<json> adds = engine_argvs_of(records, "intake add");

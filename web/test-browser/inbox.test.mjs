@@ -124,8 +124,8 @@ describe("Documents: a file added through a link", () => {
     await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox").waitFor();
     await button(page, "Add files…").click();
     const status = lineOf(page, "inbox", "status");
-    await status.getByText("is a link", { exact: false }).waitFor();
-    assert.equal(await status.textContent(), "2 item(s) in inbox · photo.jpg is a link: Ovix saved the file it points to, /home/me/.ssh/id_ed25519");
+    await status.getByText("through a link", { exact: false }).waitFor();
+    assert.equal(await status.textContent(), "2 item(s) in inbox · photo.jpg is reached through a link: Ovix saved the file it leads to, /home/me/.ssh/id_ed25519");
     assert.deepEqual(shell.requestsOf("intake.add").map((r) => r.args), [{ paths: ["/home/me/Pictures/atto.jpg", "/home/me/Pictures/photo.jpg"] }]);
     assert.deepEqual(problems, []);
     await page.close();

@@ -443,7 +443,7 @@ describe("the lines and the next step", () => {
     expect(reloadedStatus("Saved note")).toBe("Reloaded your saved note");
     expect(linkedNote([])).toBe("");
     expect(linkedNote([{ given: "/home/me/Pictures/photo.jpg", real: "/home/me/.ssh/id_ed25519" }, { given: "C:\\Scans\\b.png", real: "D:\\b.png" }])).toBe(
-      " · photo.jpg is a link: Ovix saved the file it points to, /home/me/.ssh/id_ed25519 · b.png is a link: Ovix saved the file it points to, D:\\b.png",
+      " · photo.jpg is reached through a link: Ovix saved the file it leads to, /home/me/.ssh/id_ed25519 · b.png is reached through a link: Ovix saved the file it leads to, D:\\b.png",
     );
   });
 
