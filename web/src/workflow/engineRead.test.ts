@@ -76,7 +76,7 @@ type Step =
   | ["later"]
   | ["user run", string]
   | ["gone", string]
-  | ["shows", string, { state: ReadState; data?: string; turn?: string | null }];
+  | ["shows", string, { state: ReadState; data?: string; turn?: string | null; asked?: boolean }];
 
 describe("keyed read", () => {
   it.each<{ name: string; steps: Step[]; posted: string[]; outcomes: Record<string, string[]> }>([
@@ -142,6 +142,26 @@ describe("keyed read", () => {
       outcomes: { s: ["A"] },
     },
     {
+      name: "the user waits for a read once a re-read of the user's joins it, until it answers or the key changes",
+      steps: [
+        ["user run", "build"],
+        ["key", "s", "a"],
+        ["read", "s", "background"],
+        ["shows", "s", { state: "reading", turn: "waiting", asked: false }],
+        ["read", "s", "user"],
+        ["shows", "s", { state: "reading", turn: "waiting", asked: true }],
+        ["answer", "build", { ok: "built" }],
+        ["answer", "a", { ok: "A" }],
+        ["shows", "s", { state: "read", data: "A", asked: false }],
+        ["read", "s", "user"],
+        ["shows", "s", { state: "refreshing", data: "A", asked: true }],
+        ["key", "s", "b"],
+        ["shows", "s", { state: "reading", asked: false }],
+      ],
+      posted: ["build", "a", "a"],
+      outcomes: { s: ["A"] },
+    },
+    {
       name: "a refusal and a failed call show no data and say why; a new read clears the failure",
       steps: [
         ["key", "s", "a"],
@@ -202,11 +222,20 @@ describe("keyed read", () => {
       else if (step[0] === "gone") h.slot(step[1]).setLive(false);
       else {
         const view = h.slot(step[1]).view();
-        const { state, data, turn } = step[2];
-        expect({ state: view.state, data: view.data, ...(turn !== undefined ? { turn: view.turn } : {}) }, JSON.stringify(step)).toEqual({
+        const { state, data, turn, asked } = step[2];
+        expect(
+          {
+            state: view.state,
+            data: view.data,
+            ...(turn !== undefined ? { turn: view.turn } : {}),
+            ...(asked !== undefined ? { asked: view.asked } : {}),
+          },
+          JSON.stringify(step),
+        ).toEqual({
           state,
           data,
           ...(turn !== undefined ? { turn } : {}),
+          ...(asked !== undefined ? { asked } : {}),
         });
       }
     }

@@ -95,10 +95,12 @@ export interface ReadView<T> {
   readonly failure: ReadFailure | null;
   /** The turn of the key's request that is out: "waiting" behind other runs, or "running". */
   readonly turn: RunTurn | null;
+  /** The user waits for the request out: it was read as the user's, or a re-read of the user's joined it. */
+  readonly asked: boolean;
 }
 
 export function freshView<T>(id: string | null): ReadView<T> {
-  return { id, data: undefined, state: id === null ? "idle" : "reading", failure: null, turn: null };
+  return { id, data: undefined, state: id === null ? "idle" : "reading", failure: null, turn: null, asked: false };
 }
 
 export interface ReadSource<A, T> {
@@ -157,7 +159,7 @@ export class KeyedRead<A, T> {
     const outcome = this.outcomeOf(answer, undefined);
     if (outcome.kind !== "read") return freshView(id);
     this.known = { id, outcome, told: false };
-    return { id, data: outcome.data, state: "read", failure: null, turn: null };
+    return { id, data: outcome.data, state: "read", failure: null, turn: null, asked: false };
   }
 
   /**
@@ -192,13 +194,17 @@ export class KeyedRead<A, T> {
     const id = this.shown.id;
     if (id === null) return Promise.resolve(null);
     const flight = flightOf(id, this.source.fetch, run, fresh);
-    if (this.out?.flight === flight) return this.out.outcome;
+    const asked = run.background !== true;
+    if (this.out?.flight === flight) {
+      if (asked && !this.shown.asked) this.show({ ...this.shown, asked });
+      return this.out.outcome;
+    }
     const outcome = flight.answer.then(
       (answer) => this.settle(id, flight, { answer: answer as A }),
       (error: unknown) => this.settle(id, flight, { error }),
     );
     this.out = { flight, outcome };
-    this.show({ ...this.shown, state: this.shown.data === undefined ? "reading" : "refreshing", failure: null, turn: flight.turn });
+    this.show({ ...this.shown, state: this.shown.data === undefined ? "reading" : "refreshing", failure: null, turn: flight.turn, asked });
     flight.listeners.add((turn) => {
       if (this.out?.flight === flight && this.shown.turn !== turn) this.show({ ...this.shown, turn });
     });
@@ -212,8 +218,8 @@ export class KeyedRead<A, T> {
     const outcome: ReadOutcome<T> = "error" in result ? { kind: "failed", error: result.error } : this.outcomeOf(result.answer, this.shown.data);
     this.show(
       outcome.kind === "read"
-        ? { id, data: outcome.data, state: "read", failure: null, turn: null }
-        : { id, data: undefined, state: "failed", failure: outcome, turn: null },
+        ? { id, data: outcome.data, state: "read", failure: null, turn: null, asked: false }
+        : { id, data: undefined, state: "failed", failure: outcome, turn: null, asked: false },
     );
     this.source.onOutcome?.(outcome);
     return outcome;
@@ -241,6 +247,8 @@ export interface EngineRead<T> {
   state: ReadState;
   failure: ReadFailure | null;
   turn: RunTurn | null;
+  /** The user waits for the read out (see ReadView.asked): a screen busy while it waits checks it. */
+  asked: boolean;
   /**
    * Reads the current key again: as the user's unless `run` says otherwise (pass a step's `run`
    * so that the screen's run line says when it waits). Answers the outcome, or null when dropped.
@@ -286,7 +294,7 @@ export function useRead<A, T>(
   const view = useSyncExternalStore(slot.subscribe, slot.view);
   // Drawn for a new key before its effects have run: nothing of the old key is shown.
   const shown = view.id === id ? view : freshView<T>(id);
-  return { data: shown.data, state: shown.state, failure: shown.failure, turn: shown.turn, reread: slot.read };
+  return { data: shown.data, state: shown.state, failure: shown.failure, turn: shown.turn, asked: shown.asked, reread: slot.read };
 }
 
 /** useRead of an engine request: `send` is the builder, `read` the reader of an `ok` answer's data. */
