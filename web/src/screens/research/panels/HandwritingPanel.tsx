@@ -1,13 +1,13 @@
 // The handwriting practice draft: a photo and the person it is about; the draft waits on Approve.
 import { text } from "../../../texts";
 import { ActionButton, Panel } from "../../../ui/Controls";
-import { personOptionLabel } from "../model";
+import { Marked } from "../../../ui/Marked";
+import { PeoplePicker } from "../../../ui/PeoplePicker";
 import type { ResearchModel } from "../useResearch";
 import { GuideLink } from "./GuidesPanel";
-import { Marked } from "../../../ui/Marked";
 
 export function HandwritingPanel({ m }: { m: ResearchModel }) {
-  const { state, actions, busy, people, view } = m;
+  const { state, actions, busy, view } = m;
   return (
     <Panel heading={text("research.htrTitle")} data-ovix-panel="handwriting">
       <p className="text-sm">
@@ -30,24 +30,16 @@ export function HandwritingPanel({ m }: { m: ResearchModel }) {
           {text("research.chooseImage")}
         </ActionButton>
       </div>
-      <label htmlFor="research-htr-person" className="text-sm font-semibold">
-        {text("research.htrPersonLabel")}
-      </label>
-      <select
+      <PeoplePicker
         id="research-htr-person"
-        className="select select-sm w-full max-w-full"
+        label={text("research.htrPersonLabel")}
+        source={m.people}
         value={state.htrPerson}
+        onChange={actions.set.htrPerson}
+        emptyLabel={text("research.htrChoosePerson")}
         disabled={!view.peopleEnabled}
-        onChange={(e) => actions.set.htrPerson(e.target.value)}
-      >
-        <option value="">{text("research.htrChoosePerson")}</option>
-        {people.map((p) => (
-          <option key={p.xref} value={p.xref}>
-            {personOptionLabel(p)}
-          </option>
-        ))}
-      </select>
-      {people.length === 0 && <p className="text-sm opacity-80">{text("research.htrNoPeople")}</p>}
+      />
+      {!m.hasPeople && <p className="text-sm opacity-80">{text("research.htrNoPeople")}</p>}
       <div>
         <ActionButton busy={m.isRunning("draft")} disabled={!view.draftEnabled} onClick={() => void actions.runDraft()}>
           {text("research.runDraft")}
