@@ -473,6 +473,12 @@ describe("accessibility", () => {
     await pane.locator("[data-ovix-disabled-reason]").getByText("Ancestry is practice-mode only").waitFor();
     await a.check("find: the checklist of tasks in the preview, Ancestry's real search disabled");
 
+    // The handwriting panel's people picker open on a search, its one match marked.
+    await pane.getByRole("combobox", { name: "Who is this record about?" }).fill("gius");
+    await pane.getByRole("option", { name: "Giuseppe Bianchi (@I1@)" }).waitFor();
+    await a.check("find: the people picker open on a search");
+    await page.keyboard.press("Escape");
+
     shell.engine["citizenship.checklist"] = () => engineOk(CHECKLIST);
     await pane.getByRole("button", { name: "Build citizenship checklist" }).click();
     await pane.locator("[data-ovix-checklist-result]").waitFor();
