@@ -511,6 +511,16 @@ describe("the handwriting person", () => {
     await button(page, "Run practice draft").click();
     await status(page).getByText("Practice handwriting draft ready (ep_9) — not real OCR").waitFor();
     assert.deepEqual(shell.requestsOf("htr.submit").map((r) => r.args), [{ image: "/scans/act.png", person: "@I77777@" }]);
+
+    // Opened again on the chosen person; with the search typed and taken back, the list is back at
+    // its top, and a click on the empty choice chooses nobody.
+    await picker(page).click();
+    await research(page).getByRole("option", { name: "Giuseppe77777 Rossi (@I77777@)", selected: true }).waitFor();
+    await picker(page).pressSequentially("x");
+    await picker(page).press("Backspace");
+    await research(page).getByRole("option", { name: "Choose a person…" }).click();
+    assert.equal(await picker(page).inputValue(), "");
+    assert.equal(await button(page, "Run practice draft").isDisabled(), true);
     assert.deepEqual(problems, []);
     await page.close();
   });

@@ -9,7 +9,7 @@
 // Enter chooses the marked entry; Escape closes the list; leaving the field closes it unchanged.
 // The marked entry is announced (aria-activedescendant), and a polite line says how many match.
 import { defaultRangeExtractor, observeElementRect, useVirtualizer, type Range } from "@tanstack/react-virtual";
-import { memo, useDeferredValue, useEffect, useId, useMemo, useRef, useState, type KeyboardEvent } from "react";
+import { memo, useEffect, useId, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { trimText } from "../lib/text";
 import { text } from "../texts";
 
@@ -102,17 +102,19 @@ export const PeoplePicker = memo(function PeoplePicker({ id, label, source, valu
   const [query, setQuery] = useState("");
   // The marked entry, by its place in the list as drawn.
   const [active, setActive] = useState<number | null>(null);
-  const shownQuery = useDeferredValue(query);
+  // Where the list opens: under the field, or over it when there is more room there.
+  const [above, setAbove] = useState(false);
   const own = useId();
   const listId = `${own}-list`;
   const labelId = `${own}-label`;
   const boxRef = useRef<HTMLDivElement>(null);
+  const fieldRef = useRef<HTMLInputElement>(null);
 
   const choices = source !== null && (open || value !== "") ? peopleChoices(source) : NO_CHOICES;
   const chosenLabel = useMemo(() => (value === "" ? "" : (choices.find((c) => c.xref === value)?.label ?? value)), [choices, value]);
-  const matches = useMemo(() => matchingChoices(choices, shownQuery), [choices, shownQuery]);
+  const matches = useMemo(() => matchingChoices(choices, query), [choices, query]);
   // While nothing is searched the empty choice comes first.
-  const offset = trimText(shownQuery) === "" ? 1 : 0;
+  const offset = trimText(query) === "" ? 1 : 0;
   const count = matches.length + offset;
   const entryAt = (index: number): Entry | undefined => (index < offset ? { xref: "", label: emptyLabel } : matches[index - offset]);
 
@@ -143,13 +145,19 @@ export const PeoplePicker = memo(function PeoplePicker({ id, label, source, valu
     setQuery("");
     setActive(null);
   };
+  const show = () => {
+    const field = fieldRef.current?.getBoundingClientRect();
+    const below = field ? window.innerHeight - field.bottom : LIST_HEIGHT;
+    setAbove(field !== undefined && below < LIST_HEIGHT && field.top > below);
+    setOpen(true);
+  };
   const openAt = () => {
     if (disabled || source === null) return;
     const all = peopleChoices(source);
     const at = value === "" ? -1 : all.findIndex((c) => c.xref === value);
     setQuery("");
-    setOpen(true);
     setActive(at + 1);
+    show();
   };
   const choose = (index: number) => {
     const entry = entryAt(index);
@@ -189,66 +197,69 @@ export const PeoplePicker = memo(function PeoplePicker({ id, label, source, valu
   const optionId = (index: number) => `${own}-option-${index}`;
 
   return (
-    <div className="relative flex flex-col gap-1" data-ovix-people-picker="">
+    <div className="flex flex-col gap-1" data-ovix-people-picker="">
       <label id={labelId} htmlFor={id} className="text-sm font-semibold">
         {label}
       </label>
-      <input
-        id={id}
-        role="combobox"
-        aria-expanded={open}
-        aria-controls={open ? listId : undefined}
-        aria-autocomplete="list"
-        aria-activedescendant={open && active !== null && active < count ? optionId(active) : undefined}
-        className="input input-sm w-full"
-        value={open ? query : chosenLabel}
-        placeholder={open && chosenLabel !== "" ? chosenLabel : emptyLabel}
-        autoComplete="off"
-        spellCheck={false}
-        disabled={disabled}
-        onChange={(e) => {
-          setQuery(e.target.value);
-          setActive(0);
-          if (!open) setOpen(true);
-        }}
-        onClick={() => (open ? close() : openAt())}
-        onKeyDown={onKeyDown}
-        onBlur={close}
-      />
-      {open && (
-        <div
-          ref={boxRef}
-          className="absolute top-full right-0 left-0 z-20 mt-1 max-h-72 overflow-y-auto rounded-box border border-base-300 bg-base-100 shadow-lg"
-          // A press in the list (its scroll bar too) leaves the focus in the field.
-          onMouseDown={(e) => e.preventDefault()}
-          data-ovix-people-list=""
-        >
-          <div role="listbox" id={listId} aria-labelledby={labelId} style={{ position: "relative", height: virtualizer.getTotalSize() }}>
-            {virtualizer.getVirtualItems().map((v) => {
-              const entry = entryAt(v.index);
-              if (entry === undefined) return null;
-              return (
-                <div
-                  key={v.key}
-                  ref={virtualizer.measureElement}
-                  id={optionId(v.index)}
-                  role="option"
-                  data-index={v.index}
-                  aria-selected={entry.xref === value}
-                  aria-setsize={count}
-                  aria-posinset={v.index + 1}
-                  className={`cursor-pointer px-3 py-1.5 text-sm [overflow-wrap:anywhere] hover:bg-base-200 ${v.index === active ? "bg-base-300" : ""}`}
-                  style={{ position: "absolute", top: 0, left: 0, width: "100%", transform: `translateY(${v.start}px)` }}
-                  onClick={() => choose(v.index)}
-                  data-ovix-person={entry.xref}
-                >
-                  {entry.label}
-                </div>
-              );
-            })}
+      <div className="relative">
+        <input
+          ref={fieldRef}
+          id={id}
+          role="combobox"
+          aria-expanded={open}
+          aria-controls={open ? listId : undefined}
+          aria-autocomplete="list"
+          aria-activedescendant={open && active !== null && active < count ? optionId(active) : undefined}
+          className="input input-sm w-full"
+          value={open ? query : chosenLabel}
+          placeholder={open && chosenLabel !== "" ? chosenLabel : emptyLabel}
+          autoComplete="off"
+          spellCheck={false}
+          disabled={disabled}
+          onChange={(e) => {
+            setQuery(e.target.value);
+            setActive(0);
+            if (!open) show();
+          }}
+          onClick={() => (open ? close() : openAt())}
+          onKeyDown={onKeyDown}
+          onBlur={close}
+        />
+        {open && (
+          <div
+            ref={boxRef}
+            className={`absolute right-0 left-0 z-20 ${above ? "bottom-full mb-1" : "top-full mt-1"} max-h-72 overflow-y-auto rounded-box border border-base-300 bg-base-100 shadow-lg`}
+            // A press in the list (its scroll bar too) leaves the focus in the field.
+            onMouseDown={(e) => e.preventDefault()}
+            data-ovix-people-list=""
+          >
+            <div role="listbox" id={listId} aria-labelledby={labelId} style={{ position: "relative", height: virtualizer.getTotalSize() }}>
+              {virtualizer.getVirtualItems().map((v) => {
+                const entry = entryAt(v.index);
+                if (entry === undefined) return null;
+                return (
+                  <div
+                    key={v.key}
+                    ref={virtualizer.measureElement}
+                    id={optionId(v.index)}
+                    role="option"
+                    data-index={v.index}
+                    aria-selected={entry.xref === value}
+                    aria-setsize={count}
+                    aria-posinset={v.index + 1}
+                    className={`cursor-pointer px-3 py-1.5 text-sm [overflow-wrap:anywhere] hover:bg-base-200 ${v.index === active ? "bg-base-300" : ""}`}
+                    style={{ position: "absolute", top: 0, left: 0, width: "100%", transform: `translateY(${v.start}px)` }}
+                    onClick={() => choose(v.index)}
+                    data-ovix-person={entry.xref}
+                  >
+                    {entry.label}
+                  </div>
+                );
+              })}
+            </div>
           </div>
-        </div>
-      )}
+        )}
+      </div>
       <span className="sr-only" role="status" aria-live="polite">
         {announcement}
       </span>

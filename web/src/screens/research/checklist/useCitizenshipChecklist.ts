@@ -6,6 +6,7 @@
 import { useMemo, useState } from "react";
 import { engineErrorText } from "../../../bridge/engineTexts";
 import { revealPath } from "../../../bridge/shellClient";
+import type { EngineResponseError } from "../../../bridge/types";
 import { citizenshipChecklist, citizenshipStatus, readCitizenshipChecklist, type CitizenshipChecklist } from "../../../engine";
 import type { ChecklistFlag } from "../../../engine/checklistFlags";
 import { fileManagerWord } from "../../../lib/device";
@@ -63,6 +64,11 @@ export function useCitizenshipChecklist(shared: FindShared) {
   const keepResult = (project: string, next: CitizenshipChecklist | null) =>
     setState((s) => (s.project === project ? { ...s, result: next } : s));
 
+  const takeSaved = (project: string, checklist: CitizenshipChecklist) => {
+    keepResult(project, checklist);
+    if (checklist.paths.playbookDir) shared.setPlaybookDir(checklist.paths.playbookDir);
+  };
+
   // The saved checklist (with the answer as it came, for the preview): a good answer with
   // documents becomes the result; failures are ignored.
   const saved = useEngineRead(
@@ -76,13 +82,8 @@ export function useCitizenshipChecklist(shared: FindShared) {
     },
   );
 
-  const takeSaved = (project: string, checklist: CitizenshipChecklist) => {
-    keepResult(project, checklist);
-    if (checklist.paths.playbookDir) shared.setPlaybookDir(checklist.paths.playbookDir);
-  };
-
   /** A refused build or load: its error text, and no result nor preview. */
-  const refused = (project: string, error: Parameters<typeof engineErrorText>[0]) => {
+  const refused = (project: string, error: EngineResponseError | undefined) => {
     shared.setError(engineErrorText(error));
     keepResult(project, null);
     shared.clearPreview();

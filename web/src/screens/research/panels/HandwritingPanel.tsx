@@ -1,6 +1,6 @@
 // The handwriting practice draft: a photo and the person it is about; the draft waits on Approve.
 import { text } from "../../../texts";
-import { ActionButton, Panel } from "../../../ui/Controls";
+import { ActionButton, Panel, TextField } from "../../../ui/Controls";
 import { Marked } from "../../../ui/Marked";
 import { PeoplePicker } from "../../../ui/PeoplePicker";
 import type { ResearchModel } from "../useResearch";
@@ -13,18 +13,15 @@ export function HandwritingPanel({ m }: { m: ResearchModel }) {
       <p className="text-sm">
         <Marked text={text("research.htrHint")} /> <GuideLink path="/guides/handwriting/" label={text("research.htrHowLink")} />
       </p>
-      <label htmlFor="research-htr-image" className="text-sm font-semibold">
-        {text("research.htrImageLabel")}
-      </label>
-      <div className="flex flex-wrap items-center gap-2">
-        <input
+      <div className="flex flex-wrap items-end gap-2">
+        <TextField
           id="research-htr-image"
-          className="input input-sm min-w-0 flex-1 basis-64"
+          label={text("research.htrImageLabel")}
+          className="min-w-0 flex-1 basis-64"
           value={state.imagePath}
           placeholder={text("research.htrImagePlaceholder")}
-          spellCheck={false}
           disabled={busy}
-          onChange={(e) => actions.set.imagePath(e.target.value)}
+          onChange={actions.set.imagePath}
         />
         <ActionButton disabled={busy} onClick={() => void actions.chooseImage()}>
           {text("research.chooseImage")}
