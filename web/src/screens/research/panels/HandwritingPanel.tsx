@@ -1,10 +1,11 @@
 // The handwriting practice draft: a photo and the person it is about; the draft waits on Approve.
 import { text } from "../../../texts";
-import { ActionButton, Panel, TextField } from "../../../ui/Controls";
+import { ActionButton, Panel } from "../../../ui/Controls";
 import { Marked } from "../../../ui/Marked";
 import { PeoplePicker } from "../../../ui/PeoplePicker";
 import type { ResearchModel } from "../useResearch";
 import { GuideLink } from "./GuidesPanel";
+import { PathField } from "./PathField";
 
 export function HandwritingPanel({ m }: { m: ResearchModel }) {
   const { state, actions, busy, view } = m;
@@ -13,20 +14,16 @@ export function HandwritingPanel({ m }: { m: ResearchModel }) {
       <p className="text-sm">
         <Marked text={text("research.htrHint")} /> <GuideLink path="/guides/handwriting/" label={text("research.htrHowLink")} />
       </p>
-      <div className="flex flex-wrap items-end gap-2">
-        <TextField
-          id="research-htr-image"
-          label={text("research.htrImageLabel")}
-          className="min-w-0 flex-1 basis-64"
-          value={state.imagePath}
-          placeholder={text("research.htrImagePlaceholder")}
-          disabled={busy}
-          onChange={actions.set.imagePath}
-        />
-        <ActionButton disabled={busy} onClick={() => void actions.chooseImage()}>
-          {text("research.chooseImage")}
-        </ActionButton>
-      </div>
+      <PathField
+        id="research-htr-image"
+        label={text("research.htrImageLabel")}
+        value={state.imagePath}
+        placeholder={text("research.htrImagePlaceholder")}
+        pick={text("research.chooseImage")}
+        disabled={busy}
+        onChange={actions.set.imagePath}
+        onPick={() => void actions.chooseImage()}
+      />
       <PeoplePicker
         id="research-htr-person"
         label={text("research.htrPersonLabel")}

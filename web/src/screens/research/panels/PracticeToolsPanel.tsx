@@ -6,6 +6,7 @@ import { ActionButton, Collapsible, TextField } from "../../../ui/Controls";
 import { DisabledReason, describedBy } from "../../../ui/DisabledReason";
 import { PORTALS, portalLabel, type Portal } from "../model";
 import type { ResearchModel } from "../useResearch";
+import { PathField } from "./PathField";
 
 function PracticeRun({ m }: { m: ResearchModel }) {
   const { state, actions, busy, isRunning } = m;
@@ -60,20 +61,16 @@ function OneSource({ m }: { m: ResearchModel }) {
         ))}
       </select>
       {state.portal === "fs" && (
-        <div className="flex flex-wrap items-end gap-2">
-          <TextField
-            id="research-task"
-            label={text("research.taskLabel")}
-            className="min-w-0 flex-1 basis-64"
-            value={state.taskPath}
-            placeholder={text("research.taskPlaceholder")}
-            disabled={busy}
-            onChange={actions.set.taskPath}
-          />
-          <ActionButton disabled={busy} onClick={() => void actions.pickTask()}>
-            {text("research.pickTask")}
-          </ActionButton>
-        </div>
+        <PathField
+          id="research-task"
+          label={text("research.taskLabel")}
+          value={state.taskPath}
+          placeholder={text("research.taskPlaceholder")}
+          pick={text("research.pickTask")}
+          disabled={busy}
+          onChange={actions.set.taskPath}
+          onPick={() => void actions.pickTask()}
+        />
       )}
       <div className="flex flex-wrap gap-2">
         <ActionButton busy={isRunning("source")} disabled={busy} onClick={() => void actions.practiceSource()}>
