@@ -495,14 +495,14 @@ describe("the handwriting person", () => {
     // Opened, a screenful of the 100,001 entries (the empty choice first) is drawn.
     await picker(page).click();
     await research(page).getByRole("option", { name: "Choose a person…" }).waitFor();
-    assert.equal(await research(page).locator('[role="status"]').filter({ hasText: "100000 people" }).count(), 1);
+    assert.equal(await research(page).locator('[role="status"]').filter({ hasText: "100,000 people" }).count(), 1);
     const drawn = await options(page).count();
     assert.ok(drawn > 5 && drawn <= 30, `${drawn} entries drawn`);
     assert.equal(await options(page).first().getAttribute("aria-setsize"), String(PEOPLE + 1));
 
     // A search narrows the list as it is typed; Enter takes the match.
     await picker(page).pressSequentially("giuseppe77777");
-    await research(page).locator('[role="status"]').getByText("1 of 100000 people match").waitFor();
+    await research(page).locator('[role="status"]').getByText("1 of 100,000 people match").waitFor();
     assert.deepEqual(await options(page).allInnerTexts(), ["Giuseppe77777 Rossi (@I77777@)"]);
     await page.keyboard.press("Enter");
     assert.equal(await picker(page).inputValue(), "Giuseppe77777 Rossi (@I77777@)");

@@ -185,6 +185,7 @@ export const PeoplePicker = memo(function PeoplePicker({ id, label, source, valu
     handle();
   };
 
+  const counted = (n: number) => n.toLocaleString("en");
   const announcement = !open
     ? ""
     : matches.length === 0
@@ -192,8 +193,8 @@ export const PeoplePicker = memo(function PeoplePicker({ id, label, source, valu
       : offset === 1
         ? choices.length === 1
           ? text("people.one")
-          : text("people.all", { count: choices.length })
-        : text("people.matching", { count: matches.length, total: choices.length });
+          : text("people.all", { count: counted(choices.length) })
+        : text("people.matching", { count: counted(matches.length), total: counted(choices.length) });
   const optionId = (index: number) => `${own}-option-${index}`;
 
   return (
