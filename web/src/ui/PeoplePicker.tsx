@@ -109,6 +109,12 @@ export const PeoplePicker = memo(function PeoplePicker({ id, label, source, valu
   const labelId = `${own}-label`;
   const boxRef = useRef<HTMLDivElement>(null);
   const fieldRef = useRef<HTMLInputElement>(null);
+  // Turned off while open (the screen became busy): closed, as when the field is left.
+  if (disabled && open) {
+    setOpen(false);
+    setQuery("");
+    setActive(null);
+  }
 
   const choices = source !== null && (open || value !== "") ? peopleChoices(source) : NO_CHOICES;
   const chosenLabel = useMemo(() => (value === "" ? "" : (choices.find((c) => c.xref === value)?.label ?? value)), [choices, value]);
@@ -171,18 +177,15 @@ export const PeoplePicker = memo(function PeoplePicker({ id, label, source, valu
   };
 
   const onKeyDown = (e: KeyboardEvent<HTMLInputElement>) => {
-    const keys: Record<string, () => void> = {
-      ArrowDown: () => (open && !e.altKey ? move(1) : openAt()),
-      ArrowUp: () => (open ? move(-1) : openAt()),
-      PageDown: () => open && move(PAGE),
-      PageUp: () => open && move(-PAGE),
-      Enter: () => open && active !== null && choose(active),
-      Escape: () => open && close(),
-    };
-    const handle = keys[e.key];
-    if (handle === undefined || (!open && (e.key === "Enter" || e.key === "Escape" || e.key.startsWith("Page")))) return;
+    if (!open && (e.key === "ArrowDown" || e.key === "ArrowUp")) openAt();
+    else if (open && e.key === "ArrowDown" && !e.altKey) move(1);
+    else if (open && e.key === "ArrowUp") move(-1);
+    else if (open && e.key === "PageDown") move(PAGE);
+    else if (open && e.key === "PageUp") move(-PAGE);
+    else if (open && e.key === "Enter" && active !== null) choose(active);
+    else if (open && e.key === "Escape") close();
+    else return;
     e.preventDefault();
-    handle();
   };
 
   const counted = (n: number) => n.toLocaleString("en");

@@ -3,11 +3,11 @@
 // session's cache, opening them, choosing among the people they were built for, adding the chosen
 // person to the tree through Approve, and the sample-line checklist of the same panel.
 import { useEffect, useRef } from "react";
-import { useStableHandlers } from "../../lib/stableHandlers";
 import { failureText, openResearchUrl } from "../../bridge/shellClient";
 import { findChecklist, findPlan, readFindPlan, truthProposePerson, type FindOpenUrl } from "../../engine";
 import { useFindOpened, useFrameActions } from "../../frame/frameContext";
 import { AUTO_FIND_EVENT } from "../../lib/sessionStore";
+import { useStableHandlers } from "../../lib/stableHandlers";
 import { trimText } from "../../lib/text";
 import { text } from "../../texts";
 import { rememberSubject } from "../../workflow/activeSubject";
