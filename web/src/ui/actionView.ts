@@ -5,8 +5,7 @@
 // press of the pointer, the wheel or a touch ends it, so nothing is scrolled once the user has
 // moved on (scrolled, typed, gone elsewhere), and a line that changes with nobody having acted
 // (a read at start) never scrolls. Each scroll is made at once, before the change is painted,
-// and a line is scrolled to once per action. While the focus is lost (the control that had it is
-// disabled while its action runs) the control kept in view is that one: the focus comes back to it.
+// and a line is scrolled to once per action.
 import { useLayoutEffect, useRef, type RefObject } from "react";
 import { focusIsLost, isDrawn } from "./focus";
 
@@ -15,8 +14,6 @@ interface Action {
   pane: Element | null;
   /** The lines already scrolled to for this action. */
   shownLines: WeakSet<Element>;
-  /** What had the focus when the user acted. */
-  control: Element | null;
 }
 
 interface Request {
@@ -36,9 +33,7 @@ function listen(): void {
   if (listening) return;
   listening = true;
   const start = (e: Event) => {
-    if (!(e.target instanceof Element)) return;
-    const control = focusIsLost() ? null : document.activeElement;
-    action = { pane: e.target.closest("[data-ovix-pane]"), shownLines: new WeakSet(), control };
+    if (e.target instanceof Element) action = { pane: e.target.closest("[data-ovix-pane]"), shownLines: new WeakSet() };
   };
   const end = () => {
     action = null;
@@ -87,8 +82,8 @@ function bringIn(): void {
     if (!isDrawn(el) || inView(el) || current.shownLines.has(el)) continue;
     const [x, y] = [window.scrollX, window.scrollY];
     scrollTo(el);
-    const kept = !focusIsLost() ? document.activeElement : current.control !== null && isDrawn(current.control) ? current.control : null;
-    if (kept !== null && !inView(kept)) window.scrollTo({ left: x, top: y, behavior: "instant" });
+    const focused = document.activeElement;
+    if (!focusIsLost() && focused !== null && !inView(focused)) window.scrollTo({ left: x, top: y, behavior: "instant" });
     else current.shownLines.add(el);
   }
 }
