@@ -567,6 +567,12 @@ describe("accessibility", () => {
     await pane.locator("#research-task").waitFor();
     await a.check("find: FamilySearch with its task file");
 
+    // The handwriting panel's people picker open on a search, its one match marked.
+    await pane.getByRole("combobox", { name: "Who is this record about?" }).fill("gius");
+    await pane.getByRole("option", { name: "Giuseppe Bianchi (@I1@)" }).waitFor();
+    await a.check("find: the people picker open on a search");
+    await page.keyboard.press("Escape");
+
     shell.engine["citizenship.checklist"] = () => engineOk(CHECKLIST);
     await pane.getByRole("button", { name: "Build citizenship checklist" }).click();
     await pane.locator("[data-ovix-checklist-result]").waitFor();

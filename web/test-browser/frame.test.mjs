@@ -323,6 +323,10 @@ describe("frame", () => {
       { width: 800, height: 600 },
     ]) {
       await page.setViewportSize(viewport);
+      // The page follows the bar's new height once the resize has been drawn.
+      await page.waitForFunction(
+        () => document.documentElement.style.getPropertyValue("--ovix-header-height") === `${document.querySelector("header.ovix-header").offsetHeight}px`,
+      );
       await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
       await heading.evaluate((h) => h.scrollIntoView({ block: "start", behavior: "instant" }));
       const [bar, shown] = await Promise.all([page.locator("header.ovix-header").boundingBox(), heading.boundingBox()]);
