@@ -15,6 +15,11 @@ after(async () => {
 
 const SHA = "ab".repeat(32);
 const PEOPLE = [{ name: "Giuseppe Bianchi", xref: "@I1@" }];
+/** Chooses an entry of the handwriting panel's people picker by its label. */
+async function choosePerson(pane, label) {
+  await pane.getByRole("combobox", { name: "Who is this record about?" }).click();
+  await pane.getByRole("option", { name: label }).click();
+}
 const openAdvanced = (pane) => pane.getByText("Advanced — citizenship checklist, document pipeline, handwriting practice").click();
 
 /**
@@ -53,8 +58,8 @@ const GROUPS = [
       await pane.locator("#research-htr-image").fill("/home/me/atto.jpg");
     },
     field: (pane) => pane.locator("#research-htr-image"),
-    off: (pane) => pane.locator("#research-htr-person").selectOption(""),
-    on: (pane) => pane.locator("#research-htr-person").selectOption("@I1@"),
+    off: (pane) => choosePerson(pane, "Choose a person…"),
+    on: (pane) => choosePerson(pane, "Giuseppe Bianchi (@I1@)"),
     command: "htr.submit",
     args: { image: "/home/me/atto.jpg", person: "@I1@" },
   },
