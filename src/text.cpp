@@ -102,7 +102,13 @@ std::string_view trim_unicode(std::string_view text) {
 std::size_t utf8_valid_prefix(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
-    // Runs of ASCII, eight bytes at a time.
+    // Runs of ASCII, 32 bytes at a time, then eight.
+    while (pos + 32 <= text.size()) {
+      std::uint64_t words[4];
+      std::memcpy(words, text.data() + pos, sizeof words);
+      if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080u) != 0) break;
+      pos += 32;
+    }
     while (pos + 8 <= text.size()) {
       std::uint64_t word = 0;
       std::memcpy(&word, text.data() + pos, sizeof word);

@@ -1,7 +1,9 @@
 // The anchor of bench/page: the least a WebKitGTK 4.1 program needs to show a page and answer its
-// calls. One window, one web view, a trivial page from a custom scheme, one script message
-// handler with reply. It runs a script in the page the way the application's test hook does, so
-// that the benchmark drives both programs with the same scripts and reads the same lines:
+// calls. One window, one web view with the application's own settings (shell/gtk/view_settings:
+// compositing off where the application turns it off), a trivial page from a custom scheme, one
+// script message handler with reply. It runs a script in the page the way the application's test
+// hook does, so that the benchmark drives both programs with the same scripts and reads the same
+// lines:
 //
 //   OVIX_TEST_SCRIPT=<file>        once the page has loaded, the file's text runs in the page as
 //                                  the body of an async function; its result is printed as
@@ -21,6 +23,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "shell/gtk/view_settings.hpp"
 
 namespace {
 
@@ -143,6 +147,7 @@ int main(int argc, char** argv) {
   g_signal_connect(bare.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   bare.view = WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
+  ovix::shell::gtk::apply_view_settings(webkit_web_view_get_settings(bare.view), !bare.script.empty());
   g_signal_connect(bare.view, "load-changed", G_CALLBACK(on_load_changed), &bare);
   gtk_container_add(GTK_CONTAINER(bare.window), GTK_WIDGET(bare.view));
   webkit_web_view_load_uri(bare.view, "bare://page/index.html");

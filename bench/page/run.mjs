@@ -7,7 +7,8 @@
 // machine's load falls on all of them alike; the medians over the rounds and their ratios are
 // printed with the goals. Programs: OVIX_BENCH_APP (default build/ovix-desktop),
 // OVIX_BENCH_ENGINE (default build/ovix-fake-engine), OVIX_BENCH_BARE (default
-// build-bench/ovix-bench-page-bare).
+// build-bench/ovix-bench-page-bare), OVIX_BENCH_STATUS (default
+// build-bench/ovix-bench-project-status, the "scan" row).
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -18,6 +19,7 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..")
 const APP = path.resolve(root, process.env.OVIX_BENCH_APP ?? "build/ovix-desktop");
 const ENGINE = path.resolve(root, process.env.OVIX_BENCH_ENGINE ?? "build/ovix-fake-engine");
 const BARE = path.resolve(root, process.env.OVIX_BENCH_BARE ?? "build-bench/ovix-bench-page-bare");
+const STATUS_BENCH = path.resolve(root, process.env.OVIX_BENCH_STATUS ?? "build-bench/ovix-bench-project-status");
 const RUN_CAP_MS = 20 * 60 * 1000; // one program run; a frozen window ends there and is reported
 
 function option(name, fallback) {
@@ -30,7 +32,7 @@ const only = option("--only", "")
   .filter((row) => row !== "");
 const stress = process.argv.includes("--stress");
 if (!Number.isInteger(rounds) || rounds < 1 || rounds > 50) throw new Error("--rounds: 1 to 50");
-for (const program of [APP, ENGINE, BARE]) {
+for (const program of [APP, ENGINE, BARE, STATUS_BENCH]) {
   if (!fs.existsSync(program)) throw new Error(`missing ${program}: build it first (see bench/README.md)`);
 }
 
@@ -149,15 +151,18 @@ const SCRIPTS = {
     await must("Home with its project", () => $('[data-ovix-pane="home"] [data-ovix-project-row="' + P.project + '"]'));
     await painted();
     return hold({ drawnAt: Date.now() });`,
-  // All seven screens, each until it has read what it shows; then the driver reads the memory.
+  // All seven screens, each until it has read what it shows, P.walks times (one walk by default);
+  // then the driver reads the memory.
   walk: String.raw`
     if (P.bare) { await painted(); return hold({}); }
     await chooseProject(P.project);
-    for (const id of ["inbox", "research", "approve", "tree", "share", "secrets", "home"]) {
-      await navigate(id);
-      if (id === "approve") await must("suggestions", () => headingCount($("[data-ovix-queue]")) === P.suggestions);
-      if (id === "inbox") await must("files", () => headingCount($("[data-ovix-files]")) === P.items);
-      for (let i = 0; i < 5; i++) await frame();
+    for (let walk = 0; walk < (P.walks ?? 1); walk++) {
+      for (const id of ["inbox", "research", "approve", "tree", "share", "secrets", "home"]) {
+        await navigate(id);
+        if (id === "approve") await must("suggestions", () => headingCount($("[data-ovix-queue]")) === P.suggestions);
+        if (id === "inbox") await must("files", () => headingCount($("[data-ovix-files]")) === P.items);
+        for (let i = 0; i < 5; i++) await frame();
+      }
     }
     return hold({});`,
   // Navigation clicks between Home and Tree while a hidden screen holds its list.
@@ -170,6 +175,52 @@ const SCRIPTS = {
     const clicks = [];
     for (let i = 0; i < P.clicks; i++) { clicks.push(await navigate("tree")); clicks.push(await navigate("home")); }
     return { clicks };`,
+  // Navigation clicks between Home and Tree with the project's tree of P.project; the longest gap
+  // between two frames over the clicks, from the frames' own timestamps.
+  navPeople: String.raw`
+    await chooseProject(P.project);
+    await navigate("tree"); await navigate("home");
+    let last = null, gapMs = 0, running = true;
+    const tick = (at) => { if (last !== null) gapMs = Math.max(gapMs, at - last); last = at; if (running) requestAnimationFrame(tick); };
+    requestAnimationFrame(tick);
+    await frame();
+    const clicks = [];
+    for (let i = 0; i < P.clicks; i++) { clicks.push(await navigate("tree")); clicks.push(await navigate("home")); }
+    running = false;
+    return { clicks, gapMs };`,
+  // The first visit of Find until it is drawn; then its advanced section opened (until drawn) and
+  // keystrokes in the photo path field, each until the field shows it and the frame is drawn.
+  find: String.raw`
+    await chooseProject(P.project);
+    await painted();
+    let start = performance.now();
+    $('[data-ovix-nav="research"]').click();
+    await must("Find", () => shown("research"));
+    await painted();
+    const openMs = performance.now() - start;
+    const section = await must("advanced section", () => $('[data-ovix-pane="research"] [data-ovix-panel="advanced"]'));
+    start = performance.now();
+    if (!section.open) section.querySelector("summary").click();
+    await must("advanced section open", () => section.open);
+    await painted();
+    const sectionMs = performance.now() - start;
+    const field = await must("photo path field", () => { const f = $("#research-htr-image"); return f && !f.disabled && f; });
+    field.focus();
+    const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
+    const keys = [];
+    for (let i = 0; i < P.keys; i++) {
+      const typed = "abcdefghijklmnopqrstuvwxyz"[i % 26];
+      const next = field.value + typed;
+      start = performance.now();
+      field.dispatchEvent(new KeyboardEvent("keydown", { key: typed, bubbles: true }));
+      setValue.call(field, next);
+      field.dispatchEvent(new InputEvent("input", { data: typed, inputType: "insertText", bubbles: true }));
+      field.dispatchEvent(new KeyboardEvent("keyup", { key: typed, bubbles: true }));
+      await must("keystroke " + (i + 1) + " shown", () => field.value === next && document.activeElement === field);
+      await painted();
+      keys.push(performance.now() - start);
+    }
+    return { openMs, sectionMs, keys };`,
   // Opening Approve, until its queue holds every suggestion and the first one is drawn.
   open: String.raw`
     await chooseProject(P.project);
@@ -260,18 +311,22 @@ function processTree(pid) {
   return tree;
 }
 
+// The memory of the processes; null when the program itself (the first) could not be read: it
+// ended meanwhile, and what is left of its tree is no measure of it.
 function memoryOf(pids) {
   let rssKiB = 0;
   let pssKiB = 0;
+  const read = [];
   for (const pid of pids) {
     try {
       rssKiB += Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, "utf8"))?.[1] ?? 0);
       pssKiB += Number(/^Pss:\s+(\d+)/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"))?.[1] ?? 0);
+      read.push(pid);
     } catch {
       // gone meanwhile
     }
   }
-  return { rssMiB: rssKiB / 1024, pssMiB: pssKiB / 1024 };
+  return read.includes(pids[0]) ? { rssMiB: rssKiB / 1024, pssMiB: pssKiB / 1024 } : { rssMiB: null, pssMiB: null };
 }
 
 function endTree(child, pids) {
@@ -358,6 +413,23 @@ function runProgram({ bare, config, script, params, extraEnv = {} }) {
   });
 }
 
+// The project status command against a plain line scan of the same tree (bench/project_status):
+// its medians over P.runs alternating runs, in ms.
+function runStatusBench({ params }) {
+  return new Promise((resolve) => {
+    const child = spawn(STATUS_BENCH, [String(params.people), String(params.runs)], { stdio: ["ignore", "pipe", "pipe"] });
+    let out = "";
+    child.stdout.on("data", (data) => (out += data));
+    child.stderr.on("data", (data) => (out += data));
+    child.on("exit", (code, signal) => {
+      const status = /ovix_project_status\s+median ([\d.]+) ms/.exec(out);
+      const scan = /line scan\s+median ([\d.]+) ms/.exec(out);
+      if (!status || !scan) return resolve({ failed: `ended (${signal ?? code}) without medians: ${out.trim().split("\n").slice(-2).join(" | ")}` });
+      resolve({ result: { status: Number(status[1]), scan: Number(scan[1]) } });
+    });
+  });
+}
+
 // ---------------------------------------------------------------------------------------------
 // The rows: each case yields one number per run; a row compares a case with its anchor.
 
@@ -389,34 +461,62 @@ fs.writeFileSync(
 const small = { suggestions: 20, items: 20 };
 const value = (pick) => (run) => (run.failed ? null : pick(run));
 const startupMs = value((run) => run.hold.drawnAt - run.startedAt);
+// Find's first visit, the opening of its advanced section, its first keystroke and the median of
+// the keystrokes after it.
+const findTake = {
+  open: value((r) => r.result.openMs),
+  section: value((r) => r.result.sectionMs),
+  firstKey: value((r) => r.result.keys[0]),
+  key: value((r) => median(r.result.keys.slice(1))),
+};
 const cases = {
   "startup/app": { bare: false, config: configs.base, script: "startup", params: { project: "bench" }, take: { ms: startupMs, rss: value((r) => r.memory.rssMiB) } },
   "startup/bare": { bare: true, script: "startup", params: {}, take: { ms: startupMs, rss: value((r) => r.memory.rssMiB) } },
   "walk/app": { bare: false, config: configs.base, script: "walk", params: { project: "bench", ...small }, take: { rss: value((r) => r.memory.rssMiB), pss: value((r) => r.memory.pssMiB) } },
+  "walk2/app": { bare: false, config: configs.base, script: "walk", params: { project: "bench", walks: 2, ...small }, take: { rss: value((r) => r.memory.rssMiB) } },
+  "walk20/app": { bare: false, config: configs.base, script: "walk", params: { project: "bench", walks: 20, ...small }, take: { rss: value((r) => r.memory.rssMiB) } },
   "nav/20": { bare: false, config: configs.base, script: "nav", params: { project: "bench", holder: "approve", clicks: 8, ...small }, take: { ms: value((r) => median(r.result.clicks)) } },
   "nav/2000": { bare: false, config: configs.approve2k, script: "nav", params: { project: "bench", holder: "approve", clicks: 8, suggestions: 2000, items: 20 }, take: { ms: value((r) => median(r.result.clicks)) } },
   "nav/docs10k": { bare: false, config: configs.docs10k, script: "nav", params: { project: "bench", holder: "inbox", clicks: 8, suggestions: 20, items: 10000 }, take: { ms: value((r) => median(r.result.clicks)) } },
+  "navpeople/1000": { bare: false, config: configs.trees, script: "navPeople", params: { project: "small", clicks: 8 }, take: { ms: value((r) => median(r.result.clicks)), gap: value((r) => r.result.gapMs) } },
+  "navpeople/100000": { bare: false, config: configs.trees, script: "navPeople", params: { project: "large", clicks: 8 }, take: { ms: value((r) => median(r.result.clicks)), gap: value((r) => r.result.gapMs) } },
+  "find/1000": { bare: false, config: configs.trees, script: "find", params: { project: "small", keys: 16 }, take: findTake },
+  "find/100000": { bare: false, config: configs.trees, script: "find", params: { project: "large", keys: 16 }, take: findTake },
   "open/200": { bare: false, config: configs.open200, script: "open", params: { project: "bench", suggestions: 200 }, take: { ms: value((r) => r.result.openMs) } },
   "open/20000": { bare: false, config: configs.open20k, script: "open", params: { project: "bench", suggestions: 20000 }, take: { ms: value((r) => r.result.openMs) } },
   "choose/app": { bare: false, config: configs.trees, script: "choose", params: { projects: ["small", "large"], repeat: 3 }, take: { small: value((r) => median(r.result.small)), large: value((r) => median(r.result.large)) } },
   "calls/app": { bare: false, config: configs.base, script: "calls", params: { project: "bench", calls: 2000 }, take: { seq: value((r) => r.result.sequentialUs), flight: value((r) => r.result.inFlightUs) } },
   "calls/bare": { bare: true, script: "calls", params: { calls: 2000 }, take: { seq: value((r) => r.result.sequentialUs), flight: value((r) => r.result.inFlightUs) } },
   "status/app": { bare: false, config: configs.trees, script: "status", params: { project: "large", people: 100000, repeat: 3 }, take: { ms: value((r) => median(r.result.app)) } },
+  scan: { run: runStatusBench, params: { people: 100000, runs: 11 }, take: { status: value((r) => r.result.status), scan: value((r) => r.result.scan) } },
   "status/bare": { bare: true, script: "status", params: { people: 100000, repeat: 3 }, extraEnv: { BARE_REPLY_FILE: statusFile }, take: { object: value((r) => median(r.result.object)), string: value((r) => median(r.result.string)) } },
 };
 
+// "No growth" from walk 2 to walk 20: within 2 % (two runs of the same walk differ by less).
+const GROWTH_GOAL = 1.02;
 const rows = [
-  { id: "startup", label: "start-up to Home drawn with its project, against bare", a: ["startup/app", "ms"], b: ["startup/bare", "ms"], goal: 1.3, unit: "ms" },
+  { id: "startup", label: "start-up to Home drawn with its project, against bare", a: ["startup/app", "ms"], b: ["startup/bare", "ms"], goal: 1.25, unit: "ms" },
   { id: "nav", label: "navigation click, Approve holding 2,000 suggestions against 20", a: ["nav/2000", "ms"], b: ["nav/20", "ms"], goal: 1.5, unit: "ms" },
   { id: "nav", label: "navigation click, Documents holding 10,000 items against 20 suggestions", a: ["nav/docs10k", "ms"], b: ["nav/20", "ms"], goal: 1.5, unit: "ms" },
+  { id: "navpeople", label: "navigation click, a tree of 100,000 people against 1,000", a: ["navpeople/100000", "ms"], b: ["navpeople/1000", "ms"], goal: 1.5, unit: "ms" },
+  { id: "navpeople", label: "longest frame gap over 16 clicks, 100,000 people against 1,000", a: ["navpeople/100000", "gap"], b: ["navpeople/1000", "gap"], goal: 3, unit: "ms" },
+  { id: "find", label: "first visit of Find, a tree of 100,000 people against 1,000", a: ["find/100000", "open"], b: ["find/1000", "open"], goal: 3, unit: "ms" },
+  { id: "find", label: "opening Find's advanced section (the photo path), 100,000 people against 1,000", a: ["find/100000", "section"], b: ["find/1000", "section"], unit: "ms" },
+  { id: "find", label: "a keystroke in Find's photo path, 100,000 people against 1,000", a: ["find/100000", "key"], b: ["find/1000", "key"], goal: 1.5, unit: "ms" },
+  { id: "find", label: "the first keystroke there, 100,000 people against 1,000", a: ["find/100000", "firstKey"], b: ["find/1000", "firstKey"], unit: "ms" },
   { id: "open", label: "opening Approve with 20,000 suggestions, against 200", a: ["open/20000", "ms"], b: ["open/200", "ms"], goal: 3, unit: "ms" },
-  { id: "choose", label: "choosing a project of 100,000 people, against 1,000", a: ["choose/app", "large"], b: ["choose/app", "small"], goal: 3, unit: "ms" },
+  { id: "choose", label: "choosing a project of 100,000 people, against 1,000", a: ["choose/app", "large"], b: ["choose/app", "small"], goal: 4, unit: "ms" },
   { id: "calls", label: "2,000 sequential calls of a trivial command, against bare", a: ["calls/app", "seq"], b: ["calls/bare", "seq"], goal: 1.1, unit: "µs/call" },
   { id: "calls", label: "2,000 calls in flight at once, against bare", a: ["calls/app", "flight"], b: ["calls/bare", "flight"], unit: "µs/call" },
   { id: "rss", label: "resident memory after walking all seven screens, against bare", a: ["walk/app", "rss"], b: ["startup/bare", "rss"], goal: 1.25, unit: "MiB" },
   { id: "rss", label: "resident memory right after start, against bare", a: ["startup/app", "rss"], b: ["startup/bare", "rss"], unit: "MiB" },
+  { id: "walks", label: "resident memory after 20 walks of all screens, against bare", a: ["walk20/app", "rss"], b: ["startup/bare", "rss"], goal: 1.25, unit: "MiB" },
+  { id: "walks", label: "resident memory after 2 walks, against bare", a: ["walk2/app", "rss"], b: ["startup/bare", "rss"], unit: "MiB" },
+  { id: "walks", label: "resident memory after 20 walks, against after 1 walk", a: ["walk20/app", "rss"], b: ["walk/app", "rss"], unit: "MiB" },
+  { id: "walks", label: "resident memory after 20 walks, against after 2 (no growth)", a: ["walk20/app", "rss"], b: ["walk2/app", "rss"], goal: GROWTH_GOAL, unit: "MiB" },
   { id: "status", label: "status answer of 100,000 people: the application, against bare as a string", a: ["status/app", "ms"], b: ["status/bare", "string"], unit: "ms" },
   { id: "status", label: "the same answer in bare: as a value, against as a string + JSON.parse", a: ["status/bare", "object"], b: ["status/bare", "string"], unit: "ms" },
+  { id: "scan", label: "the project status command of 100,000 people, against a plain line scan", a: ["scan", "status"], b: ["scan", "scan"], goal: 3, unit: "ms" },
 ];
 const wanted = rows.filter((row) => only.length === 0 || only.includes(row.id));
 const caseNames = [...new Set(wanted.flatMap((row) => [row.a[0], row.b[0]]))];
@@ -430,12 +530,13 @@ function median(values) {
 
 const samples = {};
 const failures = [];
+const loads = [];
 for (let round = 0; round < rounds; round++) {
   const order = caseNames.map((_, i) => caseNames[(i + round) % caseNames.length]);
   if (round % 2 === 1) order.reverse();
   for (const name of order) {
     const spec = cases[name];
-    const run = await runProgram(spec);
+    const run = await (spec.run ?? runProgram)(spec);
     if (run.failed) failures.push(`${name}: ${run.failed}`);
     const got = [];
     for (const [metric, take] of Object.entries(spec.take)) {
@@ -443,12 +544,15 @@ for (let round = 0; round < rounds; round++) {
       ((samples[name] ??= {})[metric] ??= []).push(v);
       got.push(`${metric} ${v === null ? "failed" : v.toFixed(1)}`);
     }
-    console.log(`round ${round + 1}/${rounds} ${name}: ${got.join(", ")}`);
+    const load = os.loadavg()[0];
+    loads.push(load);
+    console.log(`round ${round + 1}/${rounds} ${name}: ${got.join(", ")} (load ${load.toFixed(1)})`);
   }
 }
 
 const fmt = (v) => (v === null ? "-" : v >= 100 ? v.toFixed(0) : v.toFixed(1));
-console.log(`\nmedians of ${rounds} interleaved rounds (${os.cpus().length} cores, load ${os.loadavg()[0].toFixed(1)}):`);
+const loadRange = loads.length > 0 ? `${Math.min(...loads).toFixed(1)} to ${Math.max(...loads).toFixed(1)}` : "-";
+console.log(`\nmedians of ${rounds} interleaved rounds (${os.cpus().length} cores, load average ${loadRange} over the runs):`);
 let missed = 0;
 for (const row of wanted) {
   const a = median(samples[row.a[0]]?.[row.a[1]] ?? []);

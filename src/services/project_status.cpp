@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -48,17 +49,35 @@ std::string_view trim_end_unicode(std::string_view text) {
   return text;
 }
 
+// Whether any of the eight bytes of `word` is a control character, '"' or '\\': a byte that JSON
+// escapes. A word holds a byte below n (n at most 0x80) exactly when (w - n * 0x0101...) & ~w &
+// 0x8080... is not zero.
+bool needs_escape(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  const auto below = [](std::uint64_t w, std::uint64_t n) { return (w - kOnes * n) & ~w & kHigh; };
+  return (below(word, 0x20) | below(word ^ (kOnes * '"'), 1) | below(word ^ (kOnes * '\\'), 1)) != 0;
+}
+
 // A JSON string as the JSON writer writes valid UTF-8: quotes, backslashes and control
 // characters escaped, everything else as it is.
 void append_json_string(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   std::size_t plain = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
+  for (std::size_t i = 0; i < text.size();) {
+    // Eight plain bytes at a time; a word that holds one to escape is looked at byte by byte.
+    if (std::uint64_t word = 0; i + sizeof word <= text.size()) {
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if (!needs_escape(word)) {
+        i += sizeof word;
+        continue;
+      }
+    }
+    const auto c = static_cast<unsigned char>(text[i++]);
     if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text.substr(plain, i - plain));
-    plain = i + 1;
+    out.append(text.substr(plain, i - 1 - plain));
+    plain = i;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -163,7 +182,7 @@ class PeopleScanner {
         return;
       }
       const std::size_t length = static_cast<const char*>(end) - piece.data();
-      add_line(piece.substr(0, length));
+      if (length > 0 && may_change(piece[0])) add_line(piece.substr(0, length));
       piece.remove_prefix(length + 1);
     }
   }
@@ -181,11 +200,14 @@ class PeopleScanner {
 
   std::size_t count() const { return count_; }
   // The people's JSON objects, comma-separated: whole while people_bytes() is at most
-  // kMaxAnswerBytes, past that nothing.
-  const std::string& people() const { return people_; }
+  // kMaxAnswerBytes, past that nothing. Taken once, after finish().
+  std::string take_people() { return std::move(people_); }
   std::uint64_t people_bytes() const { return people_bytes_; }
 
  private:
+  // Whether a line that begins with this byte can change anything: most lines cannot.
+  bool may_change(char first) const { return first == '0' || (first == '1' && open_ && !named_); }
+
   // Whether a line that begins so can change anything (or may still turn out to).
   bool may_matter(std::string_view start) const {
     const auto begins = [&](std::string_view prefix) {
@@ -195,7 +217,7 @@ class PeopleScanner {
   }
 
   void add_line(std::string_view raw) {
-    if (raw.empty() || (raw[0] != '0' && (raw[0] != '1' || !open_ || named_))) return;
+    if (raw.empty() || !may_change(raw[0])) return;
     if (raw.ends_with('\r')) raw.remove_suffix(1);
     const std::string_view line = trim_end_unicode(raw);
     if (line.size() >= 2 && line.starts_with("0 ")) {
@@ -214,10 +236,15 @@ class PeopleScanner {
     if (open_ && !named_ && line.starts_with("1 NAME ")) {
       name_.assign(line.substr(7));
       std::erase(name_, '/');
-      const std::string_view name = trim_unicode(name_);
-      if (name.empty()) return;
-      name_.erase(static_cast<std::size_t>(name.data() + name.size() - name_.data()));
-      name_.erase(0, static_cast<std::size_t>(name.data() - name_.data()));
+      if (name_.empty()) return;
+      // Mostly a name begins and ends with a character that is plainly no white space.
+      const auto plain = [](char c) { return static_cast<unsigned char>(c) < 0x80 && !is_ascii_space(c); };
+      if (!plain(name_.front()) || !plain(name_.back())) {
+        const std::string_view name = trim_unicode(name_);
+        if (name.empty()) return;
+        name_.erase(static_cast<std::size_t>(name.data() + name.size() - name_.data()));
+        name_.erase(0, static_cast<std::size_t>(name.data() - name_.data()));
+      }
       named_ = true;
     }
   }
@@ -358,9 +385,11 @@ Result<std::string> read_project_status(const StatusKey& key, const std::atomic<
   const std::uint64_t bytes = head.size() + people_bytes + tail.size();
   if (bytes > kMaxAnswerBytes) return fail(tree_too_large_text(count, reply_bytes_for_answer(bytes)));
 
-  std::string out = std::move(head);
+  // Built around the people's list where it lies: a copy of a large list would cost its whole
+  // size in fresh pages.
+  std::string out = read ? scanner.take_people() : std::string();
   out.reserve(bytes);
-  if (read) out += scanner.people();
+  out.insert(0, head);
   out += tail;
   return out;
 }

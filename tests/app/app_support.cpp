@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,9 +90,11 @@ ProgramRun Child::finish(std::chrono::seconds limit) {
   if (!read_until([] { return false; }, limit) && pid_ > 0) kill(pid_, SIGKILL);
   waited_ = true;
   int status = 0;
-  if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_) return run_;  // exit code -1
+  rusage usage{};
+  if (pid_ <= 0 || wait4(pid_, &status, 0, &usage) != pid_) return run_;  // exit code -1
   run_.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run_.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  run_.peak_rss_bytes = static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;  // in KiB
   return run_;
 }
 

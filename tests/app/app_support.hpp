@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -24,6 +25,8 @@ struct ProgramRun {
   int signal = 0;      // the signal that ended it, if one did
   std::string out;
   std::string err;
+  // The largest resident size that the program, or any process of it that it waited for, reached.
+  std::uint64_t peak_rss_bytes = 0;
 };
 
 // How the program ended, with its standard error, for a failure's message: "exit status 3;

@@ -227,6 +227,47 @@ TEST_F(Application, AnAnswerTooLargeForTheWindowIsRefusedWithOneLine) {
   EXPECT_EQ(result["home"], true);
 }
 
+TEST_F(Application, ATreeTooLargeToShowIsSaidInOneLineOfTheFrame) {
+  // A million records with no name: a status answer of about 33 MB, more than the window takes.
+  const fs::path vault = home_ / "OvixVault";
+  fs::create_directories(vault / "huge" / "gedcom");
+  fs::create_directories(vault / "small" / "gedcom");
+  {
+    std::ofstream tree(vault / "huge" / "gedcom" / "truth.ged");
+    tree << "0 HEAD\n";
+    for (int i = 1; i <= 1000000; ++i) tree << "0 @I" << i << "@ INDI\n";
+    tree << "0 TRLR\n";
+  }
+  write_file(vault / "small" / "gedcom" / "truth.ged",
+             "0 @I1@ INDI\n1 NAME Maria /Rossi/\n0 @I2@ INDI\n1 NAME Luigi /Rossi/\n0 TRLR\n");
+  const json answers = {{"project list", {{"stdout", R"([{"project_id": "huge"}, {"project_id": "small"}])"}}}};
+  write_file(home_ / "answers.json", answers.dump());
+  auto env = private_home();
+  env["OVIX_TEST_SCRIPT"] = checks_script("tree_too_large_checks.js");
+  env["OVIX_TEST_SCREENSHOT"] = std::string(OVIX_BUILD_DIR) + "/app-test-tree-too-large.png";
+  env["OVIX_BIN"] = std::string(OVIX_BUILD_DIR) + "/ovix-fake-engine";
+  env["OVIX_FAKE_ANSWERS"] = (home_ / "answers.json").string();
+  env["OVIX_VAULT_ROOT"] = vault.string();
+  const ProgramRun run = run_desktop(env, {});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const json result = hook_result(run.out);
+  ASSERT_TRUE(result.is_object()) << run.out << run.err;
+  ASSERT_FALSE(result.contains("error") || result.contains("hookError")) << result.dump(2);
+
+  const json with_people = {"Home", "Documents", "Find", "Approve", "Tree", "Share", "Secrets"};
+  EXPECT_EQ(result["small"], json({{"bar", with_people}, {"line", ""}})) << result.dump(2);
+  // The program's own line, with the size of the tree; the bar as for a status that could not be
+  // read: the screens that need people are behind "More".
+  const std::string line =
+      "This tree is too large to show in this window: 1,000,000 people take 32.9 MB, and the window takes at most 32 MB.";
+  EXPECT_EQ(result["huge"], json({{"bar", {"Home", "Documents", "Find", "More"}}, {"line", line}})) << result.dump(2);
+  EXPECT_EQ(result["smallAgain"], json({{"bar", with_people}, {"line", ""}})) << result.dump(2);
+  EXPECT_EQ(result["tree"], true);
+  EXPECT_EQ(result["treeSaysEmpty"], false);
+  EXPECT_EQ(result["lineOnTree"], line);
+  EXPECT_EQ(result["alerts"], json({line})) << result.dump(2);
+}
+
 TEST_F(Application, FilesDraggedOntoTheWindowReachThePage) {
   const std::vector<std::string> files = {(home_ / "a b.txt").string(), (home_ / "\u00e8.pdf").string()};
   for (const auto& file : files) std::ofstream(file) << "x";

@@ -1,14 +1,17 @@
 // The Documents screen in the real window with the fake engine: screenshots rendered by the
 // test, pasted into and dropped on the screenshot box, are read by the real text recognition
-// and fill the working fields; the dropped one is not added to the project's documents.
+// and fill the working fields; the dropped one is not added to the project's documents. A link
+// dropped on the window is added as the file it points to, which the status line names.
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glib.h>
@@ -36,22 +39,119 @@ void render(const fs::path& out, const std::vector<std::string>& lines) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
 }
 
-// The engine command lines the fake engine ran, as "intake add", "project list", ...
-std::vector<std::string> engine_runs(const fs::path& records) {
-  std::vector<std::string> runs;
+// The argv of each run the fake engine recorded.
+std::vector<json> engine_argvs(const fs::path& records) {
+  std::vector<json> runs;
   for (const auto& entry : fs::directory_iterator(records)) {
     const json record = json::parse(read_file(entry.path()), nullptr, false);
-    if (!record.is_object() || !record["argv"].is_array()) continue;
-    std::vector<std::string> words;
-    for (const auto& arg : record["argv"]) {
-      if (arg.is_string() && !arg.get<std::string>().starts_with("--")) words.push_back(arg);
-    }
-    if (words.size() >= 2) runs.push_back(words[0] + " " + words[1]);
+    if (record.is_object() && record["argv"].is_array()) runs.push_back(record["argv"]);
   }
   return runs;
 }
 
+// A run's command as "intake add", "project list", ... (its first two words that are no option).
+std::string command_of(const json& argv) {
+  std::vector<std::string> words;
+  for (const auto& arg : argv) {
+    if (arg.is_string() && !arg.get<std::string>().starts_with("--")) words.push_back(arg);
+  }
+  return words.size() >= 2 ? words[0] + " " + words[1] : "";
+}
+
+// The engine command lines the fake engine ran, as "intake add", "project list", ...
+std::vector<std::string> engine_runs(const fs::path& records) {
+  std::vector<std::string> runs;
+  for (const json& argv : engine_argvs(records)) {
+    if (std::string command = command_of(argv); !command.empty()) runs.push_back(std::move(command));
+  }
+  return runs;
+}
+
+// The argv of the runs of one command ("intake add").
+std::vector<json> engine_argvs_of(const fs::path& records, const std::string& command) {
+  std::vector<json> runs = engine_argvs(records);
+  std::erase_if(runs, [&](const json& argv) { return command_of(argv) != command; });
+  return runs;
+}
+
+// The environment of a window whose engine is the fake one, answering `answers` by command and
+// recording each run into the folder "records" of the private home, where the vault and the nonce
+// file are too.
+std::map<std::string, std::string> with_fake_engine(std::map<std::string, std::string> env, const fs::path& home,
+                                                    const json& answers) {
+  write_file(home / "answers.json", answers.dump());
+  fs::create_directories(home / "records");
+  env["OVIX_BIN"] = std::string(OVIX_BUILD_DIR) + "/ovix-fake-engine";
+  env["OVIX_FAKE_ANSWERS"] = (home / "answers.json").string();
+  env["OVIX_FAKE_RECORD_DIR"] = (home / "records").string();
+  env["OVIX_VAULT_ROOT"] = (home / "OvixVault").string();
+  env["OVIX_CONFIRM_NONCE_PATH"] = (home / "nonces.json").string();
+  return env;
+}
+
+struct Point {
+  int x = -1;
+  int y = -1;
+};
+
+// Waits for the page to say where to let go of a drag (title "ovix-drop-at X Y"), then drags
+// `file` there (ovix-x-input ends its drag 15 and 10 pixels past the point it is given). Answers
+// the point, or nothing when the page never said.
+std::optional<Point> drop_where_the_page_says(Child& desktop, const fs::path& file) {
+  const std::optional<std::string> line = desktop.wait_for_line("ovix-test-title ovix-drop-at ", kWindowStep);
+  Point at;
+  if (line) std::istringstream(*line) >> at.x >> at.y;
+  if (at.x < 0 || at.y < 0) return std::nullopt;
+  const ProgramRun drag =
+      Child("ovix-x-input", {"drag", std::to_string(at.x - 15), std::to_string(at.y - 10), file.string()}, {})
+          .finish(std::chrono::seconds(30));
+  EXPECT_EQ(drag.exit_code, 0) << drag.err;
+  return at;
+}
+
 }  // namespace
+
+TEST_F(Application, DocumentsAddsADroppedLinkAsTheFileItPointsToAndNamesIt) {
+  const fs::path target = home_ / ".ssh" / "id_ed25519";
+  fs::create_directories(target.parent_path());
+  std::ofstream(target) << "-----BEGIN OPENSSH PRIVATE KEY-----\n";
+  const fs::path link = home_ / "Pictures" / "photo.jpg";
+  fs::create_directories(link.parent_path());
+  fs::create_symlink(target, link);
+  const std::string listed = R"({"project_id": "rossi", "items": [{"sha256": ")" + std::string(64, 'c') +
+                             R"(", "filename": "photo.jpg", "kind": "photo"}]})";
+  auto env = with_fake_engine(private_home(), home_,
+                              {
+                                  {"project list", {{"stdout", R"([{"project_id": "rossi"}])"}}},
+                                  {"intake list", {{"stdout", listed}}},
+                                  {"intake add", {{"stdout", R"({"added": 1})"}}},
+                                  {"intake read", {{"stdout", "no note yet"}, {"exit", 1}}},
+                                  {"find plan", {{"stdout", R"({"subjects": []})"}}},
+                              });
+  const fs::path records = home_ / "records";
+  env["OVIX_TEST_SCRIPT"] = checks_script("inbox_link_checks.js");
+  env["OVIX_TEST_WINDOW_SIZE"] = "1024x720";
+  Child desktop("ovix-desktop", {}, env);
+  ASSERT_TRUE(drop_where_the_page_says(desktop, link))
+      << "the page never said where to drop: " << desktop.finish(kWindowStep).out;
+  const ProgramRun run = desktop.finish(kWindowStep);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const json result = hook_result(run.out);
+  ASSERT_TRUE(result.is_object()) << run.out << run.err;
+  ASSERT_FALSE(result.contains("error") || result.contains("hookError")) << result.dump(2);
+
+  const std::string real = fs::canonical(target).string();
+  EXPECT_EQ(result["errorLine"], "") << result.dump(2);
+  EXPECT_EQ(result["status"],
+            "1 item(s) in inbox · photo.jpg is reached through a link: Ovix saved the file it leads to, " + real)
+      << result.dump(2);
+  // The engine was given the file the link points to, never the link's name.
+  const std::vector<json> adds = engine_argvs_of(records, "intake add");
+  ASSERT_EQ(adds.size(), 1u);
+  EXPECT_EQ(adds[0].back(), real) << adds[0].dump();
+  // One listing on opening and one after the add.
+  EXPECT_EQ(engine_argvs_of(records, "intake list").size(), 2u);
+}
 
 TEST_F(Application, DocumentsReadsScreenshotsPastedAndDroppedOnTheOcrBox) {
   const fs::path pasted = home_ / "pasted.png";
@@ -61,40 +161,24 @@ TEST_F(Application, DocumentsReadsScreenshotsPastedAndDroppedOnTheOcrBox) {
   const fs::path script = home_ / "inbox_ocr_checks.js";
   std::ofstream(script) << "const PASTED_PNG = \"" << base64(read_file(pasted)) << "\";\n"
                         << read_file(checks_script("inbox_ocr_checks.js"));
-  const fs::path answers = home_ / "answers.json";
-  std::ofstream(answers) << json{
-      {"project list", {{"stdout", R"([{"project_id": "rossi"}])"}}},
-      {"intake list", {{"stdout", R"({"project_id": "rossi", "items": []})"}}},
-      {"intake read", {{"stdout", "no note yet"}, {"exit", 1}}},
-      {"find plan", {{"stdout", R"({"subjects": []})"}}},
-  }.dump();
+  auto env = with_fake_engine(private_home(), home_,
+                              {
+                                  {"project list", {{"stdout", R"([{"project_id": "rossi"}])"}}},
+                                  {"intake list", {{"stdout", R"({"project_id": "rossi", "items": []})"}}},
+                                  {"intake read", {{"stdout", "no note yet"}, {"exit", 1}}},
+                                  {"find plan", {{"stdout", R"({"subjects": []})"}}},
+                              });
   const fs::path records = home_ / "records";
-  fs::create_directories(records);
-
-  auto env = private_home();
   env["OVIX_TEST_SCRIPT"] = script.string();
   env["OVIX_TEST_WINDOW_SIZE"] = "1024x720";
   env["OVIX_TEST_SCREENSHOT"] = std::string(OVIX_BUILD_DIR) + "/app-test-documents-ocr.png";
-  env["OVIX_BIN"] = std::string(OVIX_BUILD_DIR) + "/ovix-fake-engine";
-  env["OVIX_FAKE_ANSWERS"] = answers.string();
-  env["OVIX_FAKE_RECORD_DIR"] = records.string();
-  env["OVIX_VAULT_ROOT"] = (home_ / "OvixVault").string();
-  env["OVIX_CONFIRM_NONCE_PATH"] = (home_ / "nonces.json").string();
   // Tesseract's OpenMP threads spin against each other on a busy machine (a read then takes
   // minutes instead of a second); one thread reads these small images at full speed.
   env["OMP_THREAD_LIMIT"] = "1";
   Child desktop("ovix-desktop", {}, env);
-  // The page says where the screenshot box stands, right before the drag; the drag lets go there
-  // (ovix-x-input ends its drag 15 and 10 pixels past the point it is given).
-  const std::optional<std::string> drop_at = desktop.wait_for_line("ovix-test-title ovix-drop-at ", kWindowStep);
-  int drop_x = -1, drop_y = -1;
-  if (drop_at) std::istringstream(*drop_at) >> drop_x >> drop_y;
-  if (drop_x >= 0 && drop_y >= 0) {
-    const ProgramRun drag =
-        Child("ovix-x-input", {"drag", std::to_string(drop_x - 15), std::to_string(drop_y - 10), dropped.string()}, {})
-            .finish(std::chrono::seconds(30));
-    ASSERT_EQ(drag.exit_code, 0) << drag.err;
-  }
+  // The page says where the screenshot box stands, right before the drag; the drag lets go there.
+  const Point dropped_at = drop_where_the_page_says(desktop, dropped).value_or(Point{});
+  const int drop_x = dropped_at.x, drop_y = dropped_at.y;
   const ProgramRun run = desktop.finish(kWindowStep);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const json result = hook_result(run.out);

@@ -27,8 +27,8 @@
 //                           longest key that is a whole-word prefix of the command line answers.
 //                           An answer is an object {"stdout", "stdout_file", "stderr", "exit",
 //                           "sleep_ms"} (each optional) or a list of them, taken one per run in
-//                           order (the last repeats; the count is kept beside the file). An
-//                           answer takes the place of OVIX_FAKE_STDOUT, OVIX_FAKE_STDOUT_FILE,
+//                           order (the last repeats; the count is kept beside the file). An answer
+//                           takes the place of OVIX_FAKE_STDOUT, OVIX_FAKE_STDOUT_FILE,
 //                           OVIX_FAKE_STDERR, OVIX_FAKE_EXIT and OVIX_FAKE_SLEEP_MS; a command
 //                           without a key falls back to them. A large answer is best kept in a
 //                           "stdout_file": every run reads the whole answers file.

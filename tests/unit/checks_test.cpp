@@ -214,6 +214,20 @@ TEST(Text, TrimAndLossy) {
   EXPECT_FALSE(is_valid_utf8("\xC0\x80"));
 }
 
+TEST(Text, Utf8ValidPrefixFindsTheFirstBadByteWhereverItStands) {
+  // ASCII runs are passed over by the word, so a character or a bad byte is put at every offset
+  // of two such blocks and just past them.
+  for (std::size_t at = 0; at < 70; ++at) {
+    const std::string before(at, 'a');
+    const std::string after(70 - at, 'b');
+    EXPECT_EQ(utf8_valid_prefix(before + "\xC3\xA9" + after), at + 2 + after.size()) << at;
+    EXPECT_EQ(utf8_valid_prefix(before + "\xF0\x9F\x98\x80" + after), at + 4 + after.size()) << at;
+    EXPECT_EQ(utf8_valid_prefix(before + "\xFF" + after), at) << at;
+    EXPECT_EQ(utf8_valid_prefix(before + "\x80" + after), at) << at;
+    EXPECT_EQ(utf8_valid_prefix(before + "\xE2\x82"), at) << at;  // cut by the end
+  }
+}
+
 TEST(Text, LinesAndAsciiCase) {
   struct Case {
     std::string text;

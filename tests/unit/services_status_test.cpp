@@ -433,6 +433,16 @@ TEST(ProjectStatus, TheAnswerIsByteForByteWhatThePlainReadingGives) {
     trees.emplace("random-" + std::to_string(i), tree);
   }
 
+  // Names are escaped eight bytes at a time: each byte that JSON escapes, and its neighbours
+  // that it does not, at every offset of a name and of an xref.
+  for (const std::string c : {"\"", "\\", "\x01", "\x1F", "\t", " ", "!", "#", "[", "]", "\x7F", "\xC3\xA9"}) {
+    std::string tree;
+    for (std::size_t at = 0; at < 20; ++at) {
+      tree += "0 @I" + std::string(at, 'i') + c + "@ INDI\n1 NAME " + std::string(at, 'x') + c + "y /Z/\n";
+    }
+    trees.emplace("escapes-" + std::to_string(trees.size()), tree);
+  }
+
   ScratchDir dir;
   const std::string vault = dir / "vault-\xE9";  // a folder name that is no UTF-8
   for (const auto& [project, tree] : trees) {

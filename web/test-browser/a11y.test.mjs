@@ -2,8 +2,10 @@
 // with its error and status lines, menus and dialogs open, long lists scrolled), checked with
 // axe-core against the WCAG 2.1 A and AA rules and the rules on headings and landmarks, in the
 // light and the dark colour scheme, and measured for what axe leaves out: the contrast of the
-// disabled controls' text in both schemes, every text's size, and which texts are drawn in the
-// monospace face. A failure lists every problem with where it is.
+// disabled controls' text in both schemes, every text's size, which texts are drawn in the
+// monospace face, that the screen's title is its strongest heading, and that every placeholder
+// fits in its field in a window 1024 and 800 px wide. A failure lists every problem with where it
+// is.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -141,6 +143,74 @@ function typeProblems({ minPx, small, mono }) {
   return problems;
 }
 
+/**
+ * In the page: every visible heading that is drawn as large as the shown screen's title or
+ * heavier than it. The title is the page's one first-level heading and the first thing a user
+ * reads of a screen; a panel's heading below it must not look stronger.
+ */
+function headingProblems() {
+  const title = [...document.querySelectorAll("[data-ovix-screen-heading]")].find((h) => h.checkVisibility());
+  if (!title) return [];
+  const size = (el) => parseFloat(getComputedStyle(el).fontSize);
+  const weight = (el) => Number(getComputedStyle(el).fontWeight);
+  const problems = [];
+  for (const h of document.querySelectorAll("h1, h2, h3, h4, h5, h6")) {
+    if (h === title || !h.checkVisibility()) continue;
+    if (size(h) >= size(title) || weight(h) > weight(title)) {
+      problems.push(
+        `heading "${h.textContent.trim().slice(0, 40)}" (${size(h)} px, weight ${weight(h)}) as strong as the title "${title.textContent.trim()}" (${size(title)} px, weight ${weight(title)})`,
+      );
+    }
+  }
+  return problems;
+}
+
+/**
+ * In the page: every visible field whose placeholder is wider than the room inside it (a text
+ * field draws it on one line and cuts it), or, for a text box, taller than its rows (it wraps
+ * there). The placeholder is measured in the face and size its field draws it in.
+ */
+function cutPlaceholders() {
+  const ctx = document.createElement("canvas").getContext("2d");
+  const cut = [];
+  for (const el of document.querySelectorAll("input[placeholder], textarea[placeholder]")) {
+    if (el.placeholder === "" || !el.checkVisibility({ visibilityProperty: true })) continue;
+    const box = getComputedStyle(el);
+    const ink = getComputedStyle(el, "::placeholder");
+    const width = el.clientWidth - parseFloat(box.paddingLeft) - parseFloat(box.paddingRight);
+    const where = `${el.tagName.toLowerCase()}${el.id ? `#${el.id}` : ""} "${el.placeholder.replace(/\n/g, " / ")}"`;
+    if (el.tagName === "INPUT") {
+      ctx.font = `${ink.fontStyle} ${ink.fontWeight} ${ink.fontSize} ${ink.fontFamily}`;
+      const needed = ctx.measureText(el.placeholder).width;
+      if (needed > width + 0.5) cut.push(`placeholder cut: ${where} needs ${needed.toFixed(0)} px, has ${width.toFixed(0)} px`);
+      continue;
+    }
+    const copy = document.createElement("div");
+    Object.assign(copy.style, {
+      position: "absolute",
+      visibility: "hidden",
+      width: `${width}px`,
+      font: ink.font,
+      lineHeight: box.lineHeight,
+      whiteSpace: "pre-wrap",
+      overflowWrap: box.overflowWrap,
+    });
+    copy.textContent = el.placeholder;
+    document.body.append(copy);
+    const needed = copy.getBoundingClientRect().height;
+    copy.remove();
+    const height = el.clientHeight - parseFloat(box.paddingTop) - parseFloat(box.paddingBottom);
+    if (needed > height + 0.5) cut.push(`placeholder cut: ${where} needs ${needed.toFixed(0)} px of height, has ${height.toFixed(0)} px`);
+  }
+  return cut;
+}
+
+/** The window sizes every state is measured at for its placeholders: the usual one and the smallest. */
+const WINDOW_SIZES = [
+  { width: 1024, height: 720 },
+  { width: 800, height: 600 },
+];
+
 const harness = harnessForTests();
 
 /** One violation as a line of the failure: where, which rule, and what axe says of each element. */
@@ -152,8 +222,9 @@ function describeViolation(state, scheme, v) {
 /**
  * Collects the violations of the states of one screen; `done()` fails with all of them at once.
  * Besides axe's, each state is measured for what axe does not rate: the disabled controls'
- * contrast in both schemes and the type (faintDisabled, typeProblems); a problem of these that
- * several states share is listed once, under the first.
+ * contrast in both schemes, the type, the headings and the placeholders at both window sizes
+ * (faintDisabled, typeProblems, headingProblems, cutPlaceholders); a problem of these that several
+ * states share is listed once, under the first.
  * Transitions are turned off so that the colours axe reads are the ones the state settles on.
  * Axe cannot read a text's background through a background image, so the two that the page
  * paints are taken away while it checks: the page's faint glows (at most 8 % of a colour over the
@@ -184,6 +255,13 @@ function checker(page) {
       await page.emulateMedia({ colorScheme: "light" });
       const kept = { small: SMALL_KEPT.map((k) => k.selector), mono: MONO_KEPT.map((k) => k.selector) };
       measure(state, await page.evaluate(typeProblems, { minPx: MIN_TEXT_PX, ...kept }));
+      measure(state, await page.evaluate(headingProblems));
+      const shown = page.viewportSize();
+      for (const size of WINDOW_SIZES) {
+        await page.setViewportSize(size);
+        measure(state, (await page.evaluate(cutPlaceholders)).map((p) => `${size.width} px: ${p}`));
+      }
+      await page.setViewportSize(shown);
     },
     done() {
       const all = [...found, ...[...measured].map(([problem, state]) => `  [${state}] ${problem}`)];
@@ -258,6 +336,14 @@ describe("accessibility", () => {
     await page.locator('[data-ovix-nav="more"]').click();
     await page.locator('[role="menu"]').waitFor();
     await a.check("More menu open");
+
+    await page.keyboard.press("Escape");
+    shell.commands.ovix_project_status = () => {
+      throw "This tree is too large to show in this window: 5,812,345 people take 186.2 MB, and the window takes at most 32 MB.";
+    };
+    await home.locator('[data-ovix-open-project="rossi"]').click();
+    await page.getByRole("alert").filter({ hasText: "This tree is too large to show in this window" }).waitFor();
+    await a.check("the frame: a tree too large to show");
     a.done();
     await page.close();
   });
@@ -359,7 +445,7 @@ describe("accessibility", () => {
     await page.close();
   });
 
-  it("Tree: an empty tree, a tree with people, its lines", async () => {
+  it("Tree: an empty tree, a tree with people, its lines, the project typed instead of chosen", async () => {
     const shell = new ScriptedShell();
     shell.engine["share.build"] = () => engineFail("no truth.ged yet");
     shell.commands.ovix_preview_local_dist = () => "http://127.0.0.1:41000/tree/";
@@ -384,6 +470,10 @@ describe("accessibility", () => {
     await ok(page, "tree", "status");
     await pane.locator('[data-ovix-tree="opened"]').waitFor();
     await a.check("tree: built and opened, status line");
+
+    await pane.getByRole("button", { name: "Type a name instead" }).click();
+    await pane.locator('[data-ovix-picker="typing"]').waitFor();
+    await a.check("tree: the project picker in typing mode");
     a.done();
     await page.close();
   });
@@ -426,6 +516,16 @@ describe("accessibility", () => {
     await pane.locator("#research-portal").selectOption("ancestry");
     await pane.locator("[data-ovix-disabled-reason]").getByText("Ancestry is practice-mode only").waitFor();
     await a.check("find: the checklist of tasks in the preview, Ancestry's real search disabled");
+
+    await pane.locator("#research-portal").selectOption("fs");
+    await pane.locator("#research-task").waitFor();
+    await a.check("find: FamilySearch with its task file");
+
+    // The handwriting panel's people picker open on a search, its one match marked.
+    await pane.getByRole("combobox", { name: "Who is this record about?" }).fill("gius");
+    await pane.getByRole("option", { name: "Giuseppe Bianchi (@I1@)" }).waitFor();
+    await a.check("find: the people picker open on a search");
+    await page.keyboard.press("Escape");
 
     shell.engine["citizenship.checklist"] = () => engineOk(CHECKLIST);
     await pane.getByRole("button", { name: "Build citizenship checklist" }).click();

@@ -231,6 +231,8 @@ describe("approve", () => {
 
   for (const [name, review, message] of [
     ["a refused review", () => engineFail(""), "truth.review failed"],
+    // An engine's message can be of any length: the line draws its first 4,000 characters.
+    ["a review refused at length", () => engineFail("0123456789".repeat(100_000)), `${"0123456789".repeat(400)}…`],
     [
       "a failed call",
       () => {
@@ -306,6 +308,41 @@ describe("approve", () => {
     await add.click();
     await until(() => shell.questions.length >= 2, "the second question");
     assert.equal(shell.requestsOf("truth.approve").length, 0);
+    await page.close();
+  });
+
+  it("draws a name of eight million characters cut, and approves the suggestion it names whole", async () => {
+    // A quarter of the window's bound in one field: drawn whole, it held the window for most of
+    // a minute. The card, the question and the line draw its first 200 characters; the request
+    // carries the suggestion's whole id.
+    const name = "Giuseppe Maria ".repeat(533_334).slice(0, 8_000_000);
+    const id = `prop_${"x".repeat(5000)}`;
+    const shown = (text) => `${text.slice(0, 200)}…`;
+    const shell = shellWithQueue("Yes");
+    let queue = [{ ...NEW_PERSON, proposal_id: id, display_name: name }, RECORD];
+    shell.engine["truth.review"] = () => engineOk(queue);
+    shell.engine["truth.approve"] = (req) => {
+      queue = queue.filter((p) => p.proposal_id !== req.args.proposalId);
+      return engineOk({ approved: req.args.proposalId });
+    };
+    const { page, problems } = await harness.open(shell, { project: "fam", status: { pendingProposals: 2, people: PEOPLE } });
+    // Handing eight megabytes from the test's process to the page takes the driver's channel
+    // seconds on a busy machine, and everything the test asks of the page waits behind it.
+    page.setDefaultTimeout(120_000);
+    await openScreen(page, "approve");
+    await card(page, "prop_rec").waitFor();
+    const big = card(page, id);
+    assert.equal(await big.locator("strong").innerText(), shown(name));
+    assert.match(await big.innerText(), new RegExp(`New person · 12 MAR 1923 · Bari · prop_x{195}…`));
+    assert.equal(await lineOf(page, "approve", "status").innerText(), "2 suggestion(s) waiting");
+
+    await big.getByRole("button", { name: "Add to tree" }).click();
+    await card(page, id).waitFor({ state: "detached" });
+    await page.waitForFunction(() => document.querySelector('[data-ovix-pane="approve"] [data-ovix-line="status"]')?.textContent?.startsWith("Added"));
+    assert.deepEqual(shell.questions, [`Add ${shown(name)} to your family tree?\n\nThis creates one person. You only need to do this once for them.`]);
+    assert.deepEqual(shell.requestsOf("truth.approve").map((r) => r.args.proposalId), [id]);
+    assert.equal(await lineOf(page, "approve", "status").innerText(), `Added ${shown(name)} to your family tree. Open Tree to see them.`);
+    assert.deepEqual(problems, []);
     await page.close();
   });
 

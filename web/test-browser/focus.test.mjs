@@ -375,6 +375,42 @@ describe("what an action opens comes into view (800x600)", () => {
     await page.close();
   });
 
+  it("a line changed while its control is off for the run: that control, which the focus comes back to, stays in view", async () => {
+    const shell = new ScriptedShell();
+    shell.engine["project.list"] = () => engineOk([{ project_id: "fam" }]);
+    shell.engine["find.plan"] = () => engineOk({ subject_count: 1, subjects: [{ person: { name: "Maria Rossi" }, open_urls: [] }] });
+    shell.engine["citizenship.status"] = () => engineOk({ documents: [] });
+    const answer = held();
+    shell.engine["citizenship.checklist"] = answer.handler;
+    const { page } = await harness.open(shell, { project: "fam", viewport: SMALL, status: { hasPeople: true } });
+    await page.locator('[data-ovix-nav="research"]').focus();
+    await page.keyboard.press("Enter");
+    await focusOn(page, heading("research"));
+    const find = paneOf(page, "research");
+    await find.getByText("Advanced — citizenship checklist, document pipeline, handwriting practice").click();
+    const build = find.getByRole("button", { name: "Build citizenship checklist" });
+    await build.and(find.locator(":enabled")).waitFor();
+    await settled(page, shell);
+    await build.focus();
+    await page.keyboard.press("Enter");
+    // The button is off while the checklist is built, and the browser has taken the focus off it.
+    await page.waitForFunction(() => document.activeElement === document.body);
+    answer.release(
+      engineOk({
+        pathway: { id: "JS_ADMIN_CONSULATE", title: "Jure sanguinis — consulate", venue: "Consulate" },
+        triage: { red_flags: [], soft_flags: [], disclaimer: "Not legal advice." },
+        documents: [{ doc_id: "DOC_IT_BIRTH", title: "Italian birth act", status: "needed" }],
+        stages: [{ step: 1, title: "Collect", done_when: "all ordered" }],
+        paths: { playbook_dir: "/v/fam/playbook" },
+      }),
+    );
+    await find.locator("[data-ovix-checklist-result]").waitFor();
+    await settled(page, shell);
+    assert.equal(await build.evaluate((b) => b === document.activeElement), true, "the focus is back on the button");
+    await assertFocusSeen(page, "checklist built");
+    await page.close();
+  });
+
   it("Secrets' revealed value with a long registry: scrolled into view with its heading focused", async () => {
     const shell = new ScriptedShell();
     shell.commands["plugin:dialog|message"] = () => "Yes";

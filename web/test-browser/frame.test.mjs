@@ -76,6 +76,34 @@ describe("frame", () => {
     await page.close();
   });
 
+  it("a screen whose code is still on its way says so in its pane, and the screen takes its place", async () => {
+    const shell = new ScriptedShell();
+    shell.engine["project.list"] = () => engineOk([]);
+    const { page, problems } = await harness.open(shell);
+    // From here every script the page asks for waits until the test lets it through.
+    const heldScripts = [];
+    let release = null;
+    await page.route("**/*.js", (route) => (release ? route.continue() : heldScripts.push(route)));
+    await page.locator('[data-ovix-nav="more"]').click();
+    await page.getByRole("menuitem", { name: "Secrets (SSN vault)" }).click();
+    const pane = paneOf(page, "secrets");
+    const loading = pane.locator('[data-ovix-pane-loading="secrets"]');
+    await loading.waitFor();
+    assert.equal(await loading.getAttribute("role"), "status");
+    assert.equal(await loading.innerText(), "Opening Secrets…");
+    assert.equal(await pane.locator("[data-ovix-screen-body], [data-ovix-screen-heading]").count(), 0);
+    await until(() => heldScripts.length > 0, "the screen's code asked for");
+
+    release = true;
+    await Promise.all(heldScripts.map((route) => route.continue()));
+    await pane.locator('[data-ovix-screen-body="secrets"]').waitFor({ state: "attached" });
+    assert.equal(await loading.count(), 0);
+    await page.waitForFunction(() => document.activeElement?.hasAttribute("data-ovix-screen-heading"));
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), "Secrets");
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
   describe("navigation by vault shape", () => {
     const shapes = [
       {
@@ -291,6 +319,10 @@ describe("frame", () => {
       { width: 800, height: 600 },
     ]) {
       await page.setViewportSize(viewport);
+      // The page follows the bar's new height once the resize has been drawn.
+      await page.waitForFunction(
+        () => document.documentElement.style.getPropertyValue("--ovix-header-height") === `${document.querySelector("header.ovix-header").offsetHeight}px`,
+      );
       await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
       await heading.evaluate((h) => h.scrollIntoView({ block: "start", behavior: "instant" }));
       const [bar, shown] = await Promise.all([page.locator("header.ovix-header").boundingBox(), heading.boundingBox()]);

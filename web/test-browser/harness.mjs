@@ -379,7 +379,10 @@ export const paneOf = (page, screen) => page.locator(`[data-ovix-pane="${screen}
 /** A screen's error line ("error") or status line ("status"). */
 export const lineOf = (page, screen, line) => paneOf(page, screen).locator(`[data-ovix-line="${line}"]`);
 
-/** Opens a screen the way a user does: its button in the bar, else its entry in "More". */
+/**
+ * Opens a screen the way a user does: its button in the bar, else its entry in "More"; answers
+ * once the screen's code has come and drawn (its pane no longer says it is opening).
+ */
 export async function openScreen(page, screen) {
   const inBar = page.locator(`nav[aria-label="Main"] > [data-ovix-nav="${screen}"]`);
   await page.locator('[data-ovix-nav="home"]').waitFor();
@@ -390,6 +393,7 @@ export async function openScreen(page, screen) {
     await inBar.click();
   }
   await paneOf(page, screen).waitFor({ state: "visible" });
+  await paneOf(page, screen).locator("[data-ovix-pane-loading]").waitFor({ state: "detached" });
 }
 
 /**

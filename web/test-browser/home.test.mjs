@@ -378,6 +378,45 @@ describe("Home: who are you looking for", () => {
     await page.close();
   });
 
+  it("Return in any of its fields finds as the button does: not while the button is off, once while it works", async () => {
+    const shell = new ScriptedShell();
+    shell.engine["intake.read"] = () => engineFail("no notes yet");
+    const staging = held();
+    shell.commands.ovix_stage_text_note = () => staging.answer;
+    shell.engine["intake.add"] = () => engineOk({ added: 1 });
+    const { page } = await harness.open(shell, { project: "fam" });
+    const find = home(page).locator("[data-ovix-who-find]");
+    await page.waitForFunction(() => document.querySelector("[data-ovix-who-find]")?.title === "");
+
+    // A name alone: the button is off, and so is Return.
+    await page.locator("#find-name").fill("Maria Rossi");
+    await page.locator("#find-name").press("Enter");
+    await settled(page, shell);
+    assert.equal(await find.isDisabled(), true);
+    assert.equal(shell.callsOf("ovix_stage_text_note").length, 0);
+    assert.equal(await lineOf(page, "home", "error").count(), 0);
+
+    // With a town, Return in the (empty) year field saves the note.
+    await page.locator("#find-town").fill("Napoli");
+    await page.locator("#find-year").press("Enter");
+    await until(() => shell.callsOf("ovix_stage_text_note").length === 1, "the note staged");
+    assert.deepEqual(shell.callsOf("ovix_stage_text_note")[0].args, { text: "Subject: Maria Rossi\nPlace: Napoli", filename: "what-i-know.txt" });
+    // While it works the button says so once: its busy label, no live region of its own inside.
+    await find.filter({ hasText: "Working…" }).waitFor();
+    assert.equal(await find.getAttribute("aria-busy"), "true");
+    assert.equal(await find.ariaSnapshot(), '- button "Working…" [disabled]');
+    assert.equal(await page.locator('button [role="status"], button[aria-busy="true"] [aria-live]').count(), 0);
+    await page.locator("#find-town").press("Enter");
+    await settled(page, shell);
+    assert.equal(shell.callsOf("ovix_stage_text_note").length, 1);
+
+    staging.release("/tmp/ovix-note-1-what-i-know.txt");
+    await paneOf(page, "research").waitFor({ state: "visible" });
+    assert.equal(await lineOf(page, "home", "status").textContent(), "Saved Maria Rossi — opening Find with search links…");
+    assert.equal(shell.requestsOf("intake.add").length, 1);
+    await page.close();
+  });
+
   it("a note that is not find-ready is refused before anything is staged", async () => {
     const shell = new ScriptedShell();
     shell.engine["intake.read"] = () => engineOk({});

@@ -59,8 +59,15 @@ describe("Documents: adding files", () => {
       ["what-i-know.txttextNot typed yetWhat does this say?", "Atto 1895.JPGphotoNot typed yetWhat does this say?"],
     );
 
+    const before = shell.requests.length;
     await button(page, "Add files…").click();
     await pane(page).locator('[data-ovix-work="document"]').getByText("Atto 1895.JPG").waitFor();
+    await settled(page, shell);
+    // One listing after the add both shows the files and names the newest, which opens (reading
+    // the saved note), and the next step is read again.
+    const since = shell.requests.slice(before).map((r) => r.cmd);
+    assert.deepEqual(since.slice(0, 2), ["intake.add", "intake.list"]);
+    assert.deepEqual(since.slice(2).sort(), ["find.plan", "intake.read"]);
     assert.deepEqual(shell.callsOf("ovix_pick_files").map((c) => c.args), [{ opts: { title: "Add files to Inbox" } }]);
     // Empty paths and paths that climb out are never sent.
     assert.deepEqual(shell.requestsOf("intake.add").map((r) => r.args), [{ paths: ["/home/me/Scans/atto.jpg"] }]);
@@ -90,6 +97,31 @@ describe("Documents: adding files", () => {
     await emitShellEvent(page, shell, "ovix://drag-drop", { paths: ["../up.pdf"], position: at });
     await lineOf(page, "inbox", "status").getByText("No files selected").waitFor();
     assert.equal(shell.requestsOf("intake.add").length, 1);
+    await page.close();
+  });
+});
+
+describe("Documents: a file added through a link", () => {
+  it("names the file the link points to, which the program saved, on the status line", async () => {
+    const shell = documentsShell();
+    shell.commands["ovix_pick_files"] = () => ["/home/me/Pictures/atto.jpg", "/home/me/Pictures/photo.jpg"];
+    // The program hands the engine each file by the canonical path it checked: the link's target.
+    shell.engine["intake.add"] = (req) => ({
+      ...engineOk({ added: req.args.paths.length }),
+      meta: {
+        argv: ["--vault-root", "/home/me/OvixVault", "intake", "add", "--project", "rossi", "/home/me/Pictures/atto.jpg", "/home/me/.ssh/id_ed25519"],
+        exitCode: 0,
+        durationMs: 4,
+      },
+    });
+    const { page, problems } = await openDocuments(shell);
+    await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox").waitFor();
+    await button(page, "Add files…").click();
+    const status = lineOf(page, "inbox", "status");
+    await status.getByText("through a link", { exact: false }).waitFor();
+    assert.equal(await status.textContent(), "2 item(s) in inbox · photo.jpg is reached through a link: Ovix saved the file it leads to, /home/me/.ssh/id_ed25519");
+    assert.deepEqual(shell.requestsOf("intake.add").map((r) => r.args), [{ paths: ["/home/me/Pictures/atto.jpg", "/home/me/Pictures/photo.jpg"] }]);
+    assert.deepEqual(problems, []);
     await page.close();
   });
 });
@@ -676,6 +708,24 @@ describe("Documents: a project change", () => {
     await fillPaste(page, "Place: Sellia\nBirth: 1870");
     await page.waitForFunction(() => document.querySelector('[data-ovix-work] input[value="Sellia"]'));
     assert.deepEqual(await fieldValues(page), ["", "Sellia", "1870", ""]);
+    await page.close();
+  });
+
+  it("a document open when the project changes is not read for the next project", async () => {
+    const shell = documentsShell();
+    shell.engine["intake.read"] = (req) => (req.args.sha256 ? engineOk({ text: "Subject: Giuseppe Rossi\nPlace: Sellia\n" }) : engineFail("no note yet"));
+    const { page } = await openDocuments(shell);
+    await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox").waitFor();
+    await pane(page).locator("[data-ovix-file]").nth(0).getByRole("button", { name: "What does this say?" }).click();
+    await page.waitForFunction(() => document.querySelector('[data-ovix-work] input[value="Giuseppe Rossi"]'));
+    await pane(page).locator("#inbox-project").selectOption("bianchi");
+    await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox").waitFor();
+    await settled(page, shell);
+    assert.equal(await pane(page).locator("[data-ovix-work]").count(), 0);
+    assert.deepEqual(
+      shell.requestsOf("intake.read").filter((r) => r.args.sha256).map((r) => [r.projectId, r.args.sha256]),
+      [["rossi", "aaa111"]],
+    );
     await page.close();
   });
 

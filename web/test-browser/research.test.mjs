@@ -418,3 +418,77 @@ describe("automatic builds", () => {
     await page.close();
   });
 });
+
+describe("the handwriting person", () => {
+  const PEOPLE = 100_000;
+  const family = (count) => Array.from({ length: count }, (_, i) => ({ name: `Giuseppe${i + 1} Rossi`, xref: `@I${i + 1}@` }));
+  const picker = (page) => research(page).getByRole("combobox", { name: "Who is this record about?" });
+  const options = (page) => research(page).locator('[data-ovix-panel="handwriting"]').locator('[role="option"], option');
+  const drawnElements = (page) => research(page).evaluate((pane) => pane.querySelectorAll("*").length);
+
+  async function openHandwriting(shell, people) {
+    shell.engine["citizenship.status"] = () => engineOk({ documents: [] });
+    const opened = await harness.open(shell, { project: "alpha", status: { hasPeople: people.length > 0, indiCount: people.length, people } });
+    await openScreen(opened.page, "research");
+    await status(opened.page).getByText("Ready · 2 people").waitFor();
+    await research(opened.page).getByText("Advanced — citizenship checklist, document pipeline, handwriting practice").click();
+    return opened;
+  }
+
+  it("with 100,000 people the screen draws what it draws with three, a search finds one and the draft names them", async () => {
+    const small = await openHandwriting(shellWithPlan(), family(3));
+    const withThree = await drawnElements(small.page);
+    await small.page.close();
+
+    const shell = shellWithPlan();
+    shell.engine["htr.submit"] = () => engineOk({ job_id: "job_1", packet_id: "ep_9", mode: "mock" });
+    scriptAutoPropose(shell);
+    const { page, problems } = await openHandwriting(shell, family(PEOPLE));
+    // Closed, the picker draws no entry per person; typing in another field draws nothing more.
+    assert.equal(await drawnElements(page), withThree);
+    await research(page).getByLabel("Photo or scan").pressSequentially("/scans/act.png");
+    assert.equal(await drawnElements(page), withThree);
+    assert.equal(await options(page).count(), 0);
+
+    // Opened, a screenful of the 100,001 entries (the empty choice first) is drawn.
+    await picker(page).click();
+    await research(page).getByRole("option", { name: "Choose a person…" }).waitFor();
+    assert.equal(await research(page).locator('[role="status"]').filter({ hasText: "100,000 people" }).count(), 1);
+    const drawn = await options(page).count();
+    assert.ok(drawn > 5 && drawn <= 30, `${drawn} entries drawn`);
+    assert.equal(await options(page).first().getAttribute("aria-setsize"), String(PEOPLE + 1));
+
+    // A search narrows the list as it is typed; Enter takes the match.
+    await picker(page).pressSequentially("giuseppe77777");
+    await research(page).locator('[role="status"]').getByText("1 of 100,000 people match").waitFor();
+    assert.deepEqual(await options(page).allInnerTexts(), ["Giuseppe77777 Rossi (@I77777@)"]);
+    await page.keyboard.press("Enter");
+    assert.equal(await picker(page).inputValue(), "Giuseppe77777 Rossi (@I77777@)");
+    assert.equal(await picker(page).getAttribute("aria-expanded"), "false");
+
+    await button(page, "Run practice draft").click();
+    await status(page).getByText("Practice handwriting draft ready (ep_9) — not real OCR").waitFor();
+    assert.deepEqual(shell.requestsOf("htr.submit").map((r) => r.args), [{ image: "/scans/act.png", person: "@I77777@" }]);
+
+    // Opened again on the chosen person; with the search typed and taken back, the list is back at
+    // its top, and a click on the empty choice chooses nobody.
+    await picker(page).click();
+    await research(page).getByRole("option", { name: "Giuseppe77777 Rossi (@I77777@)", selected: true }).waitFor();
+    await picker(page).pressSequentially("x");
+    await picker(page).press("Backspace");
+    await research(page).getByRole("option", { name: "Choose a person…" }).click();
+    assert.equal(await picker(page).inputValue(), "");
+    assert.equal(await button(page, "Run practice draft").isDisabled(), true);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  it("with nobody in the tree the picker is off and says why", async () => {
+    const { page } = await openHandwriting(shellWithPlan(), []);
+    assert.equal(await picker(page).isDisabled(), true);
+    await research(page).getByText("Your tree has nobody in it yet, so a reading would have nowhere to go.", { exact: false }).waitFor();
+    await research(page).getByLabel("Photo or scan").fill("/scans/act.png");
+    assert.equal(await button(page, "Run practice draft").isDisabled(), true);
+    await page.close();
+  });
+});

@@ -4,7 +4,9 @@ import { askYesNo, listenToFileDrops, onWindowClosing } from "../src/bridge/plat
 import {
   MAX_MESSAGE_DEPTH,
   MAX_REPLY_BYTES,
+  ReplyTooLarge,
   invoke,
+  invokeText,
   listen,
   megabytesRoundedDown,
   megabytesRoundedUp,
@@ -79,6 +81,24 @@ describe("transport", () => {
     await expect(answer(reply(MAX_REPLY_BYTES / 2 + 12, "è"))).rejects.toThrow("window: 32.1 MB, and");
     expect((await answer(reply(MAX_REPLY_BYTES / 2 + 10, "è"))).length).toBe(MAX_REPLY_BYTES / 2 - 12);
     // Strings of 32 million characters take their time on a loaded machine.
+  }, 60_000);
+
+  it("hands over an answer's JSON text as the program wrote it, with the refusals of any call", async () => {
+    const replying = (reply: unknown) => {
+      (window as unknown as { webkit: unknown }).webkit = { messageHandlers: { ovix: { postMessage: async () => reply } } };
+      return invokeText("ovix_project_status", { projectId: "fam" });
+    };
+    // The answer's own text, blanks and escapes as they came, never parsed (not even checked).
+    const written = '{"hasPeople":true, "people":[{"name":"A \\"B\\"","xref":"@I1@"}]}';
+    await expect(replying(`{"ok":true,"value":${written}}`)).resolves.toBe(written);
+    await expect(replying('{"ok":true,"value":{"cut')).rejects.toThrow("malformed reply from the desktop bridge for ovix_project_status");
+    // A reply laid out otherwise is read, and its answer written again.
+    await expect(replying('{ "ok": true, "value": {"indiCount": 2} }')).resolves.toBe('{"indiCount":2}');
+    await expect(replying('{"ok":false,"error":"project id must be 1 to 64 bytes"}')).rejects.toBe("project id must be 1 to 64 bytes");
+    const huge = await replying(`{"ok":true,"value":"${"x".repeat(MAX_REPLY_BYTES)}"}`).catch((e: unknown) => e);
+    expect(huge).toBeInstanceOf(ReplyTooLarge);
+    expect((huge as ReplyTooLarge).bytes).toBe(MAX_REPLY_BYTES + 22);
+    expect((huge as Error).message).toBe("This answer is too large to show in this window: 32.1 MB, and the window takes at most 32 MB.");
   }, 60_000);
 
   it("writes sizes in megabytes so that a size over a limit never reads as the limit", () => {
@@ -238,6 +258,7 @@ describe("wrappers", () => {
     ["getProjectStatus", () => C.getProjectStatus("fam", "  /v  "), "ovix_project_status", { projectId: "fam", vaultRoot: "/v" }],
     ["getProjectStatus blank", () => C.getProjectStatus("fam", " \u3000"), "ovix_project_status", { projectId: "fam", vaultRoot: null }],
     ["getProjectStatus none", () => C.getProjectStatus("fam"), "ovix_project_status", { projectId: "fam", vaultRoot: null }],
+    ["getProjectStatusText", () => C.getProjectStatusText("fam", "  /v  "), "ovix_project_status", { projectId: "fam", vaultRoot: "/v" }],
     ["stageTextNote", () => C.stageTextNote("hello", "note.txt"), "ovix_stage_text_note", { text: "hello", filename: "note.txt" }],
     ["pickFiles none", () => C.pickFiles(), "ovix_pick_files", { opts: null }],
     [

@@ -1,11 +1,13 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { gedcomImportError } from "../src/frame/gedcomImportError";
 import { translate, type TextValues } from "../src/frame/locale";
 import { englishTexts, textAreas } from "../src/texts";
 import { navigationModel, type NavState } from "../src/frame/navigation";
 import { projectIdProblem } from "../src/frame/projectId";
 import { NO_STATUS } from "../src/frame/frameContext";
-import { nextSnapshot } from "../src/frame/statusSnapshot";
+import { NO_FRAME_STATUS, nextFrameStatus, nextSnapshot, readWasDropped, tooLargeLine } from "../src/frame/statusSnapshot";
+import { ReplyTooLarge } from "../src/bridge/transport";
+import type { ReadFailure } from "../src/workflow/engineRead";
 import type { ProjectStatus } from "../src/bridge/types";
 import { readSessionCounter, readSessionJson, raiseSessionCounter, writeSessionJson } from "../src/lib/sessionStore";
 import { charCount, firstChars, trimText } from "../src/lib/text";
@@ -65,11 +67,13 @@ describe("status snapshot", () => {
     vaultRoot: "/home/me/OvixVault",
     ...change,
   });
-  const first = nextSnapshot(NO_STATUS, "fam", answer());
+  // The frame takes the answer as the program's JSON text.
+  const textOf = (status: ProjectStatus | null) => (status === null ? null : JSON.stringify(status));
+  const first = nextSnapshot(NO_STATUS, "fam", textOf(answer()));
 
   it("keeps the snapshot it has for an answer equal to the last one, read afresh", () => {
     expect(first).toEqual({ projectId: "fam", hasPeople: true, pending: 1, status: answer() });
-    expect(nextSnapshot(first, "fam", answer())).toBe(first);
+    expect(nextSnapshot(first, "fam", textOf(answer()))).toBe(first);
     const failed = nextSnapshot(first, "fam", null);
     expect(failed).toEqual({ ...NO_STATUS, projectId: "fam" });
     expect(nextSnapshot(failed, "fam", null)).toBe(failed);
@@ -82,10 +86,60 @@ describe("status snapshot", () => {
     ["another count", "fam", answer({ pendingProposals: 2 })],
     ["a failed read", "fam", null],
   ])("gives a new snapshot for %s", (_name, project, changed) => {
-    const next = nextSnapshot(first, project, changed);
+    const next = nextSnapshot(first, project, textOf(changed));
     expect(next).not.toBe(first);
     expect(next.projectId).toBe(project);
     expect(next.status).toEqual(changed);
+  });
+
+  it("reads an unchanged answer by its text alone, and holds the people until a screen reads them", () => {
+    const text = textOf(answer()) as string;
+    const parse = vi.spyOn(JSON, "parse");
+    try {
+      const snapshot = nextSnapshot(NO_STATUS, "fam", text);
+      expect(snapshot.hasPeople).toBe(true);
+      const parsed = parse.mock.calls.map(([what]) => what.length);
+      // Only the four counts were parsed, nothing of the length of the people.
+      expect(parsed.every((length) => length < 10)).toBe(true);
+      expect(nextSnapshot(snapshot, "fam", text.slice(0))).toBe(snapshot);
+      expect(parse.mock.calls.length).toBe(parsed.length);
+      expect(snapshot.status?.people).toEqual(answer().people);
+    } finally {
+      parse.mockRestore();
+    }
+  });
+});
+
+describe("the frame's status line", () => {
+  const tooLarge = "This tree is too large to show in this window: 5,812,345 people take 186.2 MB, and the window takes at most 32 MB.";
+  const failed = (error: unknown): ReadFailure => ({ kind: "failed", error });
+  const big = nextFrameStatus(NO_FRAME_STATUS, "big", failed(tooLarge));
+
+  it("says a tree is too large in the program's words or, for a reply the page refused, its own", () => {
+    expect(big.line).toBe(tooLarge);
+    expect(tooLargeLine(failed(new ReplyTooLarge(186_212_345)))).toBe(
+      "This tree is too large to show in this window: its people take 186.3 MB, and the window takes at most 32 MB.",
+    );
+    for (const other of ["project id must be 1 to 64 bytes", "status read dropped: a later read asked for another project", new Error("x")]) {
+      expect(tooLargeLine(failed(other))).toBeNull();
+    }
+    expect(tooLargeLine({ kind: "refused", error: { code: "X", message: tooLarge } })).toBeNull();
+  });
+
+  it("keeps what it shows while the answer is the same, and a new project's answer clears the line", () => {
+    // The too-large tree counts as a failed read: no people, nothing pending.
+    expect(big.snapshot).toEqual({ ...NO_STATUS, projectId: "big" });
+    expect(nextFrameStatus(big, "big", failed(tooLarge))).toBe(big);
+    const small = nextFrameStatus(big, "small", { kind: "read", data: JSON.stringify({ hasPeople: true, pendingProposals: 2 }) });
+    expect(small.line).toBeNull();
+    expect([small.snapshot.projectId, small.snapshot.hasPeople, small.snapshot.pending]).toEqual(["small", true, 2]);
+    expect(nextFrameStatus(small, "small", { kind: "read", data: JSON.stringify({ hasPeople: true, pendingProposals: 2 }) })).toBe(small);
+  });
+
+  it("tells a read the program dropped for another project's from a failed one", () => {
+    expect(readWasDropped(failed("status read dropped: a later read asked for another project"))).toBe(true);
+    expect(readWasDropped(failed(tooLarge))).toBe(false);
+    expect(readWasDropped(failed(new Error("status read dropped")))).toBe(false);
   });
 });
 

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include <fmt/format.h>
 
 #include "platform/opener.hpp"
 #include "shell/page_scripts.hpp"
+#include "view_settings.hpp"
 
 namespace ovix::shell {
 std::unique_ptr<WindowShell> make_window_shell() { return std::make_unique<gtk::GtkShell>(); }
@@ -44,15 +44,6 @@ void add_user_script(WebKitUserContentManager* content, std::string_view source)
   const UserScriptPtr script(webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr));
   webkit_user_content_manager_add_script(content, script.get());
-}
-
-// Whether a GPU can draw for the web view: a DRM render node (/dev/dri/renderD*) exists.
-bool has_gpu_render_node() {
-  std::error_code error;
-  for (std::filesystem::directory_iterator it("/dev/dri", error), end; !error && it != end; it.increment(error)) {
-    if (it->path().filename().string().starts_with("renderD")) return true;
-  }
-  return false;
 }
 
 GObjectPtr<GdkPixbuf> icon_pixbuf(const config::WindowIcon& icon) {
@@ -135,23 +126,7 @@ void GtkShell::build_web_view(const config::AppContext& context) {
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(), "user-content-manager",
                                        content_.get(), nullptr));
-  WebKitSettings* settings = webkit_web_view_get_settings(view_);
-  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  webkit_settings_set_enable_developer_extras(settings, FALSE);
-  // Without a GPU, WebKit's accelerated compositing runs on Mesa's software rasteriser in both
-  // processes: it keeps some hundred MiB more in the web process, makes every frame cost both
-  // processes' main threads (a page call waits behind them) and has crashed inside Mesa under
-  // load. The web process's own CPU painting serves this page better there.
-  if (!has_gpu_render_node()) {
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  }
-  webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
-  webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
-  // A secret the page copied leaves the clipboard when the page stops showing it, which may be on
-  // a timer, away from any click of the user's; the page reads the clipboard first, so that what
-  // the user copied since stays. (On a click the page could read and write it before.)
-  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
-  if (test_script_path_) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+  apply_view_settings(webkit_web_view_get_settings(view_), test_script_path_.has_value());
 
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), nullptr);

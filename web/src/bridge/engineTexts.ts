@@ -1,7 +1,7 @@
 // The texts every screen shows for engine answers: one display text from an engine error, the
 // hint for a project without a tree, any result as a short text, and how a person reference
 // reads (with the engine's placeholders for a find not tied to a person yet). The words themselves are in the text table (texts/engine.ts).
-import { charCount, firstChars, indentedJson, trimText } from "../lib/text";
+import { forDrawing, indentedJson, trimText } from "../lib/text";
 import { text } from "../texts";
 import type { EngineResponseError, ProjectPerson } from "./types";
 
@@ -32,7 +32,7 @@ export function previewText(data: unknown, limit = 1200): string {
   }
   else if (typeof data === "object") shown = indentedJson(data) ?? String(data);
   else shown = String(data);
-  return charCount(shown) > limit ? `${firstChars(shown, limit)}…` : shown;
+  return forDrawing(shown, limit);
 }
 
 /**

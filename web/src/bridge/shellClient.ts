@@ -2,7 +2,7 @@
 // command reads; optional ones go as null, never undefined.
 import { trimText } from "../lib/text";
 import { createRunQueue, type RunOptions } from "./runQueue";
-import { invoke } from "./transport";
+import { invoke, invokeText } from "./transport";
 import type {
   EngineResponse,
   EngineStatus,
@@ -38,9 +38,22 @@ export function getEngineStatus(): Promise<EngineStatus> {
   return invoke<EngineStatus>("ovix_engine_status");
 }
 
-export function getProjectStatus(projectId: string, vaultRoot?: string | null): Promise<ProjectStatus> {
+function projectStatusArgs(projectId: string, vaultRoot?: string | null) {
   const folder = vaultRoot == null ? "" : trimText(vaultRoot);
-  return invoke<ProjectStatus>("ovix_project_status", { projectId, vaultRoot: folder === "" ? null : folder });
+  return { projectId, vaultRoot: folder === "" ? null : folder };
+}
+
+export function getProjectStatus(projectId: string, vaultRoot?: string | null): Promise<ProjectStatus> {
+  return invoke<ProjectStatus>("ovix_project_status", projectStatusArgs(projectId, vaultRoot));
+}
+
+/**
+ * The same answer as getProjectStatus, as its JSON text, unparsed: a large tree's answer is
+ * megabytes of people, which the frame reads only when a screen asks for them
+ * (frame/statusText.ts).
+ */
+export function getProjectStatusText(projectId: string, vaultRoot?: string | null): Promise<string> {
+  return invokeText("ovix_project_status", projectStatusArgs(projectId, vaultRoot));
 }
 
 export function stageTextNote(text: string, filename?: string | null): Promise<string> {

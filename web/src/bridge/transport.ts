@@ -133,18 +133,27 @@ export function megabytesRoundedDown(bytes: number): string {
   return bytes % 1_000_000 === 0 ? String(bytes / 1_000_000) : tenths(Math.floor(bytes / 100_000));
 }
 
-function readReply(raw: unknown): unknown {
-  if (typeof raw !== "string") return undefined;
+/** A reply refused for its size, before it was read: its message is the window's line. */
+export class ReplyTooLarge extends Error {
+  constructor(readonly bytes: number) {
+    super(text("bridge.tooLarge", { size: megabytesRoundedUp(bytes), limit: megabytesRoundedDown(MAX_REPLY_BYTES) }));
+    this.name = "ReplyTooLarge";
+  }
+}
+
+/** Refuses a reply over MAX_REPLY_BYTES (ReplyTooLarge). */
+function boundReply(raw: string): void {
   // A character takes one to three bytes (a pair of two takes four), so only a long reply is
   // counted.
   if (raw.length * 3 > MAX_REPLY_BYTES) {
     const bytes = utf8Bytes(raw);
-    if (bytes > MAX_REPLY_BYTES) {
-      throw new Error(
-        text("bridge.tooLarge", { size: megabytesRoundedUp(bytes), limit: megabytesRoundedDown(MAX_REPLY_BYTES) }),
-      );
-    }
+    if (bytes > MAX_REPLY_BYTES) throw new ReplyTooLarge(bytes);
   }
+}
+
+function readReply(raw: unknown): unknown {
+  if (typeof raw !== "string") return undefined;
+  boundReply(raw);
   try {
     return JSON.parse(raw) as unknown;
   } catch {
@@ -152,18 +161,16 @@ function readReply(raw: unknown): unknown {
   }
 }
 
-/**
- * Calls a command of the desktop program. Resolves with the command's answer; a command that
- * answers an error rejects with that error text (a string); a failure of the bridge itself, and
- * a reply too large to read (MAX_REPLY_BYTES), rejects with an Error.
- */
-export async function invoke<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
+async function post(cmd: string, args: Record<string, unknown>): Promise<unknown> {
   const handler = messageHandler();
   if (nestingDepth(args, MAX_MESSAGE_DEPTH - 1) > MAX_MESSAGE_DEPTH - 1) {
     // The program's own refusal, as it would answer it.
     throw text("bridge.tooDeep", { limit: MAX_MESSAGE_DEPTH });
   }
-  const reply = readReply(await handler.postMessage({ cmd, args }));
+  return handler.postMessage({ cmd, args });
+}
+
+function valueOf<T>(cmd: string, reply: unknown): T {
   if (isRecord(reply)) {
     if (reply.ok === true) return reply.value as T;
     if (reply.ok === false) {
@@ -172,6 +179,34 @@ export async function invoke<T = unknown>(cmd: string, args: Record<string, unkn
     }
   }
   throw new Error(text("bridge.malformedReply", { cmd }));
+}
+
+/**
+ * Calls a command of the desktop program. Resolves with the command's answer; a command that
+ * answers an error rejects with that error text (a string); a failure of the bridge itself, and
+ * a reply too large to read (MAX_REPLY_BYTES, a ReplyTooLarge), rejects with an Error.
+ */
+export async function invoke<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
+  return valueOf<T>(cmd, readReply(await post(cmd, args)));
+}
+
+// How the program's reply carries a command's answer: this head, the answer's JSON text, "}".
+const VALUE_HEAD = '{"ok":true,"value":';
+
+/**
+ * invoke, answering the JSON text of the command's answer as the program wrote it, unparsed:
+ * for an answer too large to parse whole on every call, which its caller reads a part at a time.
+ * The text is not checked to be JSON. Failures are those of invoke.
+ */
+export async function invokeText(cmd: string, args: Record<string, unknown> = {}): Promise<string> {
+  const raw = await post(cmd, args);
+  if (typeof raw === "string") {
+    boundReply(raw);
+    if (raw.startsWith(VALUE_HEAD) && raw.endsWith("}")) return raw.slice(VALUE_HEAD.length, -1);
+  }
+  // An error, or a reply laid out otherwise.
+  const value = valueOf(cmd, readReply(raw));
+  return value === undefined ? "null" : JSON.stringify(value);
 }
 
 export type EventHandler<P = unknown> = (payload: P) => void;

@@ -55,13 +55,12 @@ export function listProjects(options: { fresh?: boolean } = {}, run?: RunOptions
 }
 
 /**
- * The kept listing of the current vault folder when it has answered and is still valid; undefined
- * while it is out, after a refusal and once it has expired. Lets a screen draw the listing that
- * has already come without waiting for another turn.
+ * The kept listing of `folder` (the custom vault folder, "" for the default one) when it has
+ * answered and is still valid; undefined while it is out, after a refusal and once it has
+ * expired. Lets a screen draw the listing that has already come without waiting for another turn.
  */
-export function answeredProjectListing(): EngineResponse | undefined {
-  const key = withVaultRoot({ cmd: "project.list", args: {} }).vaultRoot ?? "";
-  if (!listCache || listCache.key !== key || listCache.expiresAt === "pending" || listCache.expiresAt <= Date.now()) return undefined;
+export function answeredProjectListing(folder: string): EngineResponse | undefined {
+  if (!listCache || listCache.key !== folder || listCache.expiresAt === "pending" || listCache.expiresAt <= Date.now()) return undefined;
   return listCache.listed;
 }
 

@@ -17,30 +17,29 @@ import {
   useState,
   type ComponentType,
 } from "react";
-import { listProjects, readProjects } from "../engine";
-import { BACKGROUND, getProjectStatus } from "../bridge/shellClient";
+import { BACKGROUND, getProjectStatusText } from "../bridge/shellClient";
 import { readSettings, saveSelectedProject } from "../engine/pageSettings";
 import { ErrorLine } from "../ui/Banner";
 import { DisabledReason, describedBy } from "../ui/DisabledReason";
 import { focusIsLost, isDrawn } from "../ui/focus";
 import { useFocusReturn } from "../ui/focusReturn";
 import { ProductMark } from "../ui/ProductMark";
+import { useProjectListing } from "../workflow/projectListing";
 import {
   FrameActionsContext,
   Listeners,
-  NO_STATUS,
   PaneContext,
   ProjectContext,
   StatusContext,
   type FrameActions,
-  type StatusSnapshot,
 } from "./frameContext";
 import { useLocale } from "./locale";
 import { PANE_ORDER, SCREENS, navigationModel, type NavItem, type ScreenId } from "./navigation";
 import { MoreMenu } from "./MoreMenu";
 import { PaneBoundary } from "./PaneBoundary";
 import { SCREEN_COMPONENTS, type ScreenComponents } from "./screenComponents";
-import { nextSnapshot } from "./statusSnapshot";
+import { NO_FRAME_STATUS, nextFrameStatus, readWasDropped, type FrameStatus } from "./statusSnapshot";
+import { useRead, type ReadOutcome } from "../workflow/engineRead";
 
 function NavButton({ item, onOpen, reasonId }: { item: NavItem; onOpen: (id: ScreenId) => void; reasonId?: string }) {
   return (
@@ -59,19 +58,30 @@ function NavButton({ item, onOpen, reasonId }: { item: NavItem; onOpen: (id: Scr
   );
 }
 
+// While a screen's code is on its way: one quiet line in its pane, in the frame's words. It is
+// neither the screen's body nor its heading, which come with the code.
+function PaneLoading({ id }: { id: ScreenId }) {
+  const { t } = useLocale();
+  return (
+    <p className="ovix-panel text-sm text-(--ovix-muted)" role="status" data-ovix-pane-loading={id}>
+      {t("frame.screenLoading", { screen: t(SCREENS[id].labelKey) })}
+    </p>
+  );
+}
+
 // One screen's pane. The screen's element is made once, so a new `shown` re-renders only the
 // pane and what in the screen reads useIsCurrentPane(); a screen's code is loaded on its first
-// visit (see screenComponents.ts), its pane empty until then.
+// visit (see screenComponents.ts), its pane holding the loading line until then.
 const Pane = memo(function Pane({ id, shown, Screen }: { id: ScreenId; shown: boolean; Screen: ComponentType }) {
   const body = useMemo(
     () => (
       <PaneBoundary>
-        <Suspense fallback={null}>
+        <Suspense fallback={<PaneLoading id={id} />}>
           <Screen />
         </Suspense>
       </PaneBoundary>
     ),
-    [Screen],
+    [id, Screen],
   );
   return (
     <div className="ovix-pane" hidden={!shown} data-ovix-pane={id}>
@@ -79,6 +89,9 @@ const Pane = memo(function Pane({ id, shown, Screen }: { id: ScreenId; shown: bo
     </div>
   );
 });
+
+// The status answer's text is the read's data: the frame makes its snapshot from it.
+const keepText = (answer: string): ReadOutcome<string> => ({ kind: "read", data: answer });
 
 export interface AppShellProps {
   /** The screens by id; the page's own unless a test page puts others in. */
@@ -90,15 +103,11 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
   const [current, setCurrent] = useState<ScreenId>("home");
   const [mounted, setMounted] = useState<ReadonlySet<ScreenId>>(() => new Set<ScreenId>(["home"]));
   const [projectId, setProjectId] = useState(() => readSettings().selectedProjectId);
-  const [status, setStatus] = useState<StatusSnapshot>(NO_STATUS);
   const [moreOpen, setMoreOpen] = useState(false);
   // A new object for every opening of Find; the effect below tells the listeners once the
   // opening has been drawn.
   const [findOpening, setFindOpening] = useState<object | null>(null);
   const [findListeners] = useState(() => new Listeners());
-
-  // Without a project there is nothing to show; a project chosen later starts from nothing too.
-  if (projectId === "" && status !== NO_STATUS) setStatus(NO_STATUS);
 
   const projectRef = useRef(projectId);
   useEffect(() => {
@@ -151,40 +160,49 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
   }, [findOpening, findListeners]);
   const onFindOpened = useCallback((listener: () => void) => findListeners.subscribe(listener), [findListeners]);
 
-  // The project's people and pending proposals decide what the bar shows. Only the newest read
-  // may change them.
-  const statusRead = useRef(0);
-  const readStatus = useCallback((project: string) => {
-    const read = ++statusRead.current;
-    if (project === "") return;
-    const folder = readSettings().vaultRoot;
-    getProjectStatus(project, folder === "" ? null : folder)
-      .then((answer) => {
-        if (read === statusRead.current) setStatus((shown) => nextSnapshot(shown, project, answer));
-      })
-      .catch(() => {
-        if (read === statusRead.current) setStatus((shown) => nextSnapshot(shown, project, null));
-      });
-  }, []);
-
-  useEffect(() => readStatus(projectId), [projectId, current, readStatus]);
-  const statusChanged = useCallback(() => readStatus(projectRef.current), [readStatus]);
+  // The project's people and pending proposals decide what the bar shows. The status is read
+  // whenever the project, the vault folder, the screen or the status-dirty counter changes. A new
+  // project or folder is a new key (an answer still out for the old one is dropped); a navigation
+  // reads the key again, joining a read of it that is out; a change reported by a screen reads it
+  // afresh at once, dropping the answer of a read out, which may have read what was there before.
+  // What was last drawn stays until the next answer; an unchanged answer changes nothing.
+  const [shown, setShown] = useState<FrameStatus>(NO_FRAME_STATUS);
+  // Without a project there is nothing to show; a project chosen later starts from nothing too.
+  if (projectId === "" && shown !== NO_FRAME_STATUS) setShown(NO_FRAME_STATUS);
+  const folder = readSettings().vaultRoot;
+  const statusRead = useRead<string, string>(
+    projectId === "" ? null : ["ovix_project_status", projectId, folder],
+    () => getProjectStatusText(projectId, folder === "" ? null : folder),
+    keepText,
+    {
+      onOutcome: (outcome) => {
+        if (outcome.kind !== "read" && readWasDropped(outcome)) void statusRead.reread(BACKGROUND);
+        else setShown((previous) => nextFrameStatus(previous, projectId, outcome));
+      },
+    },
+  );
+  const { reread: rereadStatus } = statusRead;
+  useEffect(() => {
+    void rereadStatus(BACKGROUND);
+  }, [current, rereadStatus]);
+  const statusChanged = useCallback(() => void rereadStatus(BACKGROUND, { fresh: true }), [rereadStatus]);
+  const status = shown.snapshot;
+  const statusLine = status.projectId === projectId ? shown.line : null;
 
   // Once at start: a stored project that the engine no longer lists is forgotten, unless the
-  // user has chosen another one meanwhile.
-  useEffect(() => {
-    const stale = readSettings().selectedProjectId;
-    if (stale === "") return;
-    listProjects({}, BACKGROUND)
-      .then((response) => {
-        if (!response.ok) return;
-        if (readProjects(response.data).some((p) => p.project_id === stale)) return;
-        if (projectRef.current !== stale) return;
-        if (readSettings().selectedProjectId === stale) saveSelectedProject("");
-        setProjectId((id) => (id === stale ? "" : id));
-      })
-      .catch(() => {});
-  }, []);
+  // user has chosen another one meanwhile. A refused or failed listing changes nothing.
+  const [savedAtStart] = useState(() => {
+    const { selectedProjectId, vaultRoot } = readSettings();
+    return selectedProjectId === "" ? null : { id: selectedProjectId, folder: vaultRoot };
+  });
+  useProjectListing(savedAtStart?.folder ?? null, {
+    onOutcome: (outcome) => {
+      if (savedAtStart === null || outcome.kind !== "read" || projectId !== savedAtStart.id) return;
+      if (outcome.data.some((p) => p.project_id === savedAtStart.id)) return;
+      if (readSettings().selectedProjectId === savedAtStart.id) saveSelectedProject("");
+      setProjectId((id) => (id === savedAtStart.id ? "" : id));
+    },
+  });
 
   const closeMore = useCallback(() => setMoreOpen(false), []);
 
@@ -244,6 +262,7 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
               </div>
             </header>
             <main className="ovix-main" ref={mainRef}>
+              <ErrorLine text={statusLine} />
               {PANE_ORDER.filter((id) => mounted.has(id)).map((id) => (
                 <Pane key={id} id={id} shown={id === current} Screen={screens[id]} />
               ))}

@@ -18,7 +18,11 @@ export interface StatusSnapshot {
   hasPeople: boolean;
   /** Pending proposals; 0 when the answer held no number. */
   pending: number;
-  /** The answer as read: null without a project, before the first answer and after a failed read. */
+  /**
+   * The answer as read: null without a project, before the first answer and after a failed read.
+   * Its counts are read with the answer; its people, projectId and vaultRoot are parsed when
+   * first read, once, so a screen that needs the people pays for them and the others do not.
+   */
   status: ProjectStatus | null;
 }
 

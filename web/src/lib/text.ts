@@ -32,17 +32,40 @@ export function charCount(text: string): number {
   return count;
 }
 
+/** Where the first `limit` characters (code points) of the text end, in code units. */
+function endOfFirstChars(text: string, limit: number): number {
+  let end = 0;
+  for (let count = 0; count < limit && end < text.length; count++) {
+    const unit = text.charCodeAt(end);
+    const next = end + 1 < text.length ? text.charCodeAt(end + 1) : 0;
+    end += unit >= 0xd800 && unit <= 0xdbff && next >= 0xdc00 && next <= 0xdfff ? 2 : 1;
+  }
+  return end;
+}
+
 /** The first `limit` characters (code points), never splitting a surrogate pair. */
 export function firstChars(text: string, limit: number): string {
+  return text.length <= limit ? text : text.slice(0, endOfFirstChars(text, limit));
+}
+
+/**
+ * The most characters of a text given by the engine (or another program) that the page draws in
+ * one place: a name, a label or an id; a line or a paragraph; a block of preformatted text. Such
+ * a text can be of any length (a name line of a tree file, an engine's standard error), and a
+ * text of millions of characters takes the web view a minute to lay out. Only what is drawn is
+ * cut: the records keep the whole value.
+ */
+export const DRAWN_CHARS = { name: 200, line: 4000, block: 20000 } as const;
+
+/**
+ * The text as the page draws it: whole up to `limit` characters (code points), else its first
+ * `limit` characters followed by "…". Costs what the first `limit` characters cost, however long
+ * the text.
+ */
+export function forDrawing(text: string, limit: number = DRAWN_CHARS.line): string {
   if (text.length <= limit) return text;
-  let out = "";
-  let count = 0;
-  for (const ch of text) {
-    if (count >= limit) break;
-    out += ch;
-    count++;
-  }
-  return out;
+  const end = endOfFirstChars(text, limit);
+  return end >= text.length ? text : `${text.slice(0, end)}…`;
 }
 
 /** The value written as JSON with two-space indentation, or null when it cannot be written. */

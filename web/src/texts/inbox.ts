@@ -78,6 +78,9 @@ export const inboxTexts: Record<string, string> = {
   "inbox.leftOut": "Left out {count} item(s) that are not files (a folder, a pipe or a device): {items}",
   "inbox.filesSaved":
     "Saved {count} file(s) privately. Ovix does not auto-read scans — open What does this say? and type the name, town, and year you see (or fill from your Home note).",
+  // A file added through a link (itself one, or in a linked folder): the program saved the file it leads to.
+  "inbox.linkedFile": " · {name} is reached through a link: Ovix saved the file it leads to, {real}",
+  "inbox.dropWhileBusy": "Still working on the last step — drop the files again when it is done.",
 
   // The working panel.
   "inbox.workTitle": "What does this say?",

@@ -107,7 +107,6 @@ export const researchTexts: Record<string, string> = {
   "research.chooseImage": "Choose image…",
   "research.htrPersonLabel": "Who is this record about?",
   "research.htrChoosePerson": "Choose a person…",
-  "research.personOption": "{name} ({xref})",
   "research.htrNoPeople":
     "Your tree has nobody in it yet, so a reading would have nowhere to go. Import a GEDCOM on Home, or approve a find that adds someone first.",
   "research.runDraft": "Run practice draft",

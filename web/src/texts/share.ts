@@ -115,6 +115,7 @@ export const shareTexts: Record<string, string> = {
   "share.publishingSite": "Putting your site online…",
   "share.previewingInvites": "Preparing the invite list…",
   "share.applyingLogin": "Turning on login for these people…",
+  "share.readingLogin": "Reading who can log in now…",
 
   // Outcomes and refusals.
   "share.noProjectHome": "Pick a project on Home first",

@@ -1,10 +1,15 @@
 // Small pieces that every screen draws the same way: the busy spinner, an action button that
-// shows it, a labelled text field, a panel with a heading, and a collapsed section.
-import { useId, type ButtonHTMLAttributes, type InputHTMLAttributes, type ReactNode, type Ref } from "react";
+// shows it, a labelled text field, a group of fields with one action, a panel with a heading, and
+// a collapsed section.
+import { useId, type ButtonHTMLAttributes, type FormEvent, type InputHTMLAttributes, type ReactNode, type Ref } from "react";
 
-/** The busy indication: a small spinner, announced as busy to assistive technology. */
-export function Spinner({ label }: { label?: string }) {
-  return <span className="loading loading-spinner loading-xs" role="status" aria-label={label} data-ovix-spinner />;
+/**
+ * The busy indication: a small spinner, drawn only. What is busy is said once, by the words
+ * beside it (a reading line) or by the button it sits in (its busy label and aria-busy); a live
+ * region of its own would announce it a second time.
+ */
+export function Spinner() {
+  return <span className="loading loading-spinner loading-xs" aria-hidden="true" data-ovix-spinner />;
 }
 
 type ActionButtonProps = ButtonHTMLAttributes<HTMLButtonElement> & {
@@ -79,6 +84,28 @@ export function TextField({ label, value, onChange, layout = "stacked", classNam
 }
 
 /**
+ * A group of fields with one action, whose button is the form's submit button (`type="submit"`,
+ * no onClick of its own): Return in any of its text fields runs the action exactly as the button
+ * does, and does nothing while `enabled` is false (the button's own rule, which also disables it).
+ */
+export function ActionForm({ onSubmit, enabled, className, children }: {
+  onSubmit: () => void;
+  enabled: boolean;
+  className?: string;
+  children?: ReactNode;
+}) {
+  const submit = (e: FormEvent) => {
+    e.preventDefault();
+    if (enabled) onSubmit();
+  };
+  return (
+    <form className={className} onSubmit={submit}>
+      {children}
+    </form>
+  );
+}
+
+/**
  * A panel of a screen: a framed section with an optional heading. A `headingRef` makes the
  * heading one the page can move the focus to (see useArrivalInView).
  */
@@ -125,12 +152,13 @@ export function Collapsible({ summary, children, open, onToggle, className, ...d
 }
 
 /**
- * The shown screen's title: the page's one first-level heading. It takes the focus after a
- * navigation (hence reachable by script, not by Tab).
+ * The shown screen's title: the page's one first-level heading, drawn larger and heavier than
+ * every panel's heading below it. It takes the focus after a navigation (hence reachable by
+ * script, not by Tab).
  */
-export function ScreenTitle({ children, className = "text-xl" }: { children: ReactNode; className?: string }) {
+export function ScreenTitle({ children }: { children: ReactNode }) {
   return (
-    <h1 className={`ovix-heading ${className}`} tabIndex={-1} data-ovix-screen-heading="">
+    <h1 className="ovix-heading text-2xl font-bold" tabIndex={-1} data-ovix-screen-heading="">
       {children}
     </h1>
   );

@@ -1,8 +1,10 @@
 // A text of the table with emphasis marks: **words** are drawn bold, *words* in italics and
 // `words` in code type. The marks keep a sentence whole in the table instead of splitting it
 // around its emphasis. Its {name} placeholders are filled with the given values (texts or
-// elements) after the marks are read, so a value is never read for marks.
+// elements) after the marks are read, so a value is never read for marks. A text value is drawn
+// cut to a line's length (forDrawing): values are often the engine's.
 import { Fragment, type ReactNode } from "react";
+import { forDrawing } from "../lib/text";
 
 export interface MarkedSegment {
   kind: "plain" | "bold" | "italic" | "code";
@@ -28,12 +30,14 @@ export function markedSegments(text: string): MarkedSegment[] {
 
 const PLACEHOLDER = /\{([^{}]+)\}/;
 
+const drawn = (value: ReactNode) => (typeof value === "string" ? forDrawing(value) : value);
+
 function fill(part: string, values: Readonly<Record<string, ReactNode>>): ReactNode[] {
   // split() with one group alternates text and placeholder names; an unknown name stays as written.
   return part
     .split(PLACEHOLDER)
     .map((piece, i) =>
-      i % 2 === 0 ? piece : Object.hasOwn(values, piece) ? <Fragment key={i}>{values[piece]}</Fragment> : `{${piece}}`,
+      i % 2 === 0 ? piece : Object.hasOwn(values, piece) ? <Fragment key={i}>{drawn(values[piece])}</Fragment> : `{${piece}}`,
     );
 }
 

@@ -1,11 +1,11 @@
 // The project control that the screens embed, each with its own id prefix. It lists the projects
-// once; an empty list, a refused listing or a failed call switches it to typing a name.
-import { useEffect, useState, type FormEvent } from "react";
-import { listProjects, readProjects } from "../engine";
-import { BACKGROUND } from "../bridge/shellClient";
-import { trimText } from "../lib/text";
-import { saveSelectedProject } from "../engine/pageSettings";
+// of the vault folder it was first shown for, once; an empty list, a refused listing or a failed
+// call switches it to typing a name.
+import { useState, type FormEvent } from "react";
+import { DRAWN_CHARS, forDrawing, trimText } from "../lib/text";
+import { readSettings, saveSelectedProject } from "../engine/pageSettings";
 import { text } from "../texts";
+import { useProjectListing } from "../workflow/projectListing";
 import { TextField } from "./Controls";
 
 export interface ProjectPickerProps {
@@ -18,22 +18,17 @@ export interface ProjectPickerProps {
 type Listing = { state: "loading" } | { state: "listed"; ids: string[] } | { state: "typing" };
 
 export function ProjectPicker({ projectId, onProjectChange, idPrefix, disabled = false }: ProjectPickerProps) {
-  const [listing, setListing] = useState<Listing>({ state: "loading" });
+  const [folder] = useState(() => readSettings().vaultRoot);
+  const read = useProjectListing(folder);
+  const [typingChosen, setTypingChosen] = useState(false);
   const controlId = `${idPrefix}-project`;
-
-  useEffect(() => {
-    let mounted = true;
-    listProjects({}, BACKGROUND)
-      .then((response) => {
-        if (!mounted) return;
-        const ids = response.ok ? readProjects(response.data).map((p) => p.project_id) : [];
-        setListing(ids.length > 0 ? { state: "listed", ids } : { state: "typing" });
-      })
-      .catch(() => mounted && setListing({ state: "typing" }));
-    return () => {
-      mounted = false;
-    };
-  }, []);
+  const ids = read.data?.map((p) => p.project_id) ?? [];
+  const listing: Listing =
+    typingChosen || read.state === "failed" || (read.state === "read" && ids.length === 0)
+      ? { state: "typing" }
+      : read.state === "read" || read.state === "refreshing"
+        ? { state: "listed", ids }
+        : { state: "loading" };
 
   const choose = (chosen: string) => {
     const id = trimText(chosen);
@@ -59,7 +54,7 @@ export function ProjectPicker({ projectId, onProjectChange, idPrefix, disabled =
           {projectId === "" && <option value="">{text("picker.choose")}</option>}
           {ids.map((id) => (
             <option key={id} value={id}>
-              {id}
+              {forDrawing(id, DRAWN_CHARS.name)}
             </option>
           ))}
         </select>
@@ -67,7 +62,7 @@ export function ProjectPicker({ projectId, onProjectChange, idPrefix, disabled =
           type="button"
           className="btn btn-link btn-sm px-0"
           disabled={disabled}
-          onClick={() => setListing({ state: "typing" })}
+          onClick={() => setTypingChosen(true)}
         >
           {text("picker.typeInstead")}
         </button>
@@ -112,7 +107,7 @@ function TypedProject({
         id={controlId}
         layout="inline"
         label={text("picker.label")}
-        inputClassName="w-48 font-mono"
+        inputClassName="w-60 font-mono"
         value={typed}
         placeholder={text(loading ? "picker.loading" : "picker.typeName")}
         disabled={disabled}

@@ -1,6 +1,7 @@
 // What the user's action makes appear is brought into view: a panel it opened (scrolled in and
 // its heading given the focus) and a screen's error or status line it changed (scrolled in when
-// that leaves the focused control in view too). Only for the user's last action, and only in the
+// that leaves the focused control in view too; while the action's control is disabled and the
+// focus lost, the control it returns to, ui/focusReturn). Only for the user's last action, and only in the
 // screen it was made in: a click, a submitted form or a choice in a list starts one; any key, a
 // press of the pointer, the wheel or a touch ends it, so nothing is scrolled once the user has
 // moved on (scrolled, typed, gone elsewhere), and a line that changes with nobody having acted
@@ -8,6 +9,7 @@
 // and a line is scrolled to once per action.
 import { useLayoutEffect, useRef, type RefObject } from "react";
 import { focusIsLost, isDrawn } from "./focus";
+import { focusReturnPoint } from "./focusReturn";
 
 interface Action {
   /** The pane of the screen the action was made in (none: the bar, the header). */
@@ -82,8 +84,9 @@ function bringIn(): void {
     if (!isDrawn(el) || inView(el) || current.shownLines.has(el)) continue;
     const [x, y] = [window.scrollX, window.scrollY];
     scrollTo(el);
-    const focused = document.activeElement;
-    if (!focusIsLost() && focused !== null && !inView(focused)) window.scrollTo({ left: x, top: y, behavior: "instant" });
+    // A focus lost while the action's control is disabled comes back to that control, so it counts.
+    const focused = focusIsLost() ? focusReturnPoint() : document.activeElement;
+    if (focused !== null && !inView(focused)) window.scrollTo({ left: x, top: y, behavior: "instant" });
     else current.shownLines.add(el);
   }
 }

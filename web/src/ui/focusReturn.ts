@@ -37,10 +37,21 @@ function nearestControl(pane: HTMLElement, at: { x: number; y: number }): HTMLEl
   return best?.el ?? null;
 }
 
+// The control the focus returns to (one return of the focus for the whole page).
+let point: ReturnPoint | null = null;
+
+/**
+ * The control a lost focus is to come back to: the one that last had it in the shown screen,
+ * while it is drawn (say, disabled while its action runs); null when there is none.
+ */
+export function focusReturnPoint(): HTMLElement | null {
+  return point !== null && isDrawn(point.control) && !point.pane.hidden ? point.control : null;
+}
+
 /** Installs the return of the focus for the whole page; the frame calls it once. */
 export function useFocusReturn(): void {
   useEffect(() => {
-    let point: ReturnPoint | null = null;
+    point = null;
     const seen = () => {
       if (point && isDrawn(point.control)) point.at = placeOf(point.control);
     };
@@ -72,6 +83,7 @@ export function useFocusReturn(): void {
     document.addEventListener("pointerdown", onPointerDown, true);
     observer.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ["disabled", "hidden", "aria-busy"] });
     return () => {
+      point = null;
       document.removeEventListener("focusin", onFocusIn);
       document.removeEventListener("keydown", seen, true);
       document.removeEventListener("pointerdown", onPointerDown, true);

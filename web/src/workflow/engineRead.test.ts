@@ -71,12 +71,12 @@ function harness(prefix: string) {
 
 type Step =
   | ["key", string, string | null]
-  | ["read", string, "background" | "user"]
+  | ["read", string, "background" | "user" | "user, fresh"]
   | ["answer", string, Answer]
   | ["later"]
   | ["user run", string]
   | ["gone", string]
-  | ["shows", string, { state: ReadState; data?: string; turn?: string | null }];
+  | ["shows", string, { state: ReadState; data?: string; turn?: string | null; asked?: boolean }];
 
 describe("keyed read", () => {
   it.each<{ name: string; steps: Step[]; posted: string[]; outcomes: Record<string, string[]> }>([
@@ -142,6 +142,26 @@ describe("keyed read", () => {
       outcomes: { s: ["A"] },
     },
     {
+      name: "the user waits for a read once a re-read of the user's joins it, until it answers or the key changes",
+      steps: [
+        ["user run", "build"],
+        ["key", "s", "a"],
+        ["read", "s", "background"],
+        ["shows", "s", { state: "reading", turn: "waiting", asked: false }],
+        ["read", "s", "user"],
+        ["shows", "s", { state: "reading", turn: "waiting", asked: true }],
+        ["answer", "build", { ok: "built" }],
+        ["answer", "a", { ok: "A" }],
+        ["shows", "s", { state: "read", data: "A", asked: false }],
+        ["read", "s", "user"],
+        ["shows", "s", { state: "refreshing", data: "A", asked: true }],
+        ["key", "s", "b"],
+        ["shows", "s", { state: "reading", asked: false }],
+      ],
+      posted: ["build", "a", "a"],
+      outcomes: { s: ["A"] },
+    },
+    {
       name: "a refusal and a failed call show no data and say why; a new read clears the failure",
       steps: [
         ["key", "s", "a"],
@@ -157,6 +177,24 @@ describe("keyed read", () => {
       ],
       posted: ["a", "a", "a"],
       outcomes: { s: ["A", "refused: vault locked", "failed: engine run lock poisoned"] },
+    },
+    {
+      name: "a fresh read joins no read out: a new request goes, and the one out is answered to nobody",
+      steps: [
+        ["key", "s", "a"],
+        ["key", "t", "a"],
+        ["read", "s", "user"],
+        ["read", "s", "user, fresh"],
+        ["read", "t", "user"],
+        ["answer", "a", { ok: "before" }],
+        ["shows", "s", { state: "reading" }],
+        ["shows", "t", { state: "reading" }],
+        ["answer", "a", { ok: "after" }],
+        ["shows", "s", { state: "read", data: "after" }],
+        ["shows", "t", { state: "read", data: "after" }],
+      ],
+      posted: ["a", "a"],
+      outcomes: { s: ["after"], t: ["after"] },
     },
     {
       name: "without a key nothing is read; a screen that has gone draws no answer",
@@ -177,23 +215,70 @@ describe("keyed read", () => {
     const h = harness(name);
     for (const step of steps) {
       if (step[0] === "key") h.key(step[1], step[2]);
-      else if (step[0] === "read") void h.slot(step[1]).read(step[2] === "background" ? { background: true } : {});
+      else if (step[0] === "read") void h.slot(step[1]).read(step[2] === "background" ? { background: true } : {}, { fresh: step[2] === "user, fresh" });
       else if (step[0] === "answer") await h.answer(step[1], step[2]);
       else if (step[0] === "later") h.later();
       else if (step[0] === "user run") h.userRun(step[1]);
       else if (step[0] === "gone") h.slot(step[1]).setLive(false);
       else {
         const view = h.slot(step[1]).view();
-        const { state, data, turn } = step[2];
-        expect({ state: view.state, data: view.data, ...(turn !== undefined ? { turn: view.turn } : {}) }, JSON.stringify(step)).toEqual({
+        const { state, data, turn, asked } = step[2];
+        expect(
+          {
+            state: view.state,
+            data: view.data,
+            ...(turn !== undefined ? { turn: view.turn } : {}),
+            ...(asked !== undefined ? { asked: view.asked } : {}),
+          },
+          JSON.stringify(step),
+        ).toEqual({
           state,
           data,
           ...(turn !== undefined ? { turn } : {}),
+          ...(asked !== undefined ? { asked } : {}),
         });
       }
     }
     expect(h.posted.map((p) => p.slice(name.length + 1))).toEqual(posted);
     expect(h.outcomes).toEqual(outcomes);
+  });
+
+  it("an answer already at hand is drawn at once and stands in for the opening read, told once; a key without one, or with a refusal, is read", async () => {
+    const known = new Map<string, EngineResponse>([
+      [JSON.stringify(["known", "a"]), { ok: true, data: "A", meta: { argv: [], exitCode: 0, durationMs: 1 } }],
+      [JSON.stringify(["known", "refused"]), { ok: false, error: { code: "OVIX_EXIT", message: "no" }, meta: { argv: [], exitCode: 1, durationMs: 1 } }],
+    ]);
+    const fetches: string[] = [];
+    const told: string[] = [];
+    const answers: ((response: EngineResponse) => void)[] = [];
+    // What the source has at hand is for the key it is asked about: the one being set.
+    let current = JSON.stringify(["known", "a"]);
+    const slot: KeyedRead<EngineResponse, string> = new KeyedRead<EngineResponse, string>(JSON.stringify(["known", "a"]), {
+      fetch: (run) => {
+        fetches.push(`${slot.view().id ?? ""}${run.background ? " background" : ""}`);
+        return new Promise((resolve) => answers.push(resolve));
+      },
+      read: (response) => engineOutcome(response, (data) => String(data)),
+      onOutcome: (o) => told.push(o.kind === "read" ? o.data : o.kind),
+      known: () => known.get(current),
+    });
+    expect(slot.view()).toMatchObject({ state: "read", data: "A" });
+    // Opened twice, as strict mode does: nothing is sent and the outcome is told once.
+    slot.open();
+    slot.open();
+    expect({ fetches, told }).toEqual({ fetches: [], told: ["A"] });
+    // The user's re-read still asks.
+    void slot.read();
+    expect(slot.view()).toMatchObject({ state: "refreshing", data: "A" });
+    expect(fetches).toEqual(['["known","a"]']);
+
+    for (const key of ["b", "refused"]) {
+      current = JSON.stringify(["known", key]);
+      slot.setKey(current);
+      expect(slot.view()).toMatchObject({ state: "reading", data: undefined });
+      slot.open();
+    }
+    expect(fetches).toEqual(['["known","a"]', '["known","b"] background', '["known","refused"] background']);
   });
 
   it("a read that answers the data it was given keeps that very object", async () => {

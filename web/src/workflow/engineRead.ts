@@ -50,9 +50,12 @@ interface Flight {
 
 const flights = new Map<string, Flight>();
 
-/** The request of `id` that is out, or a new one sent with `run`; `run.onTurn` hears its turns. */
-function flightOf(id: string, fetch: (run: RunOptions) => Promise<unknown>, run: RunOptions): Flight {
-  let flight = flights.get(id);
+/**
+ * The request of `id` that is out, or a new one sent with `run`; `run.onTurn` hears its turns. A
+ * `fresh` read sends a new one even when one is out, and that one is no longer joined.
+ */
+function flightOf(id: string, fetch: (run: RunOptions) => Promise<unknown>, run: RunOptions, fresh: boolean): Flight {
+  let flight = fresh ? undefined : flights.get(id);
   if (flight === undefined) {
     const started: Flight = { answer: Promise.resolve(), turn: null, listeners: new Set(), ticket: {} };
     const tell = (turn: RunTurn) => {
@@ -92,10 +95,12 @@ export interface ReadView<T> {
   readonly failure: ReadFailure | null;
   /** The turn of the key's request that is out: "waiting" behind other runs, or "running". */
   readonly turn: RunTurn | null;
+  /** The user waits for the request out: it was read as the user's, or a re-read of the user's joined it. */
+  readonly asked: boolean;
 }
 
 export function freshView<T>(id: string | null): ReadView<T> {
-  return { id, data: undefined, state: id === null ? "idle" : "reading", failure: null, turn: null };
+  return { id, data: undefined, state: id === null ? "idle" : "reading", failure: null, turn: null, asked: false };
 }
 
 export interface ReadSource<A, T> {
@@ -105,6 +110,11 @@ export interface ReadSource<A, T> {
   read: (answer: A, previous: T | undefined) => ReadOutcome<T>;
   /** Told each outcome drawn for the current key (not the dropped ones). */
   onOutcome?: (outcome: ReadOutcome<T>) => void;
+  /**
+   * An answer of the current key already at hand (one a cache keeps), or undefined. When its
+   * outcome has data, a key starts with it drawn, and it stands in for the read on opening.
+   */
+  known?: () => A | undefined;
 }
 
 /** The state of one read: the current key, what is shown for it and the request out for it. */
@@ -113,11 +123,13 @@ export class KeyedRead<A, T> {
   private shown: ReadView<T>;
   private out: { flight: Flight; outcome: Promise<ReadOutcome<T> | null> } | null = null;
   private live = true;
+  /** The known answer the current key started with, and whether its outcome was told. */
+  private known: { id: string; outcome: ReadOutcome<T>; told: boolean } | null = null;
   private readonly listeners = new Set<() => void>();
 
   constructor(id: string | null, source: ReadSource<A, T>) {
-    this.shown = freshView(id);
     this.source = source;
+    this.shown = this.start(id);
   }
 
   readonly view = (): ReadView<T> => this.shown;
@@ -136,8 +148,34 @@ export class KeyedRead<A, T> {
   setKey(id: string | null): void {
     if (id === this.shown.id) return;
     this.out = null;
-    this.show(freshView(id));
+    this.show(this.start(id));
   }
+
+  /** What a key shows before it is read: nothing, or the outcome of the answer known for it. */
+  private start(id: string | null): ReadView<T> {
+    this.known = null;
+    const answer = id === null ? undefined : this.source.known?.();
+    if (id === null || answer === undefined) return freshView(id);
+    const outcome = this.outcomeOf(answer, undefined);
+    if (outcome.kind !== "read") return freshView(id);
+    this.known = { id, outcome, told: false };
+    return { id, data: outcome.data, state: "read", failure: null, turn: null, asked: false };
+  }
+
+  /**
+   * The read on opening and on a key change, as a background read. A key that started with a
+   * known answer is not read: its outcome is told instead, once.
+   */
+  readonly open = (): void => {
+    const known = this.known;
+    if (known === null || known.id !== this.shown.id) {
+      void this.read(BACKGROUND);
+      return;
+    }
+    if (known.told) return;
+    known.told = true;
+    if (this.live) this.source.onOutcome?.(known.outcome);
+  };
 
   /** Whether answers are drawn (false once the screen has gone). */
   setLive(live: boolean): void {
@@ -148,18 +186,25 @@ export class KeyedRead<A, T> {
    * Reads the current key with the kind `run` gives (the user's when it says nothing), or joins
    * the read of it that is out. Answers the outcome once it is drawn; null without a key and when
    * the answer was dropped (the key changed, a newer read replaced it, the screen has gone).
+   * `fresh`: what is read may have changed since the read out began, and nothing orders the two
+   * (a call that is not an engine run): a new request goes, and the answer of the one out is
+   * dropped.
    */
-  readonly read = (run: RunOptions = {}): Promise<ReadOutcome<T> | null> => {
+  readonly read = (run: RunOptions = {}, { fresh = false }: { fresh?: boolean } = {}): Promise<ReadOutcome<T> | null> => {
     const id = this.shown.id;
     if (id === null) return Promise.resolve(null);
-    const flight = flightOf(id, this.source.fetch, run);
-    if (this.out?.flight === flight) return this.out.outcome;
+    const flight = flightOf(id, this.source.fetch, run, fresh);
+    const asked = run.background !== true;
+    if (this.out?.flight === flight) {
+      if (asked && !this.shown.asked) this.show({ ...this.shown, asked });
+      return this.out.outcome;
+    }
     const outcome = flight.answer.then(
       (answer) => this.settle(id, flight, { answer: answer as A }),
       (error: unknown) => this.settle(id, flight, { error }),
     );
     this.out = { flight, outcome };
-    this.show({ ...this.shown, state: this.shown.data === undefined ? "reading" : "refreshing", failure: null, turn: flight.turn });
+    this.show({ ...this.shown, state: this.shown.data === undefined ? "reading" : "refreshing", failure: null, turn: flight.turn, asked });
     flight.listeners.add((turn) => {
       if (this.out?.flight === flight && this.shown.turn !== turn) this.show({ ...this.shown, turn });
     });
@@ -170,22 +215,22 @@ export class KeyedRead<A, T> {
     if (this.out?.flight !== flight || this.shown.id !== id) return null;
     this.out = null;
     if (!this.live) return null;
-    let outcome: ReadOutcome<T>;
-    if ("error" in result) outcome = { kind: "failed", error: result.error };
-    else {
-      try {
-        outcome = this.source.read(result.answer, this.shown.data);
-      } catch (error) {
-        outcome = { kind: "failed", error };
-      }
-    }
+    const outcome: ReadOutcome<T> = "error" in result ? { kind: "failed", error: result.error } : this.outcomeOf(result.answer, this.shown.data);
     this.show(
       outcome.kind === "read"
-        ? { id, data: outcome.data, state: "read", failure: null, turn: null }
-        : { id, data: undefined, state: "failed", failure: outcome, turn: null },
+        ? { id, data: outcome.data, state: "read", failure: null, turn: null, asked: false }
+        : { id, data: undefined, state: "failed", failure: outcome, turn: null, asked: false },
     );
     this.source.onOutcome?.(outcome);
     return outcome;
+  }
+
+  private outcomeOf(answer: A, previous: T | undefined): ReadOutcome<T> {
+    try {
+      return this.source.read(answer, previous);
+    } catch (error) {
+      return { kind: "failed", error };
+    }
   }
 
   private show(next: ReadView<T>): void {
@@ -202,11 +247,20 @@ export interface EngineRead<T> {
   state: ReadState;
   failure: ReadFailure | null;
   turn: RunTurn | null;
+  /** The user waits for the read out (see ReadView.asked): a screen busy while it waits checks it. */
+  asked: boolean;
   /**
    * Reads the current key again: as the user's unless `run` says otherwise (pass a step's `run`
    * so that the screen's run line says when it waits). Answers the outcome, or null when dropped.
    */
-  reread: (run?: RunOptions) => Promise<ReadOutcome<T> | null>;
+  reread: (run?: RunOptions, options?: { fresh?: boolean }) => Promise<ReadOutcome<T> | null>;
+}
+
+export interface ReadOptions<A, T> {
+  /** Told every outcome drawn for the current key: put it on the screen's lines there. */
+  onOutcome?: (outcome: ReadOutcome<T>) => void;
+  /** An answer of the current key already at hand (see ReadSource.known). */
+  known?: () => A | undefined;
 }
 
 /**
@@ -219,27 +273,28 @@ export function useRead<A, T>(
   key: ReadKey | null,
   fetch: (run: RunOptions) => Promise<A>,
   read: (answer: A, previous: T | undefined) => ReadOutcome<T>,
-  options: { onOutcome?: (outcome: ReadOutcome<T>) => void } = {},
+  options: ReadOptions<A, T> = {},
 ): EngineRead<T> {
   const id = key === null ? null : JSON.stringify(key);
-  const [slot] = useState(() => new KeyedRead<A, T>(id, { fetch, read, onOutcome: options.onOutcome }));
-  const { onOutcome } = options;
+  const { onOutcome, known } = options;
+  const [slot] = useState(() => new KeyedRead<A, T>(id, { fetch, read, onOutcome, known }));
   useLayoutEffect(() => {
-    slot.setSource({ fetch, read, onOutcome });
+    slot.setSource({ fetch, read, onOutcome, known });
   });
   useLayoutEffect(() => slot.setKey(id), [slot, id]);
   useEffect(() => {
     slot.setLive(true);
     return () => slot.setLive(false);
   }, [slot]);
-  // Strict mode runs this twice: the second read joins the first one's request.
+  // Strict mode runs this twice: the second read joins the first one's request (or, for a known
+  // answer, tells nothing again).
   useEffect(() => {
-    if (id !== null) void slot.read(BACKGROUND);
+    if (id !== null) slot.open();
   }, [slot, id]);
   const view = useSyncExternalStore(slot.subscribe, slot.view);
   // Drawn for a new key before its effects have run: nothing of the old key is shown.
   const shown = view.id === id ? view : freshView<T>(id);
-  return { data: shown.data, state: shown.state, failure: shown.failure, turn: shown.turn, reread: slot.read };
+  return { data: shown.data, state: shown.state, failure: shown.failure, turn: shown.turn, asked: shown.asked, reread: slot.read };
 }
 
 /** useRead of an engine request: `send` is the builder, `read` the reader of an `ok` answer's data. */
@@ -247,7 +302,7 @@ export function useEngineRead<T>(
   key: ReadKey | null,
   send: (run: RunOptions) => Promise<EngineResponse>,
   read: (data: unknown) => T,
-  options: { onOutcome?: (outcome: ReadOutcome<T>) => void } = {},
+  options: ReadOptions<EngineResponse, T> = {},
 ): EngineRead<T> {
   return useRead<EngineResponse, T>(key, send, (response) => engineOutcome(response, read), options);
 }

@@ -183,17 +183,21 @@ export async function saveNote(
   }
 }
 
+/** The saved note in the data of an "intake.read" `latestText` answer, or null when it holds none. */
+export function readLatestNote(data: unknown): SavedNote | null {
+  const value = unwrapRaw(data);
+  if (!isObj(value)) return null;
+  const { text: noteText, filename } = value;
+  if (typeof noteText !== "string" || isBlank(noteText)) return null;
+  return typeof filename === "string" ? { text: noteText, filename } : { text: noteText };
+}
+
 /** The project's latest saved note, or null when there is none or it cannot be read. */
 export async function loadLatestNote(projectId: string, run?: RunOptions): Promise<SavedNote | null> {
   if (isBlank(projectId)) return null;
   try {
     const response = await intakeReadLatest(projectId, run);
-    if (!response.ok) return null;
-    const value = unwrapRaw(response.data);
-    if (!isObj(value)) return null;
-    const { text: noteText, filename } = value;
-    if (typeof noteText !== "string" || isBlank(noteText)) return null;
-    return typeof filename === "string" ? { text: noteText, filename } : { text: noteText };
+    return response.ok ? readLatestNote(response.data) : null;
   } catch {
     return null;
   }

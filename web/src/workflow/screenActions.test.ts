@@ -88,6 +88,21 @@ describe("screen actions", () => {
       log: ["refresh started for fam", "reveal started for fam"],
     },
     {
+      name: "a run the screen starts by itself goes while another holds the flag, and holds it too",
+      steps: [
+        ["run", "build for fam"],
+        ["project", "other"],
+        ["run", "click"],
+        ["run", "build for other", { whileHeld: true }],
+        ["end", "build for fam", ["status", "fam's links"]],
+        ["shows", { busy: true, status: "" }],
+        ["run", "click"],
+        ["end", "build for other", ["status", "other's links"]],
+        ["shows", { busy: false, status: "other's links" }],
+      ],
+      log: ["build for fam started for fam", "build for other started for other", "build for fam stale"],
+    },
+    {
       name: "a run goes stale once the project changes, also when it comes back to the same one",
       steps: [
         ["run", "build"],

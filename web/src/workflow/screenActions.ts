@@ -28,6 +28,12 @@ export interface RunSettings {
   busy?: boolean;
   /** Clears both lines as the run starts (default true). */
   clear?: boolean;
+  /**
+   * Starts even while another run holds the busy flag or a question is open (default false): for
+   * a step the screen starts by itself, not a click (an automatic build after a project change,
+   * while the old project's run is still out). It holds the flag like any other run.
+   */
+  whileHeld?: boolean;
 }
 
 export interface ActionsView {
@@ -83,7 +89,7 @@ export class ScreenActions {
 
   readonly run = async (body: (step: ActionStep) => Promise<void>, settings: RunSettings = {}): Promise<void> => {
     const holds = settings.busy !== false;
-    if (holds && this.held()) return;
+    if (holds && settings.whileHeld !== true && this.held()) return;
     const project = this.project;
     const generation = this.generation;
     const isStale = () => this.generation !== generation;

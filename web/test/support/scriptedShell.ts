@@ -80,6 +80,15 @@ export class ScriptedShell {
     return this;
   }
 
+  /**
+   * Answers the page's bridge on the window that is there (a DOM test's): the message handler
+   * only, the window's own storages and events staying as they are.
+   */
+  attach(): this {
+    (window as unknown as { webkit: unknown }).webkit = { messageHandlers: { ovix: { postMessage: (m: Call) => this.handle(m) } } };
+    return this;
+  }
+
   private async handle(message: Call): Promise<unknown> {
     if (hasUndefined(message.args)) throw new Error(`undefined in the arguments of ${message.cmd}`);
     // The real bridge carries JSON: keep nothing that JSON would not.

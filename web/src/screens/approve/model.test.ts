@@ -140,6 +140,28 @@ describe("evidenceView", () => {
       json: "{}",
     });
   });
+  it("a packet whose texts are of any length is drawn cut, its folder kept whole", () => {
+    const long = (c: string, n: number) => c.repeat(n);
+    const view = evidenceView({
+      ...packet,
+      packetId: long("p", 300),
+      personRefs: [long("r", 300), "@I2@"],
+      claimPlace: long("b", 300),
+      portal: long("a", 300),
+      sourceRef: long("s", 5000),
+      path: long("/", 5000),
+      rawJson: long("j", 30000),
+    });
+    expect(view).toEqual({
+      heading: `Evidence · ${long("p", 200)}…`,
+      people: `${long("r", 200)}…, @I2@`,
+      claim: `BIRT · 1900 · ${long("b", 200)}…`,
+      portal: `Source portal: ${long("a", 200)}…`,
+      sourceRef: `${long("s", 4000)}…`,
+      path: long("/", 5000),
+      json: `${long("j", 20000)}…`,
+    });
+  });
   it("an empty packet", () => {
     const empty = { ...packet, personRefs: [], claimFact: "", claimDate: null, claimPlace: null, portal: null, sourceRef: null, path: null };
     expect(evidenceView(empty)).toMatchObject({ people: "—", claim: "—", portal: null, sourceRef: null, path: null });

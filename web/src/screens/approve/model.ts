@@ -1,10 +1,11 @@
 // What the Approve screen shows and enables, from plain values: the cards of the pending
 // suggestions, the question before adding one, the evidence panel, the lines, and the person
-// remembered after an approval.
+// remembered after an approval. What the engine gave is cut for drawing (forDrawing); the
+// suggestions and the remembered person keep it whole.
 import { personLabel, unattachedReason } from "../../bridge/engineTexts";
 import type { PacketDetail, Proposal } from "../../engine";
 import type { ProjectPerson } from "../../bridge/types";
-import { trimText } from "../../lib/text";
+import { DRAWN_CHARS, forDrawing, trimText } from "../../lib/text";
 import type { ActiveSubject } from "../../workflow/activeSubject";
 import { text } from "../../texts";
 
@@ -19,6 +20,8 @@ export function yearOfDate(date: unknown): string {
 
 export interface ProposalCard {
   id: string;
+  /** The id as the card draws it. */
+  shownId: string;
   /** How the person is named: on the card and in the question before adding. */
   label: string;
   /** Adding it creates a person in the tree. */
@@ -30,18 +33,21 @@ export interface ProposalCard {
   packetId: string | null;
 }
 
+const shownName = (value: string) => forDrawing(value, DRAWN_CHARS.name);
+
 function factLine(proposal: Proposal): string {
   const parts = [proposal.creates_indi === true ? text("approve.newPerson") : proposal.fact.tag || text("approve.factFallback")];
   if (proposal.fact.date) parts.push(proposal.fact.date);
   if (proposal.fact.place) parts.push(proposal.fact.place);
-  return parts.join(text("approve.separator"));
+  return parts.map(shownName).join(text("approve.separator"));
 }
 
 /** The card of one suggestion (the queue draws only the cards in view). */
 export function proposalCard(p: Proposal, people: readonly ProjectPerson[]): ProposalCard {
   return {
     id: p.proposal_id,
-    label: personLabel(p.xref, people, p.display_name),
+    shownId: shownName(p.proposal_id),
+    label: shownName(personLabel(p.xref, people, p.display_name)),
     createsPerson: p.creates_indi === true,
     fact: factLine(p),
     blocked: unattachedReason(p.xref),
@@ -72,6 +78,21 @@ export function approvedSubject(proposal: Proposal, people: readonly ProjectPers
   };
 }
 
+/** The line after a suggestion was added to the tree, naming the person as remembered. */
+export function addedStatus(name: string): string {
+  return text("approve.added", { name: shownName(name) });
+}
+
+/** The line after a suggestion was rejected. */
+export function rejectedStatus(proposalId: string): string {
+  return text("approve.rejected", { id: shownName(proposalId) });
+}
+
+/** The line once a suggestion's evidence is shown. */
+export function evidenceStatus(packetId: string): string {
+  return text("approve.evidenceStatus", { id: shownName(packetId) });
+}
+
 export function queueStatus(count: number): string {
   return count === 0 ? text("approve.nothingWaiting") : text("approve.waiting", { count });
 }
@@ -90,17 +111,19 @@ export interface EvidenceView {
   json: string;
 }
 
+/** The evidence panel as drawn; `path` stays whole, for revealing the folder. */
 export function evidenceView(packet: PacketDetail): EvidenceView {
   const claim = [packet.claimFact || text("approve.none")];
   if (packet.claimDate) claim.push(packet.claimDate);
   if (packet.claimPlace) claim.push(packet.claimPlace);
+  const people = packet.personRefs.map(shownName).join(", ");
   return {
-    heading: text("approve.evidenceHeading", { id: packet.packetId }),
-    people: packet.personRefs.length > 0 ? packet.personRefs.join(", ") : text("approve.none"),
-    claim: claim.join(text("approve.separator")),
-    portal: packet.portal ? text("approve.portal", { portal: packet.portal }) : null,
-    sourceRef: packet.sourceRef ? packet.sourceRef : null,
+    heading: text("approve.evidenceHeading", { id: shownName(packet.packetId) }),
+    people: packet.personRefs.length > 0 ? forDrawing(people) : text("approve.none"),
+    claim: claim.map(shownName).join(text("approve.separator")),
+    portal: packet.portal ? text("approve.portal", { portal: shownName(packet.portal) }) : null,
+    sourceRef: packet.sourceRef ? forDrawing(packet.sourceRef) : null,
     path: packet.path ? packet.path : null,
-    json: packet.rawJson,
+    json: forDrawing(packet.rawJson, DRAWN_CHARS.block),
   };
 }

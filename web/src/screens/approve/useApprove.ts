@@ -24,7 +24,7 @@ import { text } from "../../texts";
 import { rememberSubject } from "../../workflow/activeSubject";
 import { readFailureText, useEngineRead, type ReadState } from "../../workflow/engineRead";
 import { useScreenActions, type ActionStep } from "../../workflow/screenActions";
-import { approveQuestion, approvedSubject, folderHint, proposalCard, queueStatus } from "./model";
+import { addedStatus, approveQuestion, approvedSubject, evidenceStatus, folderHint, proposalCard, queueStatus, rejectedStatus } from "./model";
 import type { QueueActions } from "./panels/QueuePanel";
 
 /** Where the read of the queue stands: the list is shown only once it was read. */
@@ -111,7 +111,7 @@ export function useApprove() {
         rememberSubject(project, subject);
         name = subject.name;
       }
-      screen.setStatus(text("approve.added", { name }));
+      screen.setStatus(addedStatus(name));
     });
   };
 
@@ -126,7 +126,7 @@ export function useApprove() {
       }
       setShownEvidence(null);
       await readAgain(during);
-      if (!isStale()) screen.setStatus(text("approve.rejected", { id: proposalId }));
+      if (!isStale()) screen.setStatus(rejectedStatus(proposalId));
     });
   };
 
@@ -146,7 +146,7 @@ export function useApprove() {
         return;
       }
       setShownEvidence({ projectId: project, packet });
-      screen.setStatus(text("approve.evidenceStatus", { id: packetId }));
+      screen.setStatus(evidenceStatus(packetId));
     });
   };
 

@@ -39,10 +39,7 @@ export function HomeScreen() {
         <WhoPanel
           projectId={home.projectId}
           busy={home.busy}
-          setBusy={home.setBusy}
-          onError={home.setError}
-          onStatus={home.setStatus}
-          duringRun={home.duringRun}
+          screen={home.screen}
           onOpenResearch={actions.openResearch}
           engineOk={view.engineOk}
         />

@@ -3,12 +3,16 @@ import type { EngineStatus } from "../../bridge/types";
 import type { UpdateCheckResult } from "./kit/update";
 import {
   engineBannerVariant,
+  engineStatusOf,
   findButton,
   findProblem,
   firstGedcom,
   homeView,
   importTarget,
+  listingLines,
   listingStatus,
+  noteReloadReady,
+  shownProjects,
   updateView,
   yearInput,
   type WhoState,
@@ -77,6 +81,43 @@ describe("Home's pure rules", () => {
     [3, "3 project(s) on this computer"],
   ])("listing of %i", (count, status) => {
     expect(listingStatus(count, "this computer")).toBe(status);
+  });
+
+  it.each<[string, Parameters<typeof listingLines>[0], { status: string; error: string }]>([
+    ["listed", { kind: "read", data: [{ project_id: "a" }, { project_id: "b" }] }, { status: "2 project(s) on this computer", error: "" }],
+    ["refused with a message", { kind: "refused", error: { code: "OVIX_EXIT", message: "vault locked" } }, { status: "", error: "vault locked" }],
+    ["refused without one", { kind: "refused", error: { code: "OVIX_EXIT", message: "  " } }, { status: "", error: "Could not list projects" }],
+    ["a failed call", { kind: "failed", error: "Command ovix_run not found" }, { status: "", error: "Command ovix_run not found" }],
+  ])("lines after a listing: %s", (_name, outcome, lines) => {
+    expect(listingLines(outcome, "this computer")).toEqual(lines);
+  });
+
+  it.each<[string, string[], string | null, string[]]>([
+    ["nothing added", ["a", "b"], null, ["a", "b"]],
+    ["a project just created goes first", ["a", "b"], "new", ["new", "a", "b"]],
+    ["until the listing names it, where it keeps its place", ["a", "new"], "new", ["a", "new"]],
+  ])("shown projects: %s", (_name, listed, added, shown) => {
+    const entries = listed.map((project_id) => ({ project_id }));
+    expect(shownProjects(entries, added === null ? null : { project_id: added }).map((p) => p.project_id)).toEqual(shown);
+  });
+
+  it.each<[string, EngineStatus | undefined, Parameters<typeof engineStatusOf>[1], EngineStatus | null]>([
+    ["not answered yet", undefined, null, null],
+    ["answered", READY, null, READY],
+    ["a failed call is an engine that is not usable", undefined, { kind: "failed", error: new Error("bridge gone") }, { ok: false, tier: "missing", error: "bridge gone" }],
+  ])("engine status: %s", (_name, answer, failure, expected) => {
+    expect(engineStatusOf(answer, failure)).toEqual(expected);
+  });
+
+  it.each<[string, string, string | null, Parameters<typeof noteReloadReady>[2], boolean]>([
+    ["no project: ready at once", "", null, "idle", true],
+    ["the pause before the note is read", "fam", null, "idle", false],
+    ["the note being read", "fam", "fam", "reading", false],
+    ["the note read, found or not", "fam", "fam", "read", true],
+    ["the note's read failed", "fam", "fam", "failed", true],
+    ["the note read is another project's", "fam", "old", "read", false],
+  ])("note reload: %s", (_name, project, reading, state, ready) => {
+    expect(noteReloadReady(project, reading, state)).toBe(ready);
   });
 
   it.each<[string, string, string, object]>([

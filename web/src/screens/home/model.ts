@@ -1,10 +1,12 @@
 // What the Home screen shows and enables, from plain values.
 import type { ProjectEntry } from "../../engine";
+import { failureText } from "../../bridge/shellClient";
 import type { EngineStatus } from "../../bridge/types";
 import { KIT_BUILD, KIT_VERSION } from "../../config";
 import { projectIdProblem } from "../../frame/projectId";
 import { trimText } from "../../lib/text";
 import { text } from "../../texts";
+import { readFailureText, type ReadFailure, type ReadOutcome, type ReadState } from "../../workflow/engineRead";
 import type { NoteFields } from "../../workflow/savedNote";
 import type { UpdateCheckResult } from "./kit/update";
 
@@ -29,6 +31,23 @@ export function engineUsable(status: EngineStatus | null): boolean {
 /** The status line after a listing. */
 export function listingStatus(count: number, device: string): string {
   return count === 0 ? text("home.noProjectsYet") : text("home.projectCount", { count, device });
+}
+
+/** Both lines after a listing: how many projects, or why they could not be listed. */
+export function listingLines(outcome: ReadOutcome<readonly ProjectEntry[]>, device: string): { status: string; error: string } {
+  if (outcome.kind === "read") return { status: listingStatus(outcome.data.length, device), error: "" };
+  return { status: "", error: readFailureText(outcome, text("home.listFailed")) };
+}
+
+/** The listed projects, with a project just created at the top until the listing names it. */
+export function shownProjects(listed: ProjectEntry[], added: ProjectEntry | null): ProjectEntry[] {
+  return added === null || listed.some((p) => p.project_id === added.project_id) ? listed : [added, ...listed];
+}
+
+/** The engine's status as Home uses it: none before the first answer; a failed call is an engine that is not usable. */
+export function engineStatusOf(answer: EngineStatus | undefined, failure: ReadFailure | null): EngineStatus | null {
+  if (answer !== undefined) return answer;
+  return failure === null ? null : { ok: false, tier: "missing", error: failureText(failure.error) };
 }
 
 /**
@@ -59,6 +78,15 @@ export interface WhoState {
   /** The project's saved note has been looked for. */
   ready: boolean;
   fields: NoteFields;
+}
+
+/**
+ * Whether the panel has looked for the project's saved note: at once without a project; with one,
+ * once the read of its note (`reading`, null during the pause before it) has ended, whatever it found.
+ */
+export function noteReloadReady(projectId: string, reading: string | null, state: ReadState): boolean {
+  if (projectId === "") return true;
+  return reading === projectId && (state === "read" || state === "failed");
 }
 
 export interface FindButton {

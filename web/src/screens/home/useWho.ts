@@ -1,12 +1,12 @@
 // State of "Who are you looking for?": the fields, the project's saved note loaded back into them
-// (400 ms after the project changes, dropped when the project changes again or the user has
-// typed meanwhile), and saving the note before Find opens with an automatic search.
-import { useEffect, useRef, useState } from "react";
+// (a keyed read, 400 ms after the project changes, so that switching quickly loads no note of a
+// project already left; a note that comes after the user has typed changes nothing), and saving
+// the note before Find opens with an automatic search, as a run of Home's actions.
+import { useEffect, useState } from "react";
 import { isBlank, trimText } from "../../lib/text";
 import { text } from "../../texts";
-import { BACKGROUND } from "../../bridge/shellClient";
 import { requestAutoFind } from "../../workflow/autoFind";
-import type { DuringRun } from "../../workflow/runLine";
+import { useRead } from "../../workflow/engineRead";
 import {
   composeNote,
   loadLatestNote,
@@ -15,17 +15,16 @@ import {
   practiceExampleNote,
   saveNote,
   type NoteFields,
+  type SavedNote,
 } from "../../workflow/savedNote";
-import { findButton, findProblem, yearInput } from "./model";
+import type { ScreenActionsHook } from "../../workflow/screenActions";
+import { findButton, findProblem, noteReloadReady, yearInput } from "./model";
 
 export interface WhoProps {
   projectId: string;
   busy: boolean;
-  setBusy: (on: boolean) => void;
-  onError: (message: string | null) => void;
-  onStatus: (message: string | null) => void;
-  /** Home's own `during` (workflow/runLine): the status line says what the save does while it runs. */
-  duringRun: DuringRun;
+  /** Home's actions: the save is one of its runs, and says its outcome on Home's lines. */
+  screen: Pick<ScreenActionsHook, "run" | "setError" | "setStatus">;
   onOpenResearch: (projectId: string) => void;
   /** True when not given. */
   engineOk?: boolean;
@@ -34,86 +33,83 @@ export interface WhoProps {
 const NOTE_RELOAD_DELAY_MS = 400;
 const EMPTY: Required<NoteFields> = { name: "", town: "", year: "", notes: "", parents: "" };
 
-export function useWho({ projectId, busy, setBusy, onError, onStatus, duringRun, onOpenResearch, engineOk = true }: WhoProps) {
+export function useWho({ projectId, busy, screen, onOpenResearch, engineOk = true }: WhoProps) {
   const [fields, setFields] = useState<Required<NoteFields>>(EMPTY);
+  const [edited, setEdited] = useState(false);
   const [extrasOpen, setExtrasOpen] = useState(false);
   const [reloaded, setReloaded] = useState(false);
   const [next, setNext] = useState(false);
-  const [ready, setReady] = useState(projectId === "");
+  // The project whose note is read: the current one, once the pause after its change is over.
+  const [noteFor, setNoteFor] = useState("");
   // Everything starts again for another project (done while drawing, so no frame shows the old fields).
   const [shownFor, setShownFor] = useState(projectId);
   if (shownFor !== projectId) {
     setShownFor(projectId);
     setFields(EMPTY);
+    setEdited(false);
     setExtrasOpen(false);
     setReloaded(false);
     setNext(false);
-    setReady(projectId === "");
+    setNoteFor("");
   }
 
-  const edited = useRef(false);
-  const currentProject = useRef(projectId);
   useEffect(() => {
-    currentProject.current = projectId;
-    edited.current = false;
     if (projectId === "") return;
-    let live = true;
-    const timer = setTimeout(() => {
-      void loadLatestNote(projectId, BACKGROUND).then((note) => {
-        if (!live) return;
-        if (note && !edited.current) {
-          const parsed = parseNote(note.text);
-          setFields(parsed);
-          setExtrasOpen(!isBlank(parsed.notes));
-          setReloaded(true);
-          setNext(true);
-        }
-        setReady(true);
-      });
-    }, NOTE_RELOAD_DELAY_MS);
-    return () => {
-      live = false;
-      clearTimeout(timer);
-    };
+    const timer = setTimeout(() => setNoteFor(projectId), NOTE_RELOAD_DELAY_MS);
+    return () => clearTimeout(timer);
   }, [projectId]);
 
+  const reading = projectId !== "" && noteFor === projectId ? projectId : null;
+  const note = useRead<SavedNote | null, SavedNote | null>(
+    reading === null ? null : ["savedNote.latest", reading],
+    (run) => loadLatestNote(reading ?? "", run),
+    (found) => ({ kind: "read", data: found }),
+    {
+      onOutcome: (outcome) => {
+        if (outcome.kind !== "read" || outcome.data === null || edited) return;
+        const parsed = parseNote(outcome.data.text);
+        setFields(parsed);
+        setExtrasOpen(!isBlank(parsed.notes));
+        setReloaded(true);
+        setNext(true);
+      },
+    },
+  );
+  const ready = noteReloadReady(projectId, reading, note.state);
+
   const edit = (change: Partial<NoteFields>) => {
-    edited.current = true;
+    setEdited(true);
     setFields((f) => ({ ...f, ...change }));
   };
 
   const tryPractice = () => {
-    edited.current = true;
+    setEdited(true);
     setFields(parseNote(practiceExampleNote));
     setExtrasOpen(true);
   };
 
-  const find = async () => {
+  const find = () => {
     const problem = findProblem({ projectId, engineOk, fields });
     if (problem) {
-      onError(problem);
+      screen.setError(problem);
       return;
     }
-    const project = projectId;
-    setBusy(true);
-    onError(null);
-    try {
-      const note = composeNote(fields);
-      const saved = await duringRun(text("home.whoSaving", { name: trimText(fields.name) }), (run) => saveNote(project, note, { run }));
+    const name = trimText(fields.name);
+    const composed = composeNote(fields);
+    void screen.run(async ({ project, isStale, during }) => {
+      const saved = await during(text("home.whoSaving", { name }), (run) => saveNote(project, composed, { run }));
       // The user went on to another project meanwhile: its panel is not told.
-      if (currentProject.current !== project) return;
+      if (isStale()) return;
       if (!saved.ok) {
-        onError(saved.error);
+        screen.setError(saved.error);
         return;
       }
       setReloaded(true);
       setNext(true);
-      onStatus(text("home.whoSaved", { name: trimText(fields.name) }));
+      screen.setStatus(text("home.whoSaved", { name }));
       requestAutoFind();
       onOpenResearch(project);
-    } finally {
-      setBusy(false);
-    }
+    });
   };
 
   return {
@@ -131,6 +127,6 @@ export function useWho({ projectId, busy, setBusy, onError, onStatus, duringRun,
     setYear: (year: string) => edit({ year: yearInput(year) }),
     setNotes: (notes: string) => edit({ notes }),
     tryPractice,
-    find: () => void find(),
+    find,
   };
 }

@@ -5,8 +5,11 @@ import {
   addLeavingOut,
   cachedDocuments,
   defaultRead,
+  documentText,
   isImageLike,
   isTextLike,
+  keptPaths,
+  linkedPaths,
   readDocCache,
   refusedIntakeItem,
   vaultPathOf,
@@ -144,5 +147,50 @@ describe("items that are not files", () => {
     });
     expect(result).toEqual({ response: engineFail("disk full"), added: ["/d/a.jpg"], leftOut: ["/d/Scans"] });
     expect(calls).toEqual([["/d/Scans", "/d/a.jpg"], ["/d/a.jpg"]]);
+  });
+});
+
+describe("what an add sent and what ran", () => {
+  it("drops empty paths and paths that contain ..", () => {
+    expect(keptPaths(["/home/me/a.jpg", "", "  ", "/home/me/../etc/passwd", "../up.pdf", "/home/me/b..c.pdf"])).toEqual(["/home/me/a.jpg"]);
+  });
+
+  // As the program answers an add: the engine's command line as run, the files last.
+  const ran = (files: string[], ok = true) => ({
+    ...(ok ? engineOk({ added: files.length }) : engineFail("disk full")),
+    meta: { argv: ["--vault-root", "/home/me/OvixVault", "intake", "add", "--project", "rossi", ...files], exitCode: ok ? 0 : 1, durationMs: 3 },
+  });
+
+  it.each([
+    ["the same paths", ["/home/me/a.jpg", "/home/me/b.pdf"], ["/home/me/a.jpg", "/home/me/b.pdf"], []],
+    [
+      "a link to a key, beside a plain file",
+      ["/home/me/a.jpg", "/home/me/Pictures/photo.jpg"],
+      ["/home/me/a.jpg", "/home/me/.ssh/id_ed25519"],
+      [{ given: "/home/me/Pictures/photo.jpg", real: "/home/me/.ssh/id_ed25519" }],
+    ],
+    ["a file in a linked folder", ["/home/me/Scans/atto.jpg"], ["/mnt/disk/Scans/atto.jpg"], [{ given: "/home/me/Scans/atto.jpg", real: "/mnt/disk/Scans/atto.jpg" }]],
+    ["only written differently", ["/home/me//Scans/./atto.jpg", "/home/me/b.pdf/"], ["/home/me/Scans/atto.jpg", "/home/me/b.pdf"], []],
+    ["a Windows path in its extended form, another letter case", ["c:\\Users\\me\\Atto.JPG"], ["\\\\?\\C:\\Users\\me\\Atto.JPG"], []],
+    ["a Windows link", ["C:\\Users\\me\\photo.jpg"], ["\\\\?\\D:\\keys\\id.key"], [{ given: "C:\\Users\\me\\photo.jpg", real: "\\\\?\\D:\\keys\\id.key" }]],
+  ])("%s", (_case, sent, files, linked) => {
+    expect(linkedPaths(sent, ran(files))).toEqual(linked);
+  });
+
+  it("says nothing without a command line that holds every file, or for a refused add", () => {
+    expect(linkedPaths(["/home/me/a.jpg"], engineOk({ added: 1 }))).toEqual([]);
+    expect(linkedPaths(["/home/me/a.jpg", "/home/me/b.jpg"], { ...engineOk({}), meta: { argv: ["/x"], exitCode: 0, durationMs: 1 } })).toEqual([]);
+    expect(linkedPaths(["/home/me/a.jpg"], ran(["/home/me/.ssh/id"], false))).toEqual([]);
+    expect(linkedPaths(["/home/me/a.jpg"], ran(["<redacted>"]))).toEqual([]);
+  });
+
+  it.each([
+    ["an object", { text: "Subject: Maria\n" }, "Subject: Maria\n"],
+    ["text holding JSON under raw", { raw: JSON.stringify({ text: "Subject: Maria\n" }) }, "Subject: Maria\n"],
+    ["a blank text", { text: "  " }, null],
+    ["raw text that is no JSON", { raw: "Subject: Maria" }, null],
+    ["a list", [{ text: "x" }], null],
+  ])("the text of a document read: %s", (_case, data, expected) => {
+    expect(documentText(data)).toBe(expected);
   });
 });

@@ -1,9 +1,10 @@
 // The documents of a project's intake as the Documents screen treats them: which are images and
 // which are text, where a document lies in the vault, and the fields typed for each document,
 // kept for the browser session.
-import type { IntakeItem, PipelineRead } from "../../engine";
+import { unwrapRaw, type IntakeItem, type PipelineRead } from "../../engine";
 import type { EngineResponse } from "../../bridge/types";
 import { SESSION_KEYS, readSessionJson, writeSessionJson } from "../../lib/sessionStore";
+import { isBlank } from "../../lib/text";
 
 /** The five working fields. */
 export interface WorkFields {
@@ -50,6 +51,54 @@ function extensionOf(filename: string): string {
 export function vaultPathOf(vaultFolder: string, projectId: string, item: Pick<IntakeItem, "sha256" | "filename">): string {
   const folder = vaultFolder.endsWith("/") ? vaultFolder.slice(0, -1) : vaultFolder;
   return `${folder}/${projectId}/raw/${item.sha256}${extensionOf(item.filename)}`;
+}
+
+/** The `text` of an "intake.read" answer for one document (an object, or text holding JSON under `raw`). */
+export function documentText(data: unknown): string | null {
+  const value = unwrapRaw(data);
+  if (typeof value !== "object" || value === null || Array.isArray(value)) return null;
+  const body = (value as { text?: unknown }).text;
+  return typeof body === "string" && !isBlank(body) ? body : null;
+}
+
+/** The paths of a drop or a pick that are sent: none that is empty or climbs with "..". */
+export function keptPaths(paths: readonly string[]): string[] {
+  return paths.filter((path) => !isBlank(path) && !path.includes(".."));
+}
+
+const EXTENDED_PREFIX = "\\\\?\\";
+const DRIVE = /^[a-z]:[\\/]/i;
+
+/** A path as written, compared without repeated separators, "." steps, a trailing separator or (on Windows) letter case. */
+function comparable(path: string): string {
+  const plain = path.startsWith(EXTENDED_PREFIX) ? path.slice(EXTENDED_PREFIX.length) : path;
+  const windows = DRIVE.test(plain);
+  const steps = plain.split(windows ? /[\\/]+/ : /\/+/).filter((step, at) => step !== "." && (step !== "" || at === 0));
+  const joined = steps.join("/");
+  return windows ? joined.toLowerCase() : joined;
+}
+
+export interface LinkedPath {
+  /** The path the user gave. */
+  given: string;
+  /** The file the program handed the engine: the one the link points to. */
+  real: string;
+}
+
+/**
+ * The files added through a link that points elsewhere. The program hands the engine each file
+ * of an add by the canonical path it checked, last on the command line and in the order sent;
+ * the answer's `meta.argv` carries that line as run. A path that differs from the one sent (not
+ * only in how it is written) was a link, or lay in a linked folder.
+ */
+export function linkedPaths(sent: readonly string[], response: EngineResponse): LinkedPath[] {
+  const argv = response.ok ? response.meta?.argv : undefined;
+  if (!Array.isArray(argv) || argv.length < sent.length || sent.length === 0) return [];
+  const ran = argv.slice(argv.length - sent.length);
+  return sent.flatMap((given, at) => {
+    const real = ran[at];
+    return typeof real === "string" && real !== "" && real !== "<redacted>" && comparable(real) !== comparable(given) ? [{ given, real }] : [];
+  });
 }
 
 const NOT_A_FILE = "not a regular file: ";

@@ -1,8 +1,32 @@
 import { describe, expect, it } from "vitest";
 import type { IntakeItem } from "../../engine";
-import { NO_MARKS } from "./capture";
-import { PASTE_KEY, defaultRead } from "./documents";
-import { EMPTY_WORK, inboxView, type InboxState, type WorkState } from "./model";
+import { blankNoteTemplate } from "../../workflow/savedNote";
+import { NO_MARKS, marksOfShown, type FillOutcome } from "./capture";
+import { EMPTY_FIELDS, PASTE_KEY, defaultRead, type WorkFields } from "./documents";
+import {
+  EMPTY_WORK,
+  addPersonProblem,
+  editedWork,
+  filledFromNote,
+  filledWork,
+  inboxView,
+  linkedNote,
+  nextActionOf,
+  noteTakesSaved,
+  openedFields,
+  openedWork,
+  practiceFields,
+  practiceReadOf,
+  practiceRefusal,
+  practiceStatus,
+  proposedPerson,
+  reloadedStatus,
+  saveProblem,
+  searchBackNote,
+  showOpened,
+  type InboxState,
+  type WorkState,
+} from "./model";
 
 const PLATFORMS = {
   mac: { userAgent: "Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0) AppleWebKit/605.1.15", platform: "MacIntel" },
@@ -21,6 +45,7 @@ const state = (over: Partial<InboxState> = {}, work: Partial<WorkState> = {}): I
   listRead: { state: "listed" },
   listing: false,
   saving: false,
+  held: false,
   practiceSha: null,
   vaultFolder: "/home/me/OvixVault",
   customFolder: "",
@@ -235,5 +260,200 @@ describe("the working panel", () => {
   it("offers the search one generation back while a text is remembered", () => {
     expect(inboxView(state({}, { selection: PASTE_KEY, parentsBack: "Giuseppe & Anna" })).work?.showSearchBack).toBe(true);
     expect(inboxView(state({}, { selection: PASTE_KEY })).work?.showSearchBack).toBe(false);
+  });
+});
+
+const fields = (over: Partial<WorkFields>): WorkFields => ({ ...EMPTY_FIELDS, ...over });
+const FILE_HINT = "Filled from this file — edit if anything is wrong.";
+const NOTE_HINT = "Filled from your note above — change if this act is someone else.";
+
+describe("opening a document", () => {
+  it.each([
+    ["nothing saved, no text, no note", null, null, "", fields({}), ""],
+    ["the saved fields alone", fields({ name: "Maria Rossi", town: "Sellia" }), null, "", fields({ name: "Maria Rossi", town: "Sellia" }), ""],
+    [
+      "a text file fills what was not saved, then the note what the file lacks",
+      null,
+      "Subject: Giuseppe Rossi\nPlace: Sellia\n",
+      "Subject: Maria Rossi\nBirth: 1895\n",
+      fields({ name: "Giuseppe Rossi", town: "Sellia", year: "1895" }),
+      FILE_HINT,
+    ],
+    [
+      "saved fields come before the file's",
+      fields({ name: "Anna Bruno" }),
+      "Subject: Giuseppe Rossi\nPlace: Sellia\n",
+      "",
+      fields({ name: "Anna Bruno", town: "Sellia" }),
+      FILE_HINT,
+    ],
+    [
+      "a file that only repeats the saved fields says nothing of itself",
+      fields({ name: "Maria Rossi", town: "Sellia" }),
+      "Subject: Maria Rossi\nPlace: Sellia\n",
+      "Subject: Maria Rossi\nNotes: One generation back: Antonio Rossi\n",
+      fields({ name: "Maria Rossi", town: "Sellia", parents: "Antonio Rossi" }),
+      NOTE_HINT,
+    ],
+    ["a file that is not find-ready gives no file hint", null, "Subject: Giuseppe Rossi\n", "", fields({ name: "Giuseppe Rossi" }), ""],
+    ["a note that names nobody is left out", null, null, "Notes: emigrated 1913\n", fields({}), ""],
+    ["a note that changes nothing gives no hint", fields({ name: "Maria Rossi" }), null, "Subject: Maria Rossi\n", fields({ name: "Maria Rossi" }), ""],
+  ] as const)("%s", (_case, cached, fileText, note, expected, hint) => {
+    expect(openedFields(cached, fileText, note)).toEqual({ fields: expected, hint });
+  });
+
+  it("shows the opened fields only where nothing was written since the open began", () => {
+    const before = { ...EMPTY_WORK, selection: "t0", fields: fields({ name: "Old", parents: "Old parents" }), fillHint: "old hint" };
+    const opening = openedWork(before, "t1", null);
+    expect(opening).toMatchObject({ selection: "t1", fillHint: "", inline: "", read: null, marks: marksOfShown(before.fields) });
+    const opened = { fields: fields({ name: "Giuseppe", town: "Sellia", parents: "Antonio" }), hint: FILE_HINT };
+
+    // Nothing written meanwhile: the document's fields and hint, none of them a fill's.
+    expect(showOpened(opening, opened)).toMatchObject({ fields: opened.fields, marks: NO_MARKS, fillHint: FILE_HINT });
+
+    // A name typed meanwhile stays, and the hint is the user's business then.
+    const typed = editedWork(opening, "name", "Maria");
+    expect(showOpened(typed, opened)).toMatchObject({ fields: { ...opened.fields, name: "Maria" }, fillHint: "" });
+
+    // A typed parents field keeps the document's hint; a fill meanwhile keeps its own hint.
+    expect(showOpened(editedWork(opening, "parents", "Anna"), opened)).toMatchObject({ fields: { ...opened.fields, parents: "Anna" }, fillHint: FILE_HINT });
+    const filled = { ...opening, fillHint: "paste hint", sinceOpen: { written: ["town" as const], filled: true } };
+    expect(showOpened(filled, opened)).toMatchObject({ fields: { ...opened.fields, town: "" }, fillHint: "paste hint" });
+  });
+});
+
+describe("editing and filling the working fields", () => {
+  it.each([
+    ["year", "18a9-55", "1895", true],
+    ["name", "Maria", "Maria", true],
+    ["notes", "emigrated", "emigrated", false],
+  ] as const)("typing into %s", (key, typed, value, clearsHints) => {
+    const before = { ...EMPTY_WORK, marks: { ...NO_MARKS, [key]: true }, fillHint: "hint", duplicate: { kind: "pending" as const, message: "m", name: "n" } };
+    const after = editedWork(before, key, typed);
+    expect(after.fields[key]).toBe(value);
+    expect(after.marks[key]).toBe(false);
+    expect(after.sinceOpen.written).toEqual([key]);
+    expect([after.fillHint, after.duplicate]).toEqual(clearsHints ? ["", null] : ["hint", before.duplicate]);
+  });
+
+  it("fill from the note: typed values first, nothing from a note without name, town or year", () => {
+    const before = { ...EMPTY_WORK, fields: fields({ name: "Maria Assunta" }), inline: "old" };
+    expect(filledFromNote(before, "Notes: only notes\n")).toBeNull();
+    expect(filledFromNote(before, "Subject: Maria Rossi\nPlace: Sellia\n")).toMatchObject({
+      fields: fields({ name: "Maria Assunta", town: "Sellia" }),
+      inline: "",
+      fillHint: NOTE_HINT,
+      sinceOpen: { written: ["town"], filled: false },
+    });
+  });
+
+  it.each([
+    ["a document open stays selected", "t1", "t1"],
+    ["nothing open selects the paste", null, PASTE_KEY],
+    ["a document no longer listed gives way to the paste", "gone", PASTE_KEY],
+  ])("a fill from pasted text: %s", (_case, selection, selected) => {
+    const outcome: Extract<FillOutcome, { ok: true }> = {
+      ok: true,
+      fields: fields({ name: "Maria Rossi", town: "Sellia" }),
+      marks: { ...NO_MARKS, name: true, town: true },
+      wrote: { ...NO_MARKS, name: true, town: true },
+      parents: null,
+      parserNotes: ["n"],
+      needsCheck: true,
+      fillHint: "check",
+      pasteStatus: "",
+      assistiveUsed: false,
+    };
+    const after = filledWork({ ...EMPTY_WORK, selection, parentsBack: "Giuseppe", checked: true }, outcome, [NOTE]);
+    expect(after).toMatchObject({ selection: selected, parentsBack: "Giuseppe", needsCheck: true, checked: false, fillHint: "check", sinceOpen: { written: ["name", "town"], filled: true } });
+  });
+});
+
+describe("the practice read", () => {
+  const good = { ...defaultRead("p1"), ocrWeak: false, entities: [{ kind: "person_or_place", span: "Maria Rosa Rossi" }, { kind: "year", span: "1895" }] };
+
+  it("takes the document's own read, else the first, else the default", () => {
+    const other = { ...defaultRead("x1"), ocrWeak: false };
+    expect(practiceReadOf([other, good], "p1")).toBe(good);
+    expect(practiceReadOf([other], "p1")).toBe(other);
+    expect(practiceReadOf([], "p1")).toEqual(defaultRead("p1"));
+  });
+
+  it.each([
+    ["the read's suggestions first, then what is shown, then the note", good, fields({ name: "Typed", town: "Sellia" }), "Subject: Anna\nBirth: 1901\n", fields({ name: "Maria Rosa Rossi", town: "Sellia", year: "1895", parents: "Antonio" }), false],
+    ["a weak read leaves the name to the note", defaultRead("p1"), fields({}), "Subject: Anna Bruno\nPlace: Tiriolo\n", fields({ name: "Anna Bruno", town: "Tiriolo", parents: "Antonio" }), true],
+    ["a name shown before the note's is not the note's", defaultRead("p1"), fields({ name: "Typed" }), "Subject: Anna Bruno\n", fields({ name: "Typed", parents: "Antonio" }), false],
+  ] as const)("%s", (_case, read, shown, note, expected, fromNote) => {
+    expect(practiceFields(read, "Antonio", shown, note)).toEqual({ fields: expected, fromNote });
+  });
+
+  it("says what came of it, and that a kit too old to read by id is too old", () => {
+    expect(practiceStatus(good, EMPTY_FIELDS)).toBe("Pulled practice hints — check every field against the photo, then save.");
+    expect(practiceStatus(defaultRead("p1"), fields({ name: "Maria", town: "Sellia" }))).toMatch(/^Check the fields \(filled from your note/);
+    expect(practiceStatus(defaultRead("p1"), EMPTY_FIELDS)).toMatch(/^Type the names, dates, and places you see/);
+    expect(practiceRefusal("ovix: error: unrecognized arguments: --shas bbb222")).toMatch(/^This Ovix kit is too old/);
+    expect(practiceRefusal("ovix: error: unrecognized arguments:  --SHA x")).toMatch(/^This Ovix kit is too old/);
+    expect(practiceRefusal("pipeline failed")).toBe("pipeline failed");
+  });
+});
+
+describe("saving", () => {
+  const work = (over: Partial<WorkState>) => ({ ...EMPTY_WORK, fields: READY, ...over });
+  it.each([
+    ["no project", "", work({}), true, "inbox.selectProjectFirst", "inbox.enterNameForApprove"],
+    ["no name", "rossi", work({ fields: fields({ town: "Sellia" }) }), true, "inbox.enterName", "inbox.enterNameForApprove"],
+    ["neither town nor year", "rossi", work({ fields: fields({ name: "Maria" }) }), true, "inbox.addTownOrYear", "inbox.addTownOrYear"],
+    ["a year is enough", "rossi", work({ fields: fields({ name: "Maria", year: "1895" }) }), true, null, null],
+    ["an unticked check stops Find and Approve", "rossi", work({ needsCheck: true }), true, "inbox.tickBeforeFind", "inbox.tickBeforeAdd"],
+    ["an unticked check does not stop Save only", "rossi", work({ needsCheck: true }), false, null, "inbox.tickBeforeAdd"],
+    ["a ticked check", "rossi", work({ needsCheck: true, checked: true }), true, null, null],
+  ] as const)("%s", (_case, projectId, w, thenFind, save, add) => {
+    expect([saveProblem(projectId, w, thenFind), addPersonProblem(projectId, w)]).toEqual([save, add]);
+  });
+
+  it("a saved note goes into the box unless the user typed a note Find can search", () => {
+    const ready = "Subject: Maria Rossi\nPlace: Sellia\n";
+    expect([noteTakesSaved(ready, false), noteTakesSaved(ready, true), noteTakesSaved("  ", true), noteTakesSaved("Subject: Maria\n", true)]).toEqual([true, false, true, true]);
+    expect(noteTakesSaved(blankNoteTemplate, true)).toBe(true);
+  });
+
+  it("the person sent to Approve carries the parents first in its notes", () => {
+    expect(proposedPerson(fields({ name: " Maria ", town: "Sellia", year: "1895", parents: " Giuseppe ", notes: " emigrated " }), true)).toEqual({
+      name: " Maria ",
+      place: "Sellia",
+      birthYear: "1895",
+      notes: "One generation back: Giuseppe; emigrated",
+      force: true,
+    });
+    expect(proposedPerson(fields({ name: "Maria" }), false).notes).toBe("");
+  });
+
+  it.each([
+    ["the first person named", "Giuseppe Rossi & Anna Bruno", "Maria", "Subject: Giuseppe Rossi\nPlace: Sellia\nNotes: Related to Maria; one generation back: Giuseppe Rossi & Anna Bruno\n"],
+    ["a list by commas, no name shown", "Anna Bruno, Teresa", "", "Subject: Anna Bruno\nPlace: Sellia\nNotes: Related to previous person; one generation back: Anna Bruno, Teresa\n"],
+    ["nothing before the separator: the whole text", "& Anna", "Maria", "Subject: & Anna\nPlace: Sellia\nNotes: Related to Maria; one generation back: & Anna\n"],
+  ])("searching one generation back: %s", (_case, back, name, note) => {
+    expect(searchBackNote(back, fields({ name, town: "Sellia", year: "1895" }))).toBe(note);
+  });
+});
+
+describe("the lines and the next step", () => {
+  it("a reloaded note adds to an item count, else says so alone; links name their real file", () => {
+    expect(reloadedStatus("2 item(s) in inbox")).toBe("2 item(s) in inbox · reloaded your saved note");
+    expect(reloadedStatus("Saved note")).toBe("Reloaded your saved note");
+    expect(linkedNote([])).toBe("");
+    expect(linkedNote([{ given: "/home/me/Pictures/photo.jpg", real: "/home/me/.ssh/id_ed25519" }, { given: "C:\\Scans\\b.png", real: "D:\\b.png" }])).toBe(
+      " · photo.jpg is reached through a link: Ovix saved the file it leads to, /home/me/.ssh/id_ed25519 · b.png is reached through a link: Ovix saved the file it leads to, D:\\b.png",
+    );
+  });
+
+  it("the next step is the last real subject's, or the plan's own; none without a real subject", () => {
+    const step = (title: string) => ({ id: "", title, why: "", yearsWindow: "", certificateTypes: [], actions: [], openLinkLabels: [], doneWhen: "", antenatiNote: null, treeTip: null });
+    const subject = (name: string, place: string, nextAction: ReturnType<typeof step> | null) => ({ name, surname: "", place, birthYear: null, birthDate: null, openUrls: [], nextAction });
+    const plan = (subjects: ReturnType<typeof subject>[]) => ({ subjectCount: subjects.length, subjects, note: null, rawPreview: null, playbookDir: null, nextAction: step("plan") });
+    expect(nextActionOf(plan([subject("Maria", "Sellia", step("maria")), subject("Anna", "Lucca", step("anna"))]))?.title).toBe("anna");
+    expect(nextActionOf(plan([subject("Maria", "Sellia", step("maria")), subject("Unknown", "", step("nobody"))]))?.title).toBe("maria");
+    expect(nextActionOf(plan([subject("Anna", "born in Lucca", step("anna")), subject("Maria", "Sellia", null)]))?.title).toBe("plan");
+    expect(nextActionOf(plan([subject("Unknown", "", step("nobody"))]))).toBeNull();
   });
 });

@@ -1,6 +1,6 @@
 // What the Documents screen shows and enables, from plain values: the screen's state as the
 // hook keeps it, and the system the page runs on.
-import type { IntakeItem, NextAction, PipelineRead } from "../../engine";
+import { fieldsFromRead, isSearchableSubject, type FindPlan, type IntakeItem, type NextAction, type PipelineRead } from "../../engine";
 import { isBlank, trimText } from "../../lib/text";
 import {
   deviceWord,
@@ -14,9 +14,19 @@ import {
 import { text } from "../../texts";
 import { isSameSubject, type ActiveSubject, type AlreadyMessage } from "../../workflow/activeSubject";
 import type { AssistiveFindRecord } from "../../workflow/assistiveFind";
-import { noteFieldsReady, noteTextReady } from "../../workflow/savedNote";
-import { NO_MARKS, pasteMatches, showsFindRow, type FieldMarks } from "./capture";
-import { EMPTY_FIELDS, PASTE_KEY, isImageLike, isTextLike, type WorkFields } from "./documents";
+import { blankNoteTemplate, composeNote, mergeNoteFields, noteFieldsReady, noteTextReady, parseNote } from "../../workflow/savedNote";
+import { NO_MARKS, marksOfShown, pasteMatches, showsFindRow, type FieldMarks, type FillOutcome } from "./capture";
+import { EMPTY_FIELDS, FIELD_KEYS, PASTE_KEY, defaultRead, isImageLike, isTextLike, type FieldKey, type WorkFields } from "./documents";
+
+/** What was written into the working fields since the document shown was opened. */
+export interface SinceOpen {
+  /** The fields typed, or filled from the note, since. */
+  written: readonly FieldKey[];
+  /** A paste or screenshot filled the fields since. */
+  filled: boolean;
+}
+
+export const NOTHING_SINCE_OPEN: SinceOpen = { written: [], filled: false };
 
 /** The working panel's state: what is open, the fields and what the last fill said about them. */
 export interface WorkState {
@@ -34,6 +44,7 @@ export interface WorkState {
   needsCheck: boolean;
   checked: boolean;
   parserNotes: string[];
+  sinceOpen: SinceOpen;
 }
 
 export const EMPTY_WORK: WorkState = {
@@ -48,6 +59,7 @@ export const EMPTY_WORK: WorkState = {
   needsCheck: false,
   checked: false,
   parserNotes: [],
+  sinceOpen: NOTHING_SINCE_OPEN,
 };
 
 /** The intake listing: none asked for (no project), out, failed with its message, or listed. */
@@ -59,6 +71,8 @@ export interface InboxState {
   listRead: ListRead;
   listing: boolean;
   saving: boolean;
+  /** One of the screen's actions runs: the others wait for it. */
+  held: boolean;
   /** The document whose practice read runs, or null. */
   practiceSha: string | null;
   vaultFolder: string;
@@ -162,7 +176,9 @@ function filesTable(
 
 export function inboxView(s: InboxState) {
   const hasProject = s.projectId !== "";
-  const busy = s.listing || s.saving || s.practiceSha !== null;
+  // A save holds the screen's actions as any of them does.
+  const held = s.held || s.saving;
+  const busy = held || s.listing || s.practiceSha !== null;
   const offered = ocrOffered(s.platform);
   const label = platformLabel(s.platform);
   const { work } = s;
@@ -207,8 +223,8 @@ export function inboxView(s: InboxState) {
 
     note: {
       boxDisabled: !hasProject || s.saving,
-      saveDisabled: s.saving,
-      saveAndFindDisabled: s.saving || !noteTextReady(s.note),
+      saveDisabled: held,
+      saveAndFindDisabled: held || !noteTextReady(s.note),
       // The inline message stands under the note while no document is open.
       inline: open ? "" : work.inline,
     },
@@ -275,12 +291,14 @@ export function inboxView(s: InboxState) {
           inputsDisabled: s.saving || practiceHere,
           fields: work.fields,
           duplicate: work.duplicate,
-          saveFindDisabled: s.saving || !hasProject || unchecked,
+          saveFindDisabled: held || !hasProject || unchecked,
           addControl,
-          addDisabled: s.saving || !hasProject || work.duplicate !== null || unchecked,
-          saveOnlyDisabled: s.saving || !hasProject,
+          addDisabled: held || !hasProject || work.duplicate !== null || unchecked,
+          // The duplicate notice's "add anyway" and the links to Approve.
+          duplicateDisabled: held,
+          saveOnlyDisabled: held || !hasProject,
           showSearchBack: work.parentsBack !== "",
-          searchBackDisabled: s.saving,
+          searchBackDisabled: held,
           closeDisabled: s.saving,
         }
       : null,
@@ -288,3 +306,208 @@ export function inboxView(s: InboxState) {
 }
 
 export type InboxView = ReturnType<typeof inboxView>;
+
+// ---- the list, the note and the next step ------------------------------------------------------
+
+export function listedStatus(count: number): string {
+  return count === 0 ? text("inbox.inboxEmpty") : text("inbox.itemCount", { count });
+}
+
+/** The status line once the saved note was reloaded while the screen was hidden. */
+export function reloadedStatus(shown: string): string {
+  return shown.includes("item") ? shown + text("inbox.reloadedSuffix") : text("inbox.reloaded");
+}
+
+/** Whether a save of the working fields puts the note it saved into the note box. */
+export function noteTakesSaved(box: string, edited: boolean): boolean {
+  return !edited || isBlank(box) || box === blankNoteTemplate || !noteTextReady(box);
+}
+
+/** The next step of the find plan: the last real subject's, or the plan's own; none without one. */
+export function nextActionOf(plan: FindPlan): NextAction | null {
+  const last = plan.subjects.filter(isSearchableSubject).at(-1);
+  return last === undefined ? null : (last.nextAction ?? plan.nextAction);
+}
+
+// ---- the document work -------------------------------------------------------------------------
+
+const changed = (a: WorkFields, b: WorkFields, keys: readonly FieldKey[]) => keys.some((key) => trimText(a[key]) !== trimText(b[key]));
+const NAME_TOWN_YEAR: readonly FieldKey[] = ["name", "town", "year"];
+
+/** A document opened: selected, its read as cached, and what is shown now counts as an earlier fill's. */
+export function openedWork(work: WorkState, sha256: string, cachedRead: PipelineRead | null): WorkState {
+  return { ...work, selection: sha256, inline: "", fillHint: "", marks: marksOfShown(work.fields), read: cachedRead, sinceOpen: NOTHING_SINCE_OPEN };
+}
+
+export interface OpenedFields {
+  fields: WorkFields;
+  hint: string;
+}
+
+/**
+ * The fields a document opens with: those saved for it, then what its own text says (a text
+ * file), then the saved note when it names someone; per field the first that has a value. The
+ * hint says where new values came from.
+ */
+export function openedFields(cached: WorkFields | null, fileText: string | null, note: string): OpenedFields {
+  let fields = cached ?? EMPTY_FIELDS;
+  let hint = "";
+  if (fileText !== null) {
+    const merged = mergeNoteFields(fields, parseNote(fileText));
+    if (noteFieldsReady(merged) && (isBlank(cached?.name) || changed(fields, merged, NAME_TOWN_YEAR))) hint = text("inbox.filledFromFile");
+    fields = merged;
+  }
+  const parsed = parseNote(note);
+  if (noteFieldsReady(parsed) || !isBlank(parsed.name)) {
+    const merged = mergeNoteFields(fields, parsed);
+    if (hint === "" && changed(fields, merged, [...NAME_TOWN_YEAR, "parents"])) hint = text("inbox.filledFromNote");
+    fields = merged;
+  }
+  return { fields, hint };
+}
+
+/**
+ * The opened document's fields shown where nothing was written since the open began; what was
+ * typed or filled meanwhile stays. Its hint stands only when no fill and no typed name, town or
+ * year came first.
+ */
+export function showOpened(work: WorkState, opened: OpenedFields): WorkState {
+  const { written, filled } = work.sinceOpen;
+  const fields = { ...work.fields };
+  const marks = { ...work.marks };
+  for (const key of FIELD_KEYS) {
+    if (written.includes(key)) continue;
+    fields[key] = opened.fields[key];
+    marks[key] = false;
+  }
+  const ownHint = !filled && !NAME_TOWN_YEAR.some((key) => written.includes(key));
+  return { ...work, fields, marks, fillHint: ownHint ? opened.hint : work.fillHint };
+}
+
+const withWritten = (since: SinceOpen, keys: readonly FieldKey[], filled = since.filled): SinceOpen => ({
+  written: [...since.written, ...keys.filter((key) => !since.written.includes(key))],
+  filled,
+});
+
+/** A field typed by the user. The year keeps only digits, four at most. */
+export function editedWork(work: WorkState, key: FieldKey, typed: string): WorkState {
+  const value = key === "year" ? typed.replace(/\D/g, "").slice(0, 4) : typed;
+  return {
+    ...work,
+    fields: { ...work.fields, [key]: value },
+    marks: work.marks[key] ? { ...work.marks, [key]: false } : work.marks,
+    sinceOpen: withWritten(work.sinceOpen, [key]),
+    ...(NAME_TOWN_YEAR.includes(key) ? { fillHint: "", duplicate: null } : {}),
+  };
+}
+
+/**
+ * "Fill from note above": the note merged in after the fields (typed values first); null when the
+ * note has no name, town or year. What it fills counts as written for a document still opening.
+ */
+export function filledFromNote(work: WorkState, note: string): WorkState | null {
+  const parsed = parseNote(note);
+  if (isBlank(parsed.name) && isBlank(parsed.town) && isBlank(parsed.year)) return null;
+  const fields = mergeNoteFields(work.fields, parsed);
+  const keys = FIELD_KEYS.filter((key) => changed(work.fields, fields, [key]));
+  return { ...work, fields, inline: "", fillHint: text("inbox.filledFromNote"), sinceOpen: withWritten(work.sinceOpen, keys) };
+}
+
+/** A fill from pasted or recognised text shown: a document open stays selected, else the paste is. */
+export function filledWork(work: WorkState, outcome: Extract<FillOutcome, { ok: true }>, items: readonly IntakeItem[]): WorkState {
+  const documentOpen = work.selection !== PASTE_KEY && workOpen(work.selection, items);
+  return {
+    ...work,
+    selection: documentOpen ? work.selection : PASTE_KEY,
+    fields: outcome.fields,
+    marks: outcome.marks,
+    parentsBack: outcome.parents ?? work.parentsBack,
+    parserNotes: outcome.parserNotes,
+    needsCheck: outcome.needsCheck,
+    checked: false,
+    fillHint: outcome.fillHint,
+    inline: "",
+    sinceOpen: withWritten(
+      work.sinceOpen,
+      FIELD_KEYS.filter((key) => outcome.wrote[key]),
+      true,
+    ),
+  };
+}
+
+/** "Close": nothing open, and what the last fill said about the fields is gone. */
+export function closedWork(work: WorkState): WorkState {
+  return { ...work, selection: null, read: null, inline: "", fillHint: "", needsCheck: false, checked: false, parserNotes: [] };
+}
+
+// ---- the practice read -------------------------------------------------------------------------
+
+const TOO_OLD_FOR_SHA = /unrecognized arguments:\s*--sha/i;
+
+/** The read of the document among a practice run's reads: its own, else the first, else none. */
+export function practiceReadOf(reads: readonly PipelineRead[], sha256: string): PipelineRead {
+  return reads.find((read) => read.sourceSha256 === sha256) ?? reads[0] ?? defaultRead(sha256);
+}
+
+/** What a refused practice run says: a kit too old to read a file by id says so. */
+export function practiceRefusal(shown: string): string {
+  return TOO_OLD_FOR_SHA.test(shown) ? text("inbox.kitTooOld") : shown;
+}
+
+/**
+ * The fields after a practice read: its suggestions (with the parents saved for the document)
+ * first, then the fields shown, then the note. `fromNote` when the name came from the note
+ * because the read had none.
+ */
+export function practiceFields(read: PipelineRead, savedParents: string, shown: WorkFields, note: string): { fields: WorkFields; fromNote: boolean } {
+  const suggested = fieldsFromRead(read);
+  const parsed = parseNote(note);
+  const fields = mergeNoteFields(mergeNoteFields({ ...suggested, parents: savedParents }, shown), parsed);
+  return { fields, fromNote: isBlank(suggested.name) && fields.name !== "" && fields.name === trimText(parsed.name) };
+}
+
+export function practiceStatus(read: PipelineRead, fields: WorkFields): string {
+  if (!read.ocrWeak) return text("inbox.practiceHintsPulled");
+  return text(noteFieldsReady(fields) ? "inbox.practiceWeakReady" : "inbox.practiceWeakNotReady");
+}
+
+// ---- saving the fields -------------------------------------------------------------------------
+
+/** Why the working fields cannot be saved (the text key), or null. */
+export function saveProblem(projectId: string, work: WorkState, thenFind: boolean): string | null {
+  if (projectId === "") return "inbox.selectProjectFirst";
+  if (isBlank(work.fields.name)) return "inbox.enterName";
+  if (isBlank(work.fields.town) && isBlank(work.fields.year)) return "inbox.addTownOrYear";
+  if (thenFind && work.needsCheck && !work.checked) return "inbox.tickBeforeFind";
+  return null;
+}
+
+/** Why the person cannot be sent to Approve (the text key), or null. */
+export function addPersonProblem(projectId: string, work: WorkState): string | null {
+  if (projectId === "" || isBlank(work.fields.name)) return "inbox.enterNameForApprove";
+  if (work.needsCheck && !work.checked) return "inbox.tickBeforeAdd";
+  return saveProblem(projectId, work, false);
+}
+
+/** The person proposed from the fields: their notes carry the one-generation-back text first. */
+export function proposedPerson(fields: WorkFields, force: boolean) {
+  const parts = [isBlank(fields.parents) ? "" : text("inbox.personNotesParents", { parents: trimText(fields.parents) }), trimText(fields.notes)];
+  return { name: fields.name, place: fields.town, birthYear: fields.year, notes: parts.filter((part) => part !== "").join("; "), force };
+}
+
+/** The note that searches one generation back: the first person named there, in the same town. */
+export function searchBackNote(parentsBack: string, fields: WorkFields): string {
+  const before = trimText(parentsBack.split(/[&,]/)[0] ?? "");
+  const name = trimText(fields.name);
+  return composeNote({
+    name: before === "" ? parentsBack : before,
+    town: fields.town,
+    year: "",
+    notes: text("inbox.relatedTo", { name: name === "" ? text("inbox.previousPerson") : name, text: parentsBack }),
+  });
+}
+
+/** What the status line adds for files added through links: each link's name and the real file. */
+export function linkedNote(links: readonly { given: string; real: string }[]): string {
+  return links.map(({ given, real }) => text("inbox.linkedFile", { name: given.split(/[\\/]/).at(-1) || given, real })).join("");
+}

@@ -1,11 +1,14 @@
 // The capture panels' state and actions: the text pasted from a website and the search inside
 // it, the screenshot read on this computer, and the link opened from Find. They fill the working
-// fields that useInbox keeps.
-import { useRef, useState, type ClipboardEvent, type DragEvent, type Dispatch, type RefObject, type SetStateAction } from "react";
+// fields of the document work. A screenshot read is a run of the panels' own actions: one at a
+// time, with its own busy flag and status line (the OCR status), dropped when the project changed.
+import { useRef, useState, type ClipboardEvent, type DragEvent } from "react";
 import { failureText, pickFiles, platformOcr } from "../../bridge/shellClient";
 import type { IntakeItem } from "../../engine";
+import type { ValueStore } from "../../lib/valueStore";
 import { text } from "../../texts";
 import { clearAssistiveFind, loadAssistiveFind, type AssistiveFindRecord } from "../../workflow/assistiveFind";
+import { useScreenActions } from "../../workflow/screenActions";
 import {
   bytesToBase64,
   chooseImage,
@@ -17,26 +20,21 @@ import {
   pasteMatches,
   showsFindRow,
   stepMatch,
-  type FieldMarks,
   type FillOutcome,
   type OcrInput,
 } from "./capture";
-import { PASTE_KEY } from "./documents";
-import type { WorkState } from "./model";
+import { filledWork, type WorkState } from "./model";
 import type { ScrollMark } from "./useWorkScroll";
 
 /** What the capture panels share with the rest of the screen. */
 export interface CaptureHost {
-  projectRef: RefObject<string>;
-  workRef: RefObject<WorkState>;
-  itemsRef: RefObject<readonly IntakeItem[]>;
-  setWork: Dispatch<SetStateAction<WorkState>>;
+  projectId: string;
+  work: ValueStore<WorkState>;
+  items: readonly IntakeItem[];
   /** Taken when a read begins; handed to scrollToWork when it ends. */
   scrollMark: () => ScrollMark;
   scrollToWork: (since?: ScrollMark) => void;
   offered: boolean;
-  /** Told after a fill, with the fields it wrote. */
-  onFilled: (written: FieldMarks) => void;
 }
 
 const SCREENSHOT_EXTENSIONS = ["png", "jpg", "jpeg", "webp", "gif", "tif", "tiff", "bmp"];
@@ -47,16 +45,14 @@ function isCancel(err: unknown): boolean {
 }
 
 export function useCapture(host: CaptureHost) {
-  const { projectRef, workRef, itemsRef, setWork, scrollMark, scrollToWork, offered, onFilled } = host;
+  const { projectId, work, scrollMark, scrollToWork, offered } = host;
   const [pasteText, setPasteText] = useState("");
   const [pasteStatus, setPasteStatus] = useState("");
   const [query, setQueryState] = useState("");
   const [match, setMatch] = useState(-1);
-  const [ocrBusy, setOcrBusy] = useState(false);
-  const [ocrStatus, setOcrStatus] = useState("");
+  const ocr = useScreenActions(projectId);
   const [ocrHighlight, setOcrHighlight] = useState(false);
   const [assistive, setAssistive] = useState<AssistiveFindRecord | null>(null);
-  const ocrRun = useRef(0);
   const pasteBoxRef = useRef<HTMLTextAreaElement>(null);
   const ocrBoxRef = useRef<HTMLDivElement>(null);
 
@@ -79,47 +75,33 @@ export function useCapture(host: CaptureHost) {
   };
 
   /** Fills the working fields from pasted or recognised text (a read passes the mark it began with). */
-  const fill = (source: string, ocr: OcrInput | null, since?: ScrollMark): FillOutcome => {
-    const project = projectRef.current;
-    const work = workRef.current;
+  const fill = (project: string, source: string, input: OcrInput | null, since?: ScrollMark): FillOutcome => {
+    const shown = work.get();
     const pending = project === "" ? null : loadAssistiveFind(project);
     const outcome = fillFromText({
       text: source,
-      ocr,
-      fields: work.fields,
-      marks: work.marks,
-      unchecked: work.needsCheck && !work.checked,
+      ocr: input,
+      fields: shown.fields,
+      marks: shown.marks,
+      unchecked: shown.needsCheck && !shown.checked,
       assistive: pending,
     });
     setPasteStatus(outcome.pasteStatus);
     if (!outcome.ok) {
-      setWork((w) => ({ ...w, inline: outcome.inline }));
+      work.update((w) => ({ ...w, inline: outcome.inline }));
       return outcome;
     }
     if (outcome.assistiveUsed) {
       clearAssistiveFind();
       setAssistive(null);
     }
-    const documentOpen = work.selection !== null && work.selection !== PASTE_KEY && itemsRef.current.some((i) => i.sha256 === work.selection);
-    setWork((w) => ({
-      ...w,
-      selection: documentOpen ? w.selection : PASTE_KEY,
-      fields: outcome.fields,
-      marks: outcome.marks,
-      parentsBack: outcome.parents ?? w.parentsBack,
-      parserNotes: outcome.parserNotes,
-      needsCheck: outcome.needsCheck,
-      checked: false,
-      fillHint: outcome.fillHint,
-      inline: "",
-    }));
-    onFilled(outcome.wrote);
+    work.update((w) => filledWork(w, outcome, host.items));
     scrollToWork(since);
     return outcome;
   };
 
   const fillFromPaste = () => {
-    fill(pasteText, null);
+    fill(projectId, pasteText, null);
   };
 
   // ---- search in the paste ---------------------------------------------------------------------
@@ -140,42 +122,38 @@ export function useCapture(host: CaptureHost) {
 
   /** Whether a screenshot can be read now; if not, the OCR status says why. */
   const canRead = () => {
-    if (!offered) setOcrStatus(text("inbox.ocrNotOffered"));
-    else if (projectRef.current === "") setOcrStatus(text("inbox.ocrNoProject"));
+    if (!offered) ocr.setStatus(text("inbox.ocrNotOffered"));
+    else if (projectId === "") ocr.setStatus(text("inbox.ocrNoProject"));
     else return true;
     return false;
   };
 
   const readScreenshot = async (image: { imagePath?: string; imageBase64?: string }) => {
     if (!canRead()) return;
-    const project = projectRef.current;
-    const run = ++ocrRun.current;
     const mark = scrollMark();
-    const current = () => run === ocrRun.current && project === projectRef.current;
-    setOcrBusy(true);
-    setOcrStatus("");
-    setWork((w) => ({ ...w, inline: "" }));
-    try {
-      const result = await platformOcr(image);
-      if (!current()) return;
-      if (isUnreadable(result)) {
-        setOcrStatus(text("inbox.ocrCouldNotRead", { summary: failureSummary(ocrNotesOf(result)) }));
-        return;
+    // The run clears the OCR status; the message inside the working area goes with it.
+    await ocr.run(async ({ project, isStale }) => {
+      work.update((w) => ({ ...w, inline: "" }));
+      try {
+        const result = await platformOcr(image);
+        if (isStale()) return;
+        if (isUnreadable(result)) {
+          ocr.setStatus(text("inbox.ocrCouldNotRead", { summary: failureSummary(ocrNotesOf(result)) }));
+          return;
+        }
+        const weak = isWeakRead(result);
+        setPasteText(result.text);
+        setMatch(-1);
+        const outcome = fill(project, result.text, { weak, notes: ocrNotesOf(result) }, mark);
+        // A read that fills nothing says so, with no success line after it.
+        ocr.setStatus(outcome.ok ? text(weak ? "inbox.ocrWeak" : "inbox.ocrDone") : outcome.pasteStatus);
+      } catch (err) {
+        if (isStale()) return;
+        const message = failureText(err);
+        ocr.setStatus(text("inbox.ocrFailed", { message }));
+        work.update((w) => ({ ...w, inline: text("inbox.ocrFailedInline", { message }) }));
       }
-      const weak = isWeakRead(result);
-      setPasteText(result.text);
-      setMatch(-1);
-      const outcome = fill(result.text, { weak, notes: ocrNotesOf(result) }, mark);
-      // A read that fills nothing says so, with no success line after it.
-      setOcrStatus(outcome.ok ? text(weak ? "inbox.ocrWeak" : "inbox.ocrDone") : outcome.pasteStatus);
-    } catch (err) {
-      if (!current()) return;
-      const message = failureText(err);
-      setOcrStatus(text("inbox.ocrFailed", { message }));
-      setWork((w) => ({ ...w, inline: text("inbox.ocrFailedInline", { message }) }));
-    } finally {
-      if (run === ocrRun.current) setOcrBusy(false);
-    }
+    });
   };
 
   const readImageFile = async (file: Blob) => {
@@ -183,7 +161,7 @@ export function useCapture(host: CaptureHost) {
     try {
       imageBase64 = bytesToBase64(new Uint8Array(await file.arrayBuffer()));
     } catch (err) {
-      setOcrStatus(text("inbox.imageUnreadable", { message: failureText(err) }));
+      ocr.setStatus(text("inbox.imageUnreadable", { message: failureText(err) }));
       return;
     }
     await readScreenshot({ imageBase64 });
@@ -198,7 +176,7 @@ export function useCapture(host: CaptureHost) {
         filters: [{ name: text("inbox.imagesFilter"), extensions: SCREENSHOT_EXTENSIONS }],
       });
     } catch (err) {
-      if (!isCancel(err)) setOcrStatus(text("inbox.pickerFailed", { message: failureText(err) }));
+      if (!isCancel(err)) ocr.setStatus(text("inbox.pickerFailed", { message: failureText(err) }));
       return;
     }
     const path = paths[0];
@@ -251,12 +229,10 @@ export function useCapture(host: CaptureHost) {
   return {
     state: {
       paste: { text: pasteText, status: pasteStatus, query, match },
-      ocr: { busy: ocrBusy, status: ocrStatus, highlight: ocrHighlight },
+      ocr: { busy: ocr.busy, status: ocr.status, highlight: ocrHighlight },
       assistive,
     },
     refs: { pasteBoxRef, ocrBoxRef },
-    /** Resets what belongs to the project left (the pending link is loaded again for the next). */
-    forgetProject: () => setAssistive(null),
     loadAssistive,
     setOcrHighlight,
     readScreenshot,

@@ -1,4 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
+import type { EngineResponse } from "../../bridge/types";
 import type { FindOpenUrl, FindPlan, FindSubject, NextAction } from "../../engine";
 import { ScriptedShell } from "../../../test/support/scriptedShell";
 import type { AutoProposeResult } from "../../workflow/autoPropose";
@@ -6,14 +7,24 @@ import { bumpFindGeneration } from "../../workflow/autoFind";
 import { isFreshCache, loadFindPlanCache, readFindPlanCache, removeFindPlanCache, saveFindPlanCache } from "./findPlanCache";
 import {
   annotationStatus,
+  chosenTaskPath,
+  draftRefusal,
+  duplicateOf,
   findErrors,
   findStatus,
+  hintsPreview,
   initialFindState,
   linkGroups,
+  linksStatus,
   pipelineHeadline,
   planOutcome,
   portalHeadline,
+  practiceOnly,
   researchView,
+  sampleLines,
+  sentSubject,
+  sourceRefusal,
+  sourceRunOptions,
   stateForProject,
   subjectLabel,
   suggestedTaskPath,
@@ -141,10 +152,7 @@ describe("find-plan cache", () => {
 describe("project change", () => {
   const busyOld: FindState = {
     ...initialFindState,
-    runNumber: 4,
     running: ["build"],
-    error: "old error",
-    status: "old status",
     preview: "{}",
     subjects: [subject()],
     index: 0,
@@ -166,12 +174,11 @@ describe("project change", () => {
   };
 
   it("clears what belonged to the old project and keeps the choices that belong to none", () => {
-    const next = stateForProject(busyOld, { cache: null, fresh: false });
+    const load = { cache: null, fresh: false } as const;
+    const next = stateForProject(busyOld, load);
+    expect(linksStatus(load)).toBe("");
     expect(next).toEqual({
       ...busyOld,
-      runNumber: 5,
-      error: "",
-      status: "",
       preview: "",
       subjects: [],
       index: 0,
@@ -189,8 +196,9 @@ describe("project change", () => {
 
   it("restores the new project's fresh links with their status", () => {
     const cache = { projectId: "b", subjects: [subject({ name: "Anna Verdi" })], selectedIndex: 0, playbookDir: "/b", generation: 1 };
-    const next = stateForProject(busyOld, { cache, fresh: true });
-    expect([next.subjects, next.index, next.playbookDir, next.status]).toEqual([
+    const load = { cache, fresh: true } as const;
+    const next = stateForProject(busyOld, load);
+    expect([next.subjects, next.index, next.playbookDir, linksStatus(load)]).toEqual([
       cache.subjects,
       0,
       "/b",
@@ -205,6 +213,7 @@ describe("subjects and links", () => {
     ["no place", { place: "" }, "Giuseppe Rossi · 1890"],
     ["no year", { birthYear: null }, "Giuseppe Rossi · Bisacquino"],
     ["name alone, blanks trimmed", { name: " Anna ", place: " ", birthYear: null }, "Anna"],
+    ["each part cut for drawing", { name: "G".repeat(9000), place: "B".repeat(201) }, `${"G".repeat(200)}… · ${"B".repeat(200)}… · 1890`],
   ])("choice label: %s", (_name, over, label) => {
     expect(subjectLabel(subject(over))).toBe(label);
   });
@@ -305,7 +314,7 @@ describe("what is enabled", () => {
     busy: false,
     state: { subjects: [subject()], index: 0, duplicate: null, portal: "antenati", htrPerson: "", hintsText: "testo", sha: "", candidateId: "" },
     active: null,
-    people: [],
+    hasPeople: false,
   };
   const view = (over: Partial<ViewInputs> = {}, state: Partial<ViewInputs["state"]> = {}) =>
     researchView({ ...base, ...over, state: { ...base.state, ...state } });
@@ -320,7 +329,7 @@ describe("what is enabled", () => {
     ["Ancestry chosen", {}, { portal: "ancestry" }, { liveEnabled: false, liveTitle: "Ancestry is practice-mode only", liveReason: "Ancestry is practice-mode only" }],
     ["FamilySearch chosen", {}, { portal: "fs" }, { liveEnabled: true, liveTitle: "Real online search — confirm required", liveReason: null }],
     ["no people", {}, { htrPerson: "" }, { peopleEnabled: false, draftEnabled: false }],
-    ["a person chosen", { people: [{ name: "Maria", xref: "@I1@" }] }, { htrPerson: "@I1@" }, { peopleEnabled: true, draftEnabled: true }],
+    ["a person chosen", { hasPeople: true }, { htrPerson: "@I1@" }, { peopleEnabled: true, draftEnabled: true }],
     ["blank hints text", {}, { hintsText: "  " }, { suggestEnabled: false }],
   ])("%s", (_name, over, state, expected) => {
     expect(view(over, state)).toMatchObject(expected);
@@ -349,5 +358,83 @@ describe("what is enabled", () => {
     const control = view(over, state).addControl;
     if (expected === null) expect(control).toBeNull();
     else expect(control).toMatchObject(expected);
+  });
+});
+
+describe("what the actions send or refuse", () => {
+  it.each<[string, "antenati" | "ancestry" | "fs", string, boolean, string | null]>([
+    ["FamilySearch without a task, practice", "fs", "  ", false, "FamilySearch needs a task file — click “Make checklist” first, or pick a task…"],
+    ["FamilySearch without a task, real", "fs", "", true, "FamilySearch needs a task file — click “Make checklist” first, or pick a task…"],
+    [
+      "Ancestry for real",
+      "ancestry",
+      "",
+      true,
+      "Ancestry is practice-only in this version. Use “Practice this source”, or switch to Antenati or FamilySearch for a real search (you will be asked to confirm).",
+    ],
+    ["Ancestry in practice", "ancestry", "", false, null],
+    ["Antenati for real", "antenati", "", true, null],
+    ["FamilySearch with a task, real", "fs", "/t.json", true, null],
+  ])("one source: %s", (_name, portal, task, live, refusal) => {
+    expect(sourceRefusal(portal, task, live)).toEqual(refusal);
+  });
+
+  it("one source sends the mode, the trimmed task when there is one and the token", () => {
+    expect(sourceRunOptions("fs", false, "  /v/tasks/f1.json ", null)).toEqual({ portal: "fs", mode: "cassette", task: "/v/tasks/f1.json", confirmToken: null });
+    expect(sourceRunOptions("antenati", true, " ", "tok")).toEqual({ portal: "antenati", mode: "live", task: null, confirmToken: "tok" });
+    expect([practiceOnly(" antenati "), practiceOnly("  ")]).toEqual(["antenati", null]);
+  });
+
+  it.each<[string, string, string, boolean, RegExp | null]>([
+    ["no image", " ", "@I1@", true, /^Choose a photo or scan of an old record first$/],
+    ["no person, the tree has people", "/a.png", "", true, /^Choose who this record is about first\./],
+    ["no person, nobody in the tree", "/a.png", "", false, /^There is nobody in your tree yet/],
+    ["image and person", "/a.png", "@I1@", false, null],
+  ])("practice draft: %s", (_name, image, person, hasPeople, refusal) => {
+    const said = draftRefusal(image, person, hasPeople);
+    if (refusal === null) expect(said).toBeNull();
+    else expect(said).toMatch(refusal);
+  });
+
+  it.each<[string[], string | null]>([
+    [["/t/a.txt", "/t/B.JSON", "/t/c.json"], "/t/B.JSON"],
+    [["/t/a.txt", "/t/b.txt"], "/t/a.txt"],
+    [[], null],
+  ])("the task file among %j", (paths, chosen) => {
+    expect(chosenTaskPath(paths)).toBe(chosen);
+  });
+
+  it("a refusal that reports a known person is the duplicate notice, in the message or the standard error", () => {
+    expect(duplicateOf({ code: "OVIX_EXIT", message: "[ALREADY_ON_TREE] Giuseppe Rossi is already on your tree." })).toMatchObject({ kind: "on_tree", name: "Giuseppe Rossi" });
+    expect(duplicateOf({ code: "OVIX_EXIT", message: "", stderr: "[ALREADY_PENDING] Anna is already waiting (prop_3)." })).toMatchObject({ kind: "pending", proposalId: "prop_3" });
+    expect(duplicateOf({ code: "OVIX_EXIT", message: "no tree" })).toBeNull();
+    expect(sentSubject(subject({ birthYear: null }))).toEqual({ name: "Giuseppe Rossi", year: "", place: "Bisacquino", status: "pending_approve" });
+  });
+
+  const answer = (data: unknown): EngineResponse => ({ ok: true, data, meta: { argv: [], exitCode: 0, durationMs: 1 } });
+  it.each<[string, EngineResponse, object]>([
+    [
+      "a refusal",
+      { ok: false, error: { code: "OVIX_EXIT", message: "no such subcommand" }, meta: { argv: [], exitCode: 2, durationMs: 1 } },
+      { rows: null, error: "no such subcommand", status: "Find checklist failed: no such subcommand" },
+    ],
+    [
+      "text instead of a list",
+      answer({ raw: "usage: ovix extract" }),
+      { rows: null, error: "Expected array from find.checklist", status: "Find checklist parse error: Expected array from find.checklist" },
+    ],
+    [
+      "two rows",
+      answer([{ id: "r1" }, { text: "x" }]),
+      { rows: [expect.objectContaining({ id: "r1" }), expect.objectContaining({ id: "line-2" })], error: null, status: expect.stringMatching(/^Find checklist — 2 candidate row\(s\)\./) },
+    ],
+  ])("sample lines: %s", (_name, response, shown) => {
+    expect(sampleLines(response)).toEqual(shown);
+  });
+
+  it("the Italian hints preview is the tags, else the answer", () => {
+    const tagged = { mode: "mock", entityCount: 2, lines: ["[PER] Giuseppe", "[LOC] Lucca"], jsonPreview: null };
+    expect(hintsPreview(tagged, { entities: [] })).toBe("[PER] Giuseppe\n[LOC] Lucca");
+    expect(hintsPreview({ ...tagged, entityCount: 0, lines: [] }, { raw: "no tags" })).toBe("no tags");
   });
 });

@@ -1,8 +1,11 @@
-// What the Find screen shows and enables, from plain values: the screen's state and how a
-// project change resets it, the link groups of the chosen subject, the subject labels, and the
-// status texts of its actions.
+// What the Find screen shows, enables and decides, from plain values: the screen's state and how
+// a project change resets it, the link groups of the chosen subject, the subject labels, the
+// status texts of its actions and what each action sends or refuses.
+import { engineErrorText, previewText } from "../../bridge/engineTexts";
+import type { EngineResponse, EngineResponseError, PickFilesOpts } from "../../bridge/types";
 import {
   isSearchableSubject,
+  readFindChecklist,
   type Annotation,
   type FindChecklistRow,
   type FindOpenUrl,
@@ -10,10 +13,9 @@ import {
   type FindSubject,
   type PlaybookPlan,
 } from "../../engine";
-import type { ProjectPerson } from "../../bridge/types";
-import { trimText } from "../../lib/text";
+import { DRAWN_CHARS, forDrawing, trimText } from "../../lib/text";
 import { text } from "../../texts";
-import { isSameSubject, type ActiveSubject, type AlreadyMessage } from "../../workflow/activeSubject";
+import { isSameSubject, parseAlreadyMessage, type ActiveSubject, type AlreadyMessage } from "../../workflow/activeSubject";
 import type { AutoProposeResult } from "../../workflow/autoPropose";
 import type { CacheLoad } from "./findPlanCache";
 
@@ -25,12 +27,8 @@ export function portalLabel(portal: Portal): string {
 }
 
 export interface FindState {
-  /** Increases at every project change; answers of an older run are dropped. */
-  runNumber: number;
-  /** The actions running now, by key (one busy flag: busy while any runs). */
+  /** The actions running now, by key (their buttons show the spinner). */
   running: string[];
-  error: string;
-  status: string;
   preview: string;
   subjects: FindSubject[];
   index: number;
@@ -52,10 +50,7 @@ export interface FindState {
 }
 
 export const initialFindState: FindState = {
-  runNumber: 0,
   running: [],
-  error: "",
-  status: "",
   preview: "",
   subjects: [],
   index: 0,
@@ -77,26 +72,20 @@ export const initialFindState: FindState = {
 };
 
 /**
- * The state after a change of project (and at mount): the next run, the project's cached links
- * when they are fresh (else none), and everything that belonged to the old project cleared. The
- * choices that are not about a project stay: the portal, the "Limit to" and hints texts, the
- * match box, the sample-line checklist. The duplicate notice is about a person of the old
- * project's tree, so it goes too. Actions still running keep the screen busy until they end.
+ * The state after a change of project (and at mount): the project's cached links when they are
+ * fresh (else none), and everything that belonged to the old project cleared. The choices that
+ * are not about a project stay: the portal, the "Limit to" and hints texts, the match box, the
+ * sample-line checklist. The duplicate notice is about a person of the old project's tree, so it
+ * goes too. Actions still running keep their spinners until they end. The error line is cleared
+ * and the status line is `linksStatus` of the same load.
  */
 export function stateForProject(prev: FindState, load: CacheLoad): FindState {
   const restored = load.fresh
-    ? {
-        subjects: load.cache.subjects,
-        index: load.cache.selectedIndex,
-        playbookDir: load.cache.playbookDir,
-        status: text("research.linksStillHere"),
-      }
-    : { subjects: [], index: 0, playbookDir: null, status: "" };
+    ? { subjects: load.cache.subjects, index: load.cache.selectedIndex, playbookDir: load.cache.playbookDir }
+    : { subjects: [], index: 0, playbookDir: null };
   return {
     ...prev,
     ...restored,
-    runNumber: prev.runNumber + 1,
-    error: "",
     preview: "",
     duplicate: null,
     showApprove: false,
@@ -109,6 +98,11 @@ export function stateForProject(prev: FindState, load: CacheLoad): FindState {
   };
 }
 
+/** The status line after a change of project: says that the cached links are back, else nothing. */
+export function linksStatus(load: CacheLoad): string {
+  return load.fresh ? text("research.linksStillHere") : "";
+}
+
 // Subjects and their links.
 
 export function firstWord(name: string): string {
@@ -118,7 +112,10 @@ export function firstWord(name: string): string {
 /** "{name} · {place} · {birth year}", the parts it lacks left out. */
 export function subjectLabel(subject: Pick<FindSubject, "name" | "place" | "birthYear">): string {
   const parts = [trimText(subject.name), trimText(subject.place), subject.birthYear === null ? "" : String(subject.birthYear)];
-  return parts.filter((p) => p !== "").join(text("research.partSeparator"));
+  return parts
+    .filter((p) => p !== "")
+    .map((p) => forDrawing(p, DRAWN_CHARS.name))
+    .join(text("research.partSeparator"));
 }
 
 export interface LinkGroups {
@@ -231,8 +228,88 @@ export function shaReady(input: string): boolean {
   return normalizeSha(input).length === 64;
 }
 
-export function personOptionLabel(person: ProjectPerson): string {
-  return trimText(person.name) === "" ? person.xref : text("research.personOption", { name: person.name, xref: person.xref });
+// The decisions of the actions.
+
+const IMAGE_FILTER = { extensions: ["png", "jpg", "jpeg", "tif", "tiff", "webp"] };
+
+/** The file picker of a research task, a document image or the pipeline's photos. */
+export function pickerOptions(kind: "task" | "image" | "photos"): PickFilesOpts {
+  if (kind === "task") {
+    return { title: text("research.pickTaskTitle"), filters: [{ name: text("research.taskFilter"), extensions: ["json"] }] };
+  }
+  const title = text(kind === "image" ? "research.pickImageTitle" : "research.pickPhotosTitle");
+  return { title, filters: [{ name: text("research.imagesFilter"), ...IMAGE_FILTER }] };
+}
+
+/** The "Limit to" text as a practice run sends it: trimmed, null when blank. */
+export function practiceOnly(limitText: string): string | null {
+  const only = trimText(limitText);
+  return only === "" ? null : only;
+}
+
+/**
+ * Why a search of one source cannot go, before any question is asked (the error line), or null:
+ * FamilySearch needs a task file, practice and real alike; Ancestry can only be practised.
+ */
+export function sourceRefusal(portal: Portal, taskPath: string, live: boolean): string | null {
+  if (portal === "fs" && trimText(taskPath) === "") return text("research.fsNeedsTask");
+  if (live && portal === "ancestry") return text("research.ancestryPracticeOnly");
+  return null;
+}
+
+/** The options of a search of one source: the mode, the trimmed task path when not blank, the token. */
+export function sourceRunOptions(portal: Portal, live: boolean, taskPath: string, confirmToken: string | null) {
+  const task = trimText(taskPath);
+  return { portal, mode: live ? "live" : "cassette", task: task === "" ? null : task, confirmToken };
+}
+
+/** Why a practice draft cannot go (the error line), or null. */
+export function draftRefusal(imagePath: string, person: string, hasPeople: boolean): string | null {
+  if (trimText(imagePath) === "") return text("research.needImage");
+  if (person === "") return text(hasPeople ? "research.needPerson" : "research.needPersonNoPeople");
+  return null;
+}
+
+/** The task file among the picked paths: the first ending in ".json" (any case), else the first. */
+export function chosenTaskPath(paths: readonly string[]): string | null {
+  return paths.find((p) => p.toLowerCase().endsWith(".json")) ?? paths[0] ?? null;
+}
+
+/** The duplicate notice when a refused "truth.propose-person" reports a person already known. */
+export function duplicateOf(error: EngineResponseError | undefined): AlreadyMessage | null {
+  return parseAlreadyMessage(error?.message ?? "") ?? parseAlreadyMessage(engineErrorText(error));
+}
+
+/** The project's active subject once a subject was sent to Approve. */
+export function sentSubject(subject: Pick<FindSubject, "name" | "place" | "birthYear">): Omit<ActiveSubject, "updatedAt"> {
+  return { name: subject.name, year: subject.birthYear === null ? "" : String(subject.birthYear), place: subject.place, status: "pending_approve" };
+}
+
+/** What "Check sample lines" shows: the rows, or the error of its own panel; and the status line. */
+export type SampleLines = { rows: FindChecklistRow[]; error: null; status: string } | { rows: null; error: string; status: string };
+
+/** The sample lines of an engine answer. */
+export function sampleLines(response: EngineResponse): SampleLines {
+  if (!response.ok) {
+    const failure = engineErrorText(response.error);
+    return { rows: null, error: failure, status: text("research.checklistFailed", { text: failure }) };
+  }
+  const rows = readFindChecklist(response.data);
+  if (rows === null) {
+    const message = text("research.checklistExpectedArray");
+    return { rows: null, error: message, status: text("research.checklistParseError", { message }) };
+  }
+  return { rows, error: null, status: text("research.checklistRows", { count: rows.length }) };
+}
+
+/** The sample lines after the call itself failed. */
+export function sampleLinesFailed(message: string): SampleLines {
+  return { rows: null, error: message, status: text("research.checklistCallError", { message }) };
+}
+
+/** The preview after the Italian hints: the tags one per line, else the answer as short text. */
+export function hintsPreview(annotation: Annotation, data: unknown): string {
+  return annotation.lines.length > 0 ? annotation.lines.join("\n") : previewText(data);
 }
 
 // What is enabled.
@@ -248,7 +325,8 @@ export interface ViewInputs {
   state: Pick<FindState, "subjects" | "index" | "duplicate" | "portal" | "htrPerson" | "hintsText" | "sha" | "candidateId">;
   /** The project's remembered subject (the person last sent to Approve or added to the tree). */
   active: ActiveSubject | null;
-  people: readonly ProjectPerson[];
+  /** Whether the project's tree has people to choose from. */
+  hasPeople: boolean;
 }
 
 export interface ResearchView {
@@ -269,7 +347,7 @@ export interface ResearchView {
   suggestEnabled: boolean;
 }
 
-export function researchView({ projectId, busy, state, active, people }: ViewInputs): ResearchView {
+export function researchView({ projectId, busy, state, active, hasPeople }: ViewInputs): ResearchView {
   const chosen = state.subjects[state.index] ?? null;
   const hasProject = projectId !== "";
   let addControl: AddControl | null = null;
@@ -278,7 +356,7 @@ export function researchView({ projectId, busy, state, active, people }: ViewInp
     if (same && active?.status === "pending_approve") addControl = { kind: "queued" };
     else if (same && active?.status === "on_tree") addControl = { kind: "onTree" };
     else {
-      const first = firstWord(chosen.name) || text("research.addThem");
+      const first = forDrawing(firstWord(chosen.name), DRAWN_CHARS.name) || text("research.addThem");
       addControl = {
         kind: "add",
         label: text("research.addToTree", { first }),
@@ -297,7 +375,7 @@ export function researchView({ projectId, busy, state, active, people }: ViewInp
     liveEnabled: !busy && state.portal !== "ancestry",
     liveTitle: text(state.portal === "ancestry" ? "research.liveAncestryTitle" : "research.liveTitle"),
     liveReason: state.portal === "ancestry" ? text("research.liveAncestryTitle") : null,
-    peopleEnabled: !busy && people.length > 0,
+    peopleEnabled: !busy && hasPeople,
     draftEnabled: !busy && hasProject && state.htrPerson !== "",
     suggestEnabled: !busy && trimText(state.hintsText) !== "",
   };

@@ -36,8 +36,8 @@ export function SecretsScreen() {
       {screen.revealed && (
         <RevealedPanel revealed={screen.revealed} onToggle={screen.toggleRevealed} onCopy={screen.copyRevealed} onClear={screen.clearRevealed} />
       )}
-      <ErrorLine text={screen.line.tone === "error" ? screen.line.text : null} />
-      <StatusLine text={screen.line.tone === "status" ? screen.line.text : null} />
+      <ErrorLine text={screen.error} />
+      <StatusLine text={screen.status} />
       {screen.pending && (
         <PassphraseModal
           title={t(adding ? "secrets.addTitle" : "secrets.revealTitle")}

@@ -1,6 +1,22 @@
 import { describe, expect, it } from "vitest";
 import type { EngineResponse } from "../../bridge/types";
-import { addFormComplete, maskSecretValue, projectOptions, registryStatus, revealQuestion, secretsStatusText, shortId } from "./model";
+import type { ReadOutcome } from "../../workflow/engineRead";
+import {
+  addFormComplete,
+  firstSelection,
+  ipcErrorLine,
+  maskSecretValue,
+  projectOptions,
+  projectsLine,
+  readRegistry,
+  registryLine,
+  registryStatus,
+  revealQuestion,
+  secretsStatusText,
+  shortId,
+  type Line,
+  type Registry,
+} from "./model";
 
 const ok = (argv: string[], exitCode = 0): EngineResponse => ({ ok: true, data: {}, meta: { argv, exitCode, durationMs: 1 } });
 const refused = (message?: string): EngineResponse => ({
@@ -78,5 +94,53 @@ describe("the form and the project list", () => {
     expect(projectOptions(["a", "b"], "b")).toEqual(["a", "b"]);
     expect(projectOptions(["a", "b"], "c")).toEqual(["c", "a", "b"]);
     expect(projectOptions([], "")).toEqual([]);
+  });
+});
+
+describe("the line after each read", () => {
+  const refusal = (message: string) => ({ kind: "refused" as const, error: { code: "OVIX_EXIT", message } });
+
+  it.each<[string, ReadOutcome<string[]>, Line]>([
+    ["no projects", { kind: "read", data: [] }, { tone: "status", text: "No projects in vault — create one on Home first." }],
+    ["two projects", { kind: "read", data: ["a", "b"] }, { tone: "status", text: "Loaded 2 project(s)." }],
+    ["a refusal, its digits masked", refusal("vault 123-45-6789 missing"), { tone: "error", text: "project.list failed: vault XXX-XX-XXXX missing" }],
+    ["a failed call", { kind: "failed", error: "engine run lock poisoned" }, { tone: "error", text: "project.list unavailable (engine run lock poisoned)." }],
+    ["a failed call that says nothing", { kind: "failed", error: "" }, { tone: "error", text: "project.list unavailable (not running inside the Ovix app window)." }],
+  ])("projects: %s", (_name, outcome, line) => {
+    expect(projectsLine(outcome)).toEqual(line);
+  });
+
+  const entry = { secret_id: "sec_1", person_xref: "@I1@", kind: "ssn", last4: "6789" };
+  it.each<[string, ReadOutcome<Registry>, Line]>([
+    [
+      "one entry, with the answer's arguments",
+      { kind: "read", data: { entries: [entry], answer: ok(["vault", "secret", "registry", "<redacted>"], 0) } },
+      { tone: "status", text: "registry ok (exit 0) argv=[vault secret registry…] — 1 entry (last4 only)" },
+    ],
+    ["a refusal", refusal("vault locked for 123-45-6789"), { tone: "error", text: "registry failed: vault locked for XXX-XX-XXXX" }],
+    ["a failed call", { kind: "failed", error: new Error("gone") }, { tone: "error", text: "registry unavailable (gone)." }],
+    ["a failed call that says nothing", { kind: "failed", error: "" }, { tone: "error", text: "registry unavailable (error)." }],
+  ])("registry: %s", (_name, outcome, line) => {
+    expect(registryLine(outcome)).toEqual(line);
+  });
+
+  it("reads a registry answer with what its line needs, and a refusal as one", () => {
+    const answer: EngineResponse = { ok: true, data: { secrets: [entry, { kind: "ssn" }] }, meta: { argv: ["a"], exitCode: 3, durationMs: 1 } };
+    expect(readRegistry(answer)).toEqual({ kind: "read", data: { entries: [entry], answer: { ok: true, meta: answer.meta } } });
+    expect(readRegistry(refused("no"))).toEqual({ kind: "refused", error: { code: "OVIX_EXIT", message: "no" } });
+  });
+
+  it.each<[string, string[], string]>([
+    ["", ["a", "b"], "a"],
+    ["b", ["a", "b"], "b"],
+    ["gone", ["a"], "gone"],
+    ["", [], ""],
+  ])("selection %j after listing %j is %j", (selected, listed, chosen) => {
+    expect(firstSelection(selected, listed)).toBe(chosen);
+  });
+
+  it("a failed call while adding or revealing", () => {
+    expect(ipcErrorLine("confirm store unavailable")).toEqual({ tone: "error", text: "IPC error (confirm store unavailable)." });
+    expect(ipcErrorLine("")).toEqual({ tone: "error", text: "IPC error (unknown)." });
   });
 });

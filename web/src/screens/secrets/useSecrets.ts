@@ -1,37 +1,44 @@
-// State, engine calls and late-answer guards of the Secrets screen. It keeps its own selected
-// project (the frame's project is only taken as a new selection, never set from here) and lists
-// the projects afresh, never through the kept listing. The busy flag counts the actions in flight, so one that ends never clears it
-// while another runs; each load has a number, and an answer for a project the user has left, or
-// from a load a newer one replaced, is dropped. A revealed value lives only in this hook's state;
-// copied, it leaves the clipboard when the reveal ends or the window closes.
-import { useCallback, useEffect, useRef, useState } from "react";
+// State and engine calls of the Secrets screen. It keeps its own selected project (the frame's
+// project is only taken as a new selection, never set from here) and lists the projects itself,
+// never through the kept listing. Both lists are keyed reads (workflow/engineRead): the projects
+// once on opening and on "Refresh projects", the registry whenever the selection changes and
+// again after an add. Adding and revealing are runs of the screen's actions
+// (workflow/screenActions), so an answer for a project the user has left changes nothing. A
+// revealed value lives only in this hook's state; copied, it leaves the clipboard when the reveal
+// ends or the window closes.
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import {
   listProjectsAfresh,
   readProjects,
   readResultId,
   readRevealedValue,
-  readSecretRegistry,
   secretAdd,
   secretRegistry,
   secretReveal,
   type SecretEntry,
 } from "../../engine";
 import { onWindowClosing } from "../../bridge/platform";
-import { BACKGROUND, failureText, issueConfirmToken, type RunOptions } from "../../bridge/shellClient";
+import { issueConfirmToken } from "../../bridge/shellClient";
 import type { EngineResponse } from "../../bridge/types";
-import { confirmThen } from "../../frame/confirm";
+import { readSettings } from "../../engine/pageSettings";
 import { useProjectId } from "../../frame/frameContext";
 import { clearClipboardIfItHolds } from "../../lib/clipboard";
 import { firstChars, trimText } from "../../lib/text";
 import { text } from "../../texts";
-import { useRunLine } from "../../workflow/runLine";
+import { useEngineRead, useRead, type ReadState as KeyedReadState } from "../../workflow/engineRead";
+import { useScreenActions, type ActionStep } from "../../workflow/screenActions";
 import {
   REVEAL_MS,
   addFormComplete,
-  registryStatus,
+  firstSelection,
+  ipcErrorLine,
+  projectsLine,
+  readRegistry,
+  registryLine,
   revealQuestion,
   secretsStatusText,
   type AddForm,
+  type Line,
 } from "./model";
 
 export type PendingRequest =
@@ -41,12 +48,6 @@ export type PendingRequest =
 /** Where a read stands: what it found is shown only once it was read. */
 export type ReadState = "reading" | "failed" | "read";
 
-/** The screen's one message: a failure takes the error line's look, never the status line's. */
-export interface Line {
-  tone: "status" | "error";
-  text: string;
-}
-
 export interface Revealed {
   secretId: string;
   value: string;
@@ -54,127 +55,55 @@ export interface Revealed {
   visible: boolean;
 }
 
+const NO_ENTRIES: SecretEntry[] = [];
+const NO_PROJECTS: string[] = [];
+const projectIds = (data: unknown) => readProjects(data).map((p) => p.project_id);
+const isOut = (state: KeyedReadState) => state === "reading" || state === "refreshing";
+/** A list is drawn as read while it is read again (with a note beside it) and when there is none to read. */
+const shownState = (state: KeyedReadState): ReadState => (state === "reading" || state === "failed" ? state : "read");
+
 export function useSecrets() {
   const frameProject = useProjectId();
-  const [projects, setProjects] = useState<string[]>([]);
-  const [projectsRead, setProjectsRead] = useState<ReadState>("reading");
   const [selected, setSelected] = useState(frameProject);
-  // `refreshing`: the entries read before for the project stay shown while it is read again.
-  const [registry, setRegistry] = useState<{ projectId: string; entries: SecretEntry[]; read: ReadState; refreshing?: boolean }>({
-    projectId: "",
-    entries: [],
-    read: "read",
-  });
-  const [line, setLine] = useState<Line>(() => ({ tone: "status", text: text("secrets.initialStatus") }));
-  const setStatus = (message: string) => setLine({ tone: "status", text: message });
-  const setError = (message: string) => setLine({ tone: "error", text: message });
-
-  const [inFlight, setInFlight] = useState(0);
-  const [runLine, duringRun] = useRunLine();
+  const screen = useScreenActions(selected);
   const [form, setForm] = useState<AddForm>({ person: "", kind: "ssn", value: "" });
   const [pending, setPending] = useState<PendingRequest | null>(null);
   const [revealed, setRevealed] = useState<Revealed | null>(null);
-
-  const selectedRef = useRef(selected);
   // The revealed value the user copied, until it is taken off the clipboard again.
   const copied = useRef<string | null>(null);
-  const projectLoads = useRef(0);
-  const registryLoads = useRef(0);
 
-  /** Runs one action with the busy count raised for its whole length. */
-  const busyWhile = useCallback(async (action: () => Promise<void>) => {
-    setInFlight((n) => n + 1);
-    try {
-      await action();
-    } finally {
-      setInFlight((n) => n - 1);
-    }
-  }, []);
+  /** The screen's one line: the other one is cleared. */
+  const say = (line: Line) => {
+    screen.clearLines();
+    if (line.tone === "error") screen.setError(line.text);
+    else screen.setStatus(line.text);
+  };
+  const { setStatus } = screen;
+  useLayoutEffect(() => setStatus(text("secrets.initialStatus")), [setStatus]);
 
-  const loadProjects = useCallback(
-    (run?: RunOptions) =>
-      busyWhile(async () => {
-        const load = ++projectLoads.current;
-        setProjectsRead("reading");
-        try {
-          const response = await listProjectsAfresh(run);
-          if (load !== projectLoads.current) return;
-          if (!response.ok) {
-            setProjectsRead("failed");
-            setLine({ tone: "error", text: secretsStatusText("project.list", response) });
-            return;
-          }
-          const ids = readProjects(response.data).map((p) => p.project_id);
-          setProjects(ids);
-          setProjectsRead("read");
-          setLine({
-            tone: "status",
-            text: ids.length === 0 ? text("secrets.noProjectsInVault") : text("secrets.loadedProjects", { count: ids.length }),
-          });
-          if (ids.length > 0) setSelected((current) => (current === "" ? (ids[0] ?? "") : current));
-        } catch (err) {
-          if (load !== projectLoads.current) return;
-          const message = failureText(err);
-          setProjectsRead("failed");
-          setLine({
-            tone: "error",
-            text: text("secrets.projectsUnavailable", { message: message !== "" ? message : text("secrets.notInApp") }),
-          });
-        }
-      }),
-    [busyWhile],
-  );
+  const [folder] = useState(() => readSettings().vaultRoot);
+  const projects = useEngineRead(["project.list", folder, "uncached"], listProjectsAfresh, projectIds, {
+    onOutcome: (outcome) => {
+      say(projectsLine(outcome));
+      if (outcome.kind === "read") setSelected((current) => firstSelection(current, outcome.data));
+    },
+  });
 
-  const loadRegistry = useCallback(
-    (project: string, run?: RunOptions) =>
-      busyWhile(async () => {
-        const load = ++registryLoads.current;
-        const current = () => load === registryLoads.current && project === selectedRef.current;
-        setRevealed(null);
-        setRegistry((shown) =>
-          shown.projectId === project && shown.read === "read" ? { ...shown, refreshing: true } : { projectId: project, entries: [], read: "reading" },
-        );
-        try {
-          const response = await secretRegistry(project, run);
-          if (!current()) return;
-          if (!response.ok) {
-            setRegistry({ projectId: project, entries: [], read: "failed" });
-            setLine({ tone: "error", text: secretsStatusText("registry", response) });
-            return;
-          }
-          const entries = readSecretRegistry(response.data);
-          setRegistry({ projectId: project, entries, read: "read" });
-          setLine({ tone: "status", text: registryStatus(response, entries.length) });
-        } catch (err) {
-          if (!current()) return;
-          const message = failureText(err);
-          setRegistry({ projectId: project, entries: [], read: "failed" });
-          setLine({
-            tone: "error",
-            text: text("secrets.registryUnavailable", { message: message !== "" ? message : text("secrets.registryUnavailableFallback") }),
-          });
-        }
-      }),
-    [busyWhile],
-  );
+  const registry = useRead(selected === "" ? null : ["vault.secret.registry", selected], (run) => secretRegistry(selected, run), readRegistry, {
+    onOutcome: (outcome) => say(registryLine(outcome)),
+  });
 
-  // The reads of an opening and of a new selection: nobody asked for them.
-  useEffect(() => {
-    void loadProjects(BACKGROUND);
-  }, [loadProjects]);
-
+  /** Another selection: its registry is read (a new key), and a value revealed for the one before goes. */
+  const select = (id: string) => {
+    setSelected(id);
+    setRevealed(null);
+  };
   // A new project of the frame becomes the selection.
   const [frameSeen, setFrameSeen] = useState(frameProject);
   if (frameSeen !== frameProject) {
     setFrameSeen(frameProject);
-    if (frameProject !== "") setSelected(frameProject);
+    if (frameProject !== "") select(frameProject);
   }
-
-  // Every new selection loads its registry.
-  useEffect(() => {
-    selectedRef.current = selected;
-    if (selected !== "") void loadRegistry(selected, BACKGROUND);
-  }, [selected, loadRegistry]);
 
   // A revealed value is cleared after a while; showing or hiding it starts the time again.
   useEffect(() => {
@@ -200,79 +129,83 @@ export function useSecrets() {
     [],
   );
 
+  const refreshProjects = () =>
+    void screen.run(async ({ during }) => {
+      await during(text("secrets.readingProjects"), (run) => projects.reread(run));
+    });
+
+  /** Reads the registry again within a run; a revealed value goes as it starts. */
+  const readRegistryAgain = (during: ActionStep["during"]) => {
+    setRevealed(null);
+    return during(text("secrets.registryReading"), (run) => registry.reread(run));
+  };
+
+  const refreshRegistry = () => {
+    if (selected === "") return;
+    void screen.run(async ({ during }) => {
+      await readRegistryAgain(during);
+    });
+  };
+
   const submitAdd = () => {
     if (!addFormComplete(selected, form)) {
-      setError(text("secrets.required"));
+      say({ tone: "error", text: text("secrets.required") });
       return;
     }
     setPending({ kind: "add", projectId: selected, form: { ...form, person: trimText(form.person) } });
   };
 
-  // Set from the first click of "Reveal…" until its question is answered: a second click
-  // meanwhile (before the screen could redraw) asks nothing.
-  const askingReveal = useRef(false);
-  const [asking, setAsking] = useState(false);
   const askReveal = async (entry: SecretEntry) => {
     const project = selected;
-    if (project === "" || askingReveal.current) return;
-    askingReveal.current = true;
-    setAsking(true);
-    try {
-      await confirmThen(revealQuestion(entry), async () => {
-        if (project === selectedRef.current) {
-          setPending({ kind: "reveal", projectId: project, secretId: entry.secret_id, last4: entry.last4 });
-        }
-      });
-    } catch (err) {
-      setError(text("secrets.ipcError", { message: failureText(err) || text("secrets.ipcUnknown") }));
-    } finally {
-      askingReveal.current = false;
-      setAsking(false);
+    if (project === "") return;
+    // True only on Yes while the selection is still the one asked about; a second click while
+    // the question is open asks nothing.
+    if (await screen.confirm(revealQuestion(entry))) {
+      setPending({ kind: "reveal", projectId: project, secretId: entry.secret_id, last4: entry.last4 });
     }
   };
 
   const passphraseGiven = (passphrase: string) => {
     const request = pending;
     setPending(null);
-    if (!request || request.projectId === "" || request.projectId !== selectedRef.current) return;
-    const project = request.projectId;
-    const stillHere = () => project === selectedRef.current;
-    void busyWhile(async () => {
+    if (!request || request.projectId === "" || request.projectId !== selected) return;
+    void screen.run(async ({ project, isStale, during }) => {
       try {
         if (request.kind === "add") {
           let response: EngineResponse;
           try {
-            response = await duringRun(text("secrets.adding"), (run) => secretAdd(project, request.form, passphrase, run));
+            response = await during(text("secrets.adding"), (run) => secretAdd(project, request.form, passphrase, run));
           } finally {
             // The typed value goes, whatever the answer.
             setForm((f) => ({ ...f, value: "" }));
           }
-          if (!stillHere()) return;
+          if (isStale()) return;
           if (!response.ok) {
-            setError(secretsStatusText("secret.add", response));
+            say({ tone: "error", text: secretsStatusText("secret.add", response) });
             return;
           }
           const id = readResultId(response.data);
-          setStatus(secretsStatusText("secret.add", response) + (id ? text("secrets.addedId", { id: firstChars(id, 8) }) : ""));
-          await loadRegistry(project);
+          say({ tone: "status", text: secretsStatusText("secret.add", response) + (id ? text("secrets.addedId", { id: firstChars(id, 8) }) : "") });
+          await readRegistryAgain(during);
           return;
         }
         const token = await issueConfirmToken();
-        const response = await duringRun(text("secrets.revealing"), (run) => secretReveal(project, request.secretId, passphrase, token, run));
-        if (!stillHere()) return;
+        if (isStale()) return;
+        const response = await during(text("secrets.revealing"), (run) => secretReveal(project, request.secretId, passphrase, token, run));
+        if (isStale()) return;
         if (!response.ok) {
-          setError(secretsStatusText("secret.reveal", response));
+          say({ tone: "error", text: secretsStatusText("secret.reveal", response) });
           return;
         }
         const value = readRevealedValue(response.data);
         if (value === null) {
-          setError(text("secrets.noValue"));
+          say({ tone: "error", text: text("secrets.noValue") });
           return;
         }
         setRevealed({ secretId: request.secretId, value, last4: request.last4, visible: false });
-        setStatus(secretsStatusText("secret.reveal", response) + text("secrets.revealedHeld"));
+        say({ tone: "status", text: secretsStatusText("secret.reveal", response) + text("secrets.revealedHeld") });
       } catch (err) {
-        if (stillHere()) setError(text("secrets.ipcError", { message: failureText(err) || text("secrets.ipcUnknown") }));
+        if (!isStale()) say(ipcErrorLine(err));
       }
     });
   };
@@ -282,33 +215,31 @@ export function useSecrets() {
     copied.current = revealed.value;
     try {
       await navigator.clipboard.writeText(revealed.value);
-      setStatus(text("secrets.copied"));
+      say({ tone: "status", text: text("secrets.copied") });
     } catch {
-      setError(text("secrets.copyFailed"));
+      say({ tone: "error", text: text("secrets.copyFailed") });
     }
   };
 
-  const shown = registry.projectId === selected;
+  const busy = screen.busy || isOut(projects.state) || isOut(registry.state);
   return {
-    busy: inFlight > 0,
-    /** The reveal buttons are off: an action runs, or a reveal waits for its question's answer. */
-    held: inFlight > 0 || asking,
-    projects,
-    projectsRead,
+    busy,
+    /** The reveal buttons are off: an action runs, a list is read, or a reveal waits for its question's answer. */
+    held: busy || screen.held,
+    projects: projects.data ?? NO_PROJECTS,
+    projectsRead: shownState(projects.state),
     selected,
-    entries: shown ? registry.entries : [],
-    registryRefreshing: shown && registry.refreshing === true,
-    // A selection whose registry was not asked for yet is about to be read.
-    registryRead: (selected === "" ? "read" : shown ? registry.read : "reading") satisfies ReadState,
-    line: runLine === null ? line : ({ tone: "status", text: runLine } satisfies Line),
+    entries: registry.data?.entries ?? NO_ENTRIES,
+    registryRefreshing: registry.state === "refreshing",
+    registryRead: shownState(registry.state),
+    error: screen.error,
+    status: screen.status,
     form,
     pending,
     revealed,
-    selectProject: (id: string) => setSelected(id),
-    refreshProjects: () => void duringRun(text("secrets.readingProjects"), (run) => loadProjects(run)),
-    refreshRegistry: () => {
-      if (selected !== "") void duringRun(text("secrets.registryReading"), (run) => loadRegistry(selected, run));
-    },
+    selectProject: select,
+    refreshProjects,
+    refreshRegistry,
     editForm: (change: Partial<AddForm>) => setForm((f) => ({ ...f, ...change })),
     submitAdd,
     askReveal: (entry: SecretEntry) => void askReveal(entry),

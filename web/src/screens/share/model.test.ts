@@ -5,6 +5,7 @@ import {
   cloudflareHint,
   invitesFrom,
   loginListLine,
+  loginStatusPatch,
   loginStatusText,
   publishErrorText,
   publishQuestion,
@@ -172,6 +173,16 @@ describe("invite addresses", () => {
 
   it("takes the engine's list as an invite list: real addresses only, lower case, each once", () => {
     expect(invitesFrom(["A@x.org", "a@x.org", "-e@x.org", "nobody", " b@x.org "])).toEqual(["a@x.org", "b@x.org"]);
+  });
+
+  it.each<[string, { emails: string[]; localEmails: string[] }, { edited: boolean; invites: string[] }, string[]]>([
+    ["the local list fills an invite list not edited", { emails: ["login@x.org"], localEmails: ["Local@x.org"] }, { edited: false, invites: [] }, ["local@x.org"]],
+    ["else the login list", { emails: ["Login@x.org"], localEmails: [] }, { edited: false, invites: ["old@x.org"] }, ["login@x.org"]],
+    ["an answer without addresses keeps the list", { emails: [], localEmails: [] }, { edited: false, invites: ["old@x.org"] }, ["old@x.org"]],
+    ["an edited list is never replaced", { emails: ["login@x.org"], localEmails: ["local@x.org"] }, { edited: true, invites: ["mine@x.org"] }, ["mine@x.org"]],
+  ])("a login status answer: %s", (_name, lists, shown, invites) => {
+    const answer = { ...lists, gated: true, reason: "no_emails" };
+    expect(loginStatusPatch(answer, shown)).toEqual({ loginEmails: lists.emails, gated: true, reason: "no_emails", invites });
   });
 
   it("shows the engine's login list and whether the invite list differs from it", () => {

@@ -1,6 +1,7 @@
 // What the Share screen shows and enables, and the texts it derives from the engine's answers:
 // the Cloudflare hint, the login status, the setup rows, the explanation of a refused publish,
 // the checks of a typed address or site name, and the questions before the gated actions.
+import type { AccessStatus } from "../../engine";
 import { trimText } from "../../lib/text";
 import { text } from "../../texts";
 
@@ -123,6 +124,24 @@ export function addInvite(input: string, invites: readonly string[]): { invites:
   if (address === null) return { error: text("share.invalidEmail") };
   if (invites.includes(address)) return { error: text("share.duplicateEmail") };
   return { invites: [...invites, address] };
+}
+
+/**
+ * What a login status answer changes: the login list, whether login is on and why not, and,
+ * while the invite list is not edited, the invite list (from the engine's local list, else its
+ * login list, when either has addresses).
+ */
+export function loginStatusPatch(
+  answer: Pick<AccessStatus, "emails" | "localEmails" | "gated" | "reason">,
+  shown: { edited: boolean; invites: string[] },
+): { loginEmails: string[]; gated: boolean; reason: string | null; invites: string[] } {
+  const engineList = answer.localEmails.length > 0 ? answer.localEmails : answer.emails;
+  return {
+    loginEmails: answer.emails,
+    gated: answer.gated,
+    reason: answer.reason,
+    invites: !shown.edited && engineList.length > 0 ? invitesFrom(engineList) : shown.invites,
+  };
 }
 
 /** The engine's addresses as an invite list: only real addresses, lower-cased, each once. */

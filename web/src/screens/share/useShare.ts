@@ -1,40 +1,36 @@
-// State, engine calls and late-answer guards of the Share screen.
+// State and engine calls of the Share screen. Every action is a run of the screen's actions
+// (workflow/screenActions): its busy flag, its two lines, the questions before publishing and
+// turning on login, and the check that an answer still belongs to the project shown. The setup's
+// two reads are useShareSetup's.
 //
 // Everything that belongs to one project (the invite and login lists, the built folder, the site
-// address, the lines, the Cloudflare state) is one value, put back to its start when the frame's
-// project changes; the preview of the previous project is stopped then. Actions capture the
-// project change counter when they start and change nothing once it moved on. The two
-// background reads (login status, Cloudflare check) follow the site name after a short pause,
-// never run twice at once for the same input, and a login status that answers for an earlier
-// site name or project is dropped.
-import { useEffect, useEffectEvent, useRef, useState } from "react";
+// address) is one value, put back to its start when the frame's project changes; the preview of
+// the previous project is stopped then (workflow/projectPreview).
+import { useLayoutEffect, useState } from "react";
 import { engineErrorText, withMissingTreeHint } from "../../bridge/engineTexts";
+import { failureText, issueConfirmToken, openHttpsUrl, previewAndOpen, previewStop } from "../../bridge/shellClient";
 import {
   readAccessPlan,
-  readAccessStatus,
-  readCfCheck,
   readDeployResult,
   readResultPath,
   shareAccessPlan,
-  shareAccessStatus,
   shareBuild,
-  shareCfCheck,
   shareDeploy,
-  type CfCheck,
+  type AccessStatus,
 } from "../../engine";
-import { BACKGROUND, failureText, issueConfirmToken, openHttpsUrl, previewAndOpen, previewStop } from "../../bridge/shellClient";
-import { confirmThen } from "../../frame/confirm";
+import { saveSelectedProject } from "../../engine/pageSettings";
 import { useFrameActions, useProjectId } from "../../frame/frameContext";
 import { trimText } from "../../lib/text";
-import { saveSelectedProject } from "../../engine/pageSettings";
 import { text } from "../../texts";
-import { useRunLine } from "../../workflow/runLine";
+import type { ReadOutcome } from "../../workflow/engineRead";
+import { stopQuietly, useStopPreviewOnLeave } from "../../workflow/projectPreview";
+import { useScreenActions, type ActionStep } from "../../workflow/screenActions";
 import {
   addInvite,
   applyQuestion,
   checkedStatus,
   cloudflareHint,
-  invitesFrom,
+  loginStatusPatch,
   publishedStatus,
   publishErrorText,
   publishQuestion,
@@ -45,9 +41,7 @@ import {
   type ShareMode,
   type ShareOrigin,
 } from "./model";
-
-/** The pause after the last change of the site name before the setup is read again. */
-export const SETUP_DELAY_MS = 600;
+import { useShareSetup } from "./useShareSetup";
 
 export interface SiteAddress {
   url: string;
@@ -65,9 +59,6 @@ interface ProjectState {
   builtFolder: string | null;
   address: SiteAddress | null;
   planPreview: string | null;
-  status: string;
-  error: string;
-  cloudflare: CfCheck | null;
   gated: boolean;
   reason: string | null;
 }
@@ -80,33 +71,24 @@ const FRESH: ProjectState = {
   builtFolder: null,
   address: null,
   planPreview: null,
-  status: "",
-  error: "",
-  cloudflare: null,
   gated: false,
   reason: null,
 };
 
 const siteNameFor = (projectId: string) => (projectId === "" ? "" : `ovix-${projectId}`);
-const statusKey = (projectId: string, pagesProject: string) => `${projectId}\n${pagesProject}`;
-
-function stopQuietly(folder: string): void {
-  // The project it served is no longer on screen: nothing is left to tell.
-  previewStop(folder).catch(() => {});
-}
 
 export function useShare() {
   const projectId = useProjectId();
   const { setProject } = useFrameActions();
+  const screen = useScreenActions(projectId);
   const [projectField, setProjectField] = useState(projectId);
   const [mode, setMode] = useState<ShareMode>("family");
   const [siteName, setSiteName] = useState(() => siteNameFor(projectId));
   const [state, setState] = useState<ProjectState>(FRESH);
-  const [action, setAction] = useState<ShareAction | null>(null);
-  // The button that started the running action: it shows the spinner, the Cloudflare check included.
-  const [origin, setOrigin] = useState<ShareOrigin | null>(null);
+  // The running action and the button that started it: the button shows the spinner, the
+  // Cloudflare check before it included.
+  const [running, setRunning] = useState<{ action: ShareAction; origin: ShareOrigin } | null>(null);
   const [seenProject, setSeenProject] = useState(projectId);
-  const [runLine, duringRun] = useRunLine();
 
   // A project change from the frame: the field and the site name follow it; the state of the
   // project seen before goes (the first project seen keeps what was typed).
@@ -116,154 +98,64 @@ export function useShare() {
     setSiteName(siteNameFor(projectId));
     setState(seenProject === "" ? (s) => ({ ...s, edited: false }) : FRESH);
   }
+  const { clearLines } = screen;
+  useLayoutEffect(() => clearLines(), [projectId, clearLines]);
+  useStopPreviewOnLeave(projectId, state.builtFolder);
 
   const patch = (change: Partial<ProjectState>) => setState((s) => ({ ...s, ...change }));
 
-  // What the background reads and late answers compare with: the last drawn values.
-  const latest = useRef({ projectId, siteName, builtFolder: state.builtFolder });
-  useEffect(() => {
-    latest.current = { projectId, siteName, builtFolder: state.builtFolder };
+  // A login status read changes the login list and, while the invite list is not edited, fills it;
+  // a refused or failed read changes nothing.
+  const setup = useShareSetup(projectId, siteName, (outcome: ReadOutcome<AccessStatus>) => {
+    if (outcome.kind === "read") setState((s) => ({ ...s, ...loginStatusPatch(outcome.data, s) }));
   });
 
-  // Counts project changes. Leaving a project stops its preview (the cleanup runs before the
-  // effect above takes the new values, so it still sees the folder built for the old project).
-  // Only leaving counts, so an action taken before the screen's first effects ran is not stale.
-  const projectChanges = useRef(0);
-  useEffect(
-    () => () => {
-      projectChanges.current += 1;
-      const folder = latest.current.builtFolder;
-      if (folder !== null) stopQuietly(folder);
-    },
-    [projectId],
-  );
-
-  // The login status of the current site name and project.
-  const statusRead = useRef<{ key: string; seq: number } | null>(null);
-  const statusSeq = useRef(0);
-  /** `background`: a read the user did not ask for. */
-  const readLoginStatus = (again: boolean, background = false) => {
-    const { projectId: project, siteName: name } = latest.current;
-    const pagesProject = trimText(name);
-    if (project === "" || pagesProject === "" || siteNameProblem(pagesProject) !== null) return;
-    const key = statusKey(project, pagesProject);
-    // One read per input at a time; `again` (after an apply) makes any earlier answer stale.
-    if (!again && statusRead.current?.key === key) return;
-    const seq = ++statusSeq.current;
-    statusRead.current = { key, seq };
-    const stillCurrent = () =>
-      statusSeq.current === seq && statusKey(latest.current.projectId, trimText(latest.current.siteName)) === key;
-    shareAccessStatus(pagesProject, project, background ? BACKGROUND : undefined)
-      .then(
-        (response) => {
-          if (!response.ok || !stillCurrent()) return;
-          const answer = readAccessStatus(response.data);
-          const engineList = answer.localEmails.length > 0 ? answer.localEmails : answer.emails;
-          setState((s) => ({
-            ...s,
-            loginEmails: answer.emails,
-            gated: answer.gated,
-            reason: answer.reason,
-            invites: !s.edited && engineList.length > 0 ? invitesFrom(engineList) : s.invites,
-          }));
-        },
-        () => {},
-      )
-      .finally(() => {
-        if (statusRead.current?.seq === seq) statusRead.current = null;
-      });
-  };
-
-  // The background Cloudflare check; the account is the same for every project.
-  const cloudflareRunning = useRef(false);
-  const checkCloudflare = (background = false) => {
-    if (cloudflareRunning.current) return;
-    cloudflareRunning.current = true;
-    shareCfCheck(background ? BACKGROUND : undefined)
-      .then(
-        (response) => patch({ cloudflare: response.ok ? readCfCheck(response.data) : null }),
-        () => patch({ cloudflare: null }),
-      )
-      .finally(() => {
-        cloudflareRunning.current = false;
-      });
-  };
-
-  // On opening and whenever the site or the project changes: nobody asked for these reads.
-  const refreshSetup = useEffectEvent(() => {
-    readLoginStatus(false, true);
-    checkCloudflare(true);
-  });
-  useEffect(() => {
-    const timer = window.setTimeout(refreshSetup, SETUP_DELAY_MS);
-    return () => window.clearTimeout(timer);
-  }, [siteName, projectId, state.edited]);
-
-  /** Runs one action: busy from the start to the end; `stale` turns true once the project changed. */
-  const run = async (first: ShareAction, from: ShareOrigin, body: (stale: () => boolean) => Promise<void>) => {
-    const started = projectChanges.current;
-    const stale = () => projectChanges.current !== started;
-    setAction(first);
-    setOrigin(from);
-    try {
-      await body(stale);
-    } catch (err) {
-      if (!stale()) patch({ error: failureText(err) });
-    } finally {
-      setAction(null);
-      setOrigin(null);
-    }
-  };
+  /** Runs one action, `origin` its button; `action` says what it does first. */
+  const act = (action: ShareAction, origin: ShareOrigin, body: (step: ActionStep) => Promise<void>) =>
+    screen.run(async (step) => {
+      setRunning({ action, origin });
+      try {
+        await body(step);
+      } finally {
+        setRunning(null);
+      }
+    });
 
   /** The Cloudflare check before a publish or an apply: true when the action may go on. */
-  const cloudflareAllows = async (stale: () => boolean) => {
-    patch({ error: "", status: "" });
-    let check: CfCheck | null;
-    try {
-      const response = await duringRun(text("share.checkingCloudflare"), (run) => shareCfCheck(run));
-      check = response.ok ? readCfCheck(response.data) : null;
-    } catch {
-      check = null;
-    }
-    if (stale()) return false;
-    if (check === null) patch({ cloudflare: null, error: text("share.cfFailed") });
-    else if (!check.ok) patch({ cloudflare: check, error: cloudflareHint(check.hint) });
-    else patch({ cloudflare: check });
+  const cloudflareAllows = async ({ isStale, during }: ActionStep) => {
+    const outcome = await during(text("share.checkingCloudflare"), (run) => setup.recheckCloudflare(run));
+    if (isStale()) return false;
+    const check = outcome?.kind === "read" ? outcome.data : null;
+    if (check === null) screen.setError(text("share.cfFailed"));
+    else if (!check.ok) screen.setError(cloudflareHint(check.hint));
     return check?.ok === true;
   };
 
-  const previewRunning = useRef(false);
-  const buildAndOpen = async () => {
-    if (previewRunning.current) return;
-    if (projectId === "") return patch({ error: text("share.noProjectHome") });
-    const project = projectId;
+  const buildAndOpen = () => {
+    if (projectId === "") return screen.setError(text("share.noProjectHome"));
     const buildMode = mode;
-    previewRunning.current = true;
-    try {
-      await run("preview", "preview", async (stale) => {
-        patch({ error: "", status: "" });
-        const response = await duringRun(text("share.buildingSite"), (run) => shareBuild(project, buildMode, run));
-        if (stale()) return;
-        if (!response.ok) return patch({ error: withMissingTreeHint(engineErrorText(response.error)), builtFolder: null });
-        const folder = readResultPath(response.data);
-        if (folder === null) return patch({ error: text("share.buildNoFolder") });
-        patch({ builtFolder: folder });
-        const address = await previewAndOpen(folder);
-        if (stale()) return stopQuietly(folder);
-        patch({ status: text("share.previewOpened", { address }) });
-      });
-    } finally {
-      previewRunning.current = false;
-    }
+    void act("preview", "preview", async ({ project, isStale, during }) => {
+      const response = await during(text("share.buildingSite"), (run) => shareBuild(project, buildMode, run));
+      if (isStale()) return;
+      if (!response.ok) {
+        patch({ builtFolder: null });
+        return screen.setError(withMissingTreeHint(engineErrorText(response.error)));
+      }
+      const folder = readResultPath(response.data);
+      if (folder === null) return screen.setError(text("share.buildNoFolder"));
+      patch({ builtFolder: folder });
+      const address = await previewAndOpen(folder);
+      if (isStale()) return stopQuietly(folder);
+      screen.setStatus(text("share.previewOpened", { address }));
+    });
   };
 
-  const stopPreview = async () => {
+  const stopPreview = () => {
     const folder = state.builtFolder;
     if (folder === null) return;
-    await run("stop", "stop", async (stale) => {
-      patch({ error: "" });
+    void act("stop", "stop", async ({ isStale }) => {
       await previewStop(folder);
-      if (!stale()) patch({ status: text("share.previewStopped") });
+      if (!isStale()) screen.setStatus(text("share.previewStopped"));
     });
   };
 
@@ -271,87 +163,88 @@ export function useShare() {
   const sendableSiteName = (): string | null => {
     const problem = siteNameProblem(siteName);
     if (problem !== null) {
-      patch({ error: problem });
+      screen.setError(problem);
       return null;
     }
     return trimText(siteName);
   };
 
-  const checkFirst = async () => {
-    if (projectId === "") return patch({ error: text("share.noProject") });
+  const checkFirst = () => {
+    if (projectId === "") return screen.setError(text("share.noProject"));
     const pagesProject = sendableSiteName();
     if (pagesProject === null) return;
-    const project = projectId;
     const checkMode = mode;
-    await run("check", "check", async (stale) => {
-      patch({ error: "", status: "" });
-      const response = await duringRun(text("share.checkingSite"), (run) => shareDeploy(project, { dryRun: true, mode: checkMode, pagesProject }, run));
-      if (stale()) return;
+    void act("check", "check", async ({ project, isStale, during }) => {
+      const response = await during(text("share.checkingSite"), (run) => shareDeploy(project, { dryRun: true, mode: checkMode, pagesProject }, run));
+      if (isStale()) return;
       if (!response.ok) {
-        return patch({ error: publishErrorText(withMissingTreeHint(engineErrorText(response.error)), checkMode), address: null });
+        patch({ address: null });
+        return screen.setError(publishErrorText(withMissingTreeHint(engineErrorText(response.error)), checkMode));
       }
       const { url } = readDeployResult(response.data);
-      patch({ address: url === null ? null : { url, live: false }, status: checkedStatus(url) });
+      patch({ address: url === null ? null : { url, live: false } });
+      screen.setStatus(checkedStatus(url));
     });
   };
 
-  const publish = async (ungated: boolean) => {
-    if (projectId === "") return patch({ error: text("share.noProject") });
+  const publish = (ungated: boolean) => {
+    if (projectId === "") return screen.setError(text("share.noProject"));
     const pagesProject = sendableSiteName();
     if (pagesProject === null) return;
-    const project = projectId;
     const publishMode = mode;
     const question = publishQuestion(publishMode, ungated, pagesProject);
-    await run("cf", ungated ? "ungated" : "publish", async (stale) => {
-      if (!(await cloudflareAllows(stale))) return;
-      await confirmThen(question, async () => {
-        if (stale()) return;
-        setAction("publish");
-        patch({ error: "", status: "" });
-        const confirmToken = await issueConfirmToken();
-        const response = await duringRun(text("share.publishingSite"), (run) =>
-          shareDeploy(project, { dryRun: false, mode: publishMode, pagesProject, allowUngated: ungated, confirmToken }, run),
-        );
-        if (stale()) return;
-        if (!response.ok) return patch({ error: publishErrorText(engineErrorText(response.error), publishMode) });
-        const { url } = readDeployResult(response.data);
-        patch({ address: url === null ? null : { url, live: true }, status: publishedStatus(url, ungated) });
-      });
+    const origin = ungated ? "ungated" : "publish";
+    void act("cf", origin, async (step) => {
+      const { project, isStale, during, confirm } = step;
+      if (!(await cloudflareAllows(step)) || !(await confirm(question))) return;
+      setRunning({ action: "publish", origin });
+      screen.clearLines();
+      const confirmToken = await issueConfirmToken();
+      if (isStale()) return;
+      const response = await during(text("share.publishingSite"), (run) =>
+        shareDeploy(project, { dryRun: false, mode: publishMode, pagesProject, allowUngated: ungated, confirmToken }, run),
+      );
+      if (isStale()) return;
+      if (!response.ok) return screen.setError(publishErrorText(engineErrorText(response.error), publishMode));
+      const { url } = readDeployResult(response.data);
+      patch({ address: url === null ? null : { url, live: true } });
+      screen.setStatus(publishedStatus(url, ungated));
     });
   };
 
-  const sendInvites = async (apply: boolean) => {
+  const sendInvites = (apply: boolean) => {
     const pagesProject = sendableSiteName();
     if (pagesProject === null) return;
-    if (pagesProject === "") return patch({ error: text("share.siteRequired") });
-    if (state.invites.length === 0) return patch({ error: text("share.needInvite") });
-    const project = projectId;
+    if (pagesProject === "") return screen.setError(text("share.siteRequired"));
+    if (state.invites.length === 0) return screen.setError(text("share.needInvite"));
     const emails = [...state.invites];
     const planMode = mode;
-    const send = async (stale: () => boolean) => {
-      if (stale()) return;
-      setAction(apply ? "apply" : "invite");
-      patch({ error: "", status: "" });
+    const origin = apply ? "apply" : "invite";
+    void act(apply ? "cf" : "invite", origin, async (step) => {
+      const { project, isStale, during, confirm } = step;
+      if (apply) {
+        if (!(await cloudflareAllows(step)) || !(await confirm(applyQuestion(emails)))) return;
+        setRunning({ action: "apply", origin });
+        screen.clearLines();
+      }
       const confirmToken = apply ? await issueConfirmToken() : null;
-      const response = await duringRun(text(apply ? "share.applyingLogin" : "share.previewingInvites"), (run) =>
+      if (isStale()) return;
+      const response = await during(text(apply ? "share.applyingLogin" : "share.previewingInvites"), (run) =>
         shareAccessPlan({ projectId: project, pagesProject, emails, apply, confirmToken }, run),
       );
-      if (stale()) return;
-      if (!response.ok) return patch({ error: publishErrorText(engineErrorText(response.error), planMode), planPreview: null });
+      if (isStale()) return;
+      if (!response.ok) {
+        patch({ planPreview: null });
+        return screen.setError(publishErrorText(engineErrorText(response.error), planMode));
+      }
       const plan = readAccessPlan(response.data);
-      if (!apply) return patch({ planPreview: plan.jsonPreview, status: text("share.inviteReady", { count: emails.length }) });
-      patch({
-        planPreview: plan.jsonPreview,
-        edited: false,
-        loginEmails: [...emails],
-        status: text("share.loginUpdated", { count: emails.length }),
-      });
-      readLoginStatus(true);
-    };
-    if (!apply) return run("invite", "invite", send);
-    await run("cf", "apply", async (stale) => {
-      if (!(await cloudflareAllows(stale))) return;
-      await confirmThen(applyQuestion(emails), () => send(stale));
+      if (!apply) {
+        patch({ planPreview: plan.jsonPreview });
+        return screen.setStatus(text("share.inviteReady", { count: emails.length }));
+      }
+      patch({ planPreview: plan.jsonPreview, edited: false, loginEmails: [...emails] });
+      await during(text("share.readingLogin"), (run) => setup.rereadLogin(run));
+      if (!isStale()) screen.setStatus(text("share.loginUpdated", { count: emails.length }));
     });
   };
 
@@ -365,27 +258,27 @@ export function useShare() {
 
   const addEmail = () => {
     const result = addInvite(state.emailInput, state.invites);
-    if ("error" in result) patch({ error: result.error });
-    else patch({ invites: result.invites, edited: true, emailInput: "", error: "" });
+    if ("error" in result) return screen.setError(result.error);
+    patch({ invites: result.invites, edited: true, emailInput: "" });
+    screen.setError("");
   };
 
-  const removeEmail = (address: string) =>
-    patch({
-      invites: state.invites.filter((a) => a !== address),
-      edited: true,
-      status: text("share.removed", { address }),
-    });
+  const removeEmail = (address: string) => {
+    patch({ invites: state.invites.filter((a) => a !== address), edited: true });
+    screen.setStatus(text("share.removed", { address }));
+  };
 
   const openSite = (url: string) => {
-    openHttpsUrl(url).catch((err: unknown) => patch({ error: failureText(err) }));
+    openHttpsUrl(url).catch((err: unknown) => screen.setError(failureText(err)));
   };
 
   const refreshLoginList = () => {
     const problem = siteNameProblem(siteName);
-    if (problem !== null) return patch({ error: problem });
-    readLoginStatus(false);
+    if (problem !== null) return screen.setError(problem);
+    setup.refreshLogin();
   };
 
+  const action = running?.action ?? null;
   return {
     projectId,
     projectField,
@@ -396,14 +289,16 @@ export function useShare() {
     siteName,
     setSiteName,
     ...state,
-    status: runLine ?? state.status,
+    cloudflare: setup.cloudflare,
+    error: screen.error,
+    status: screen.status,
     setEmailInput: (emailInput: string) => patch({ emailInput }),
     action,
-    origin,
-    busy: action !== null,
+    origin: running?.origin ?? null,
+    busy: screen.busy,
     controls: shareControls({ projectId, action, builtFolder: state.builtFolder, siteName, invites: state.invites, edited: state.edited, mode }),
     setup: setupStatus({
-      cloudflare: state.cloudflare,
+      cloudflare: setup.cloudflare,
       siteName,
       mode,
       gated: state.gated,
@@ -419,10 +314,7 @@ export function useShare() {
     addEmail,
     removeEmail,
     openSite,
-    refreshSetup: () => {
-      readLoginStatus(false);
-      checkCloudflare();
-    },
+    refreshSetup: setup.refresh,
     refreshLoginList,
   };
 }

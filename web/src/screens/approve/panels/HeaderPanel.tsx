@@ -6,7 +6,7 @@ export function HeaderPanel() {
   const { t } = useLocale();
   return (
     <header className="flex flex-col gap-1">
-      <ScreenTitle className="text-xl">{t("approve.title")}</ScreenTitle>
+      <ScreenTitle>{t("approve.title")}</ScreenTitle>
       <p className="text-sm text-(--ovix-muted)">{t("approve.lede")}</p>
     </header>
   );

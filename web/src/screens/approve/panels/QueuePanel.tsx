@@ -47,7 +47,7 @@ const ProposalCardView = memo(function ProposalCardView({
         {card.fact}
         <span className="text-(--ovix-muted)">
           {t("approve.separator")}
-          {card.id}
+          {card.shownId}
         </span>
       </p>
       <DisabledReason id={reasonId} reason={card.blocked} />

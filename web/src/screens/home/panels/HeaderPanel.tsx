@@ -6,7 +6,7 @@ export function HeaderPanel() {
   const { t } = useLocale();
   return (
     <header className="flex flex-col gap-1">
-      <ScreenTitle className="text-2xl font-bold">{t("home.title")}</ScreenTitle>
+      <ScreenTitle>{t("home.title")}</ScreenTitle>
       <p className="opacity-80">{t("home.lede")}</p>
     </header>
   );

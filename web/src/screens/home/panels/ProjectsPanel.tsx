@@ -4,6 +4,7 @@ import { useLocale } from "../../../frame/locale";
 import { ActionButton, Panel } from "../../../ui/Controls";
 import { WindowedList } from "../../../ui/Windowed";
 import type { ProjectRow } from "../model";
+import { DRAWN_CHARS, forDrawing } from "../../../lib/text";
 
 /** About the height of a row, in px. */
 const ROW_HEIGHT = 32;
@@ -53,12 +54,12 @@ export function ProjectsPanel({
                 data-ovix-open-project={p.id}
                 onClick={() => onSelect(p.id)}
               >
-                {p.id}
+                {forDrawing(p.id, DRAWN_CHARS.name)}
               </button>
               <button type="button" className="btn btn-link btn-sm px-0" data-ovix-find-project={p.id} onClick={() => onFind(p.id)}>
                 {t("home.findProject")}
               </button>
-              {p.created !== undefined && <span className="text-xs opacity-70">{p.created}</span>}
+              {p.created !== undefined && <span className="text-xs opacity-70">{forDrawing(p.created, DRAWN_CHARS.name)}</span>}
             </>
           )}
         />

@@ -4,6 +4,7 @@ import { useLocale } from "../../../frame/locale";
 import { ActionButton } from "../../../ui/Controls";
 import type { UpdateBannerView } from "../model";
 import { ExternalLink } from "./ExternalLink";
+import { forDrawing } from "../../../lib/text";
 
 export function UpdateBanner({
   banner,
@@ -20,7 +21,7 @@ export function UpdateBanner({
   return (
     <section className="ovix-banner ovix-banner-status flex flex-col gap-2 whitespace-normal" role="status" data-ovix-update-banner>
       <p className="font-bold">{t("kit.updateAvailable", { version: banner.version })}</p>
-      <p className="whitespace-pre-wrap">{banner.notes}</p>
+      <p className="whitespace-pre-wrap">{forDrawing(banner.notes)}</p>
       <div className="flex flex-wrap items-center gap-3">
         {banner.showInstall && (
           <ActionButton tone="primary" busy={checking} busyLabel={t("kit.updating")} disabled={!canInstall} onClick={onInstall}>

@@ -17,7 +17,7 @@ export function HeaderPanel({
   const { t } = useLocale();
   return (
     <header className="flex flex-col gap-2">
-      <ScreenTitle className="text-xl">{t("inbox.title")}</ScreenTitle>
+      <ScreenTitle>{t("inbox.title")}</ScreenTitle>
       <p className="text-sm">
         {t("inbox.ledeStart")}
         <strong>{t("inbox.ledeReadScreenshot")}</strong>

@@ -181,14 +181,14 @@ export function WorkingPanel({
           <span>{work.duplicate.message}</span>
           <div className="flex flex-wrap gap-2">
             {work.duplicate.kind === "pending" && (
-              <ActionButton disabled={saving} onClick={actions.openApprove}>
+              <ActionButton disabled={work.duplicateDisabled} onClick={actions.openApprove}>
                 {t("inbox.openApprove")}
               </ActionButton>
             )}
-            <ActionButton disabled={saving} onClick={actions.addAnyway}>
+            <ActionButton disabled={work.duplicateDisabled} onClick={actions.addAnyway}>
               {t("inbox.addAnyway")}
             </ActionButton>
-            <ActionButton disabled={saving} onClick={actions.dismissDuplicate}>
+            <ActionButton disabled={work.duplicateDisabled} onClick={actions.dismissDuplicate}>
               {t("inbox.dismiss")}
             </ActionButton>
           </div>
@@ -204,7 +204,7 @@ export function WorkingPanel({
           </ActionButton>
         )}
         {work.addControl === "queued" && (
-          <ActionButton tone="link" disabled={saving} onClick={actions.openApprove}>
+          <ActionButton tone="link" disabled={work.duplicateDisabled} onClick={actions.openApprove}>
             {t("inbox.alreadyQueued")}
           </ActionButton>
         )}

@@ -1,14 +1,17 @@
 // State and engine calls of the citizenship checklist panel. The panel runs inside the Find
 // screen and uses its project, busy flag, lines, preview and playbook folder (FindShared); its
-// own choices and result start afresh at every run number of the screen, the attach-places tick
-// box excepted.
-import { useEffect, useEffectEvent, useMemo, useRef, useState } from "react";
+// own choices and result start afresh at every project change, the attach-places tick box
+// excepted. The saved checklist is a keyed read of the project (workflow/engineRead): read in the
+// background on opening and on a project change, and again as the user's by "Load saved statuses".
+import { useMemo, useState } from "react";
 import { engineErrorText } from "../../../bridge/engineTexts";
+import { revealPath } from "../../../bridge/shellClient";
+import type { EngineResponseError } from "../../../bridge/types";
 import { citizenshipChecklist, citizenshipStatus, readCitizenshipChecklist, type CitizenshipChecklist } from "../../../engine";
-import { BACKGROUND, failureText, revealPath, type RunOptions } from "../../../bridge/shellClient";
-import { fileManagerWord } from "../../../lib/device";
 import type { ChecklistFlag } from "../../../engine/checklistFlags";
+import { fileManagerWord } from "../../../lib/device";
 import { text } from "../../../texts";
+import { useEngineRead } from "../../../workflow/engineRead";
 import type { FindShared } from "../findShared";
 import {
   builtStatus,
@@ -25,146 +28,128 @@ import {
   type ChecklistChoices,
 } from "./model";
 
-/** The panel's state for one run number of the Find screen. */
-interface RunState {
-  run: number;
+/** The panel's state for one project of the Find screen. */
+interface ProjectState {
+  project: string;
   choices: ChecklistChoices;
   result: CitizenshipChecklist | null;
 }
 
-const freshRun = (run: number): RunState => ({ run, choices: INITIAL_CHOICES, result: null });
+/** The saved checklist as read, and the answer's data it was read from. */
+const readSaved = (answer: unknown) => ({ checklist: readCitizenshipChecklist(answer), answer });
+
+const fresh = (project: string): ProjectState => ({ project, choices: INITIAL_CHOICES, result: null });
 
 /** The action whose button shows the spinner. */
 export type ChecklistAction = "build" | "load" | "status" | null;
 
+const ACTIONS = ["build", "load", "status"] as const;
+const actionKey = (action: (typeof ACTIONS)[number]) => `citizenship.${action}`;
+
 export function useCitizenshipChecklist(shared: FindShared) {
-  const { projectId, runNumber, busy } = shared;
+  const { projectId, busy } = shared;
   const [attachPlaces, setAttachPlaces] = useState(true);
-  const [running, setRunning] = useState<ChecklistAction>(null);
-  const [state, setState] = useState<RunState>(() => freshRun(runNumber));
-  // A new run number of the screen (a project change): start afresh, during this render.
+  const [state, setState] = useState<ProjectState>(() => fresh(projectId));
+  // Another project: start afresh, during this render.
   let current = state;
-  if (state.run !== runNumber) {
-    current = freshRun(runNumber);
+  if (state.project !== projectId) {
+    current = fresh(projectId);
     setState(current);
   }
   const { choices, result } = current;
 
-  // The run number and project now, for answers that arrive outside the screen's own actions.
-  const now = useRef({ runNumber, projectId });
-  useEffect(() => {
-    now.current = { runNumber, projectId };
-  }, [runNumber, projectId]);
-
   const change = (update: (c: ChecklistChoices) => ChecklistChoices) =>
-    setState((s) => (s.run === runNumber ? { ...s, choices: update(s.choices) } : s));
-  /** Keeps an answer of this run (a stale one changes nothing). */
-  const keepResult = (run: number, next: CitizenshipChecklist | null) =>
-    setState((s) => (s.run === run ? { ...s, result: next } : s));
+    setState((s) => (s.project === projectId ? { ...s, choices: update(s.choices) } : s));
+  /** Keeps an answer for its project (another project's changes nothing). */
+  const keepResult = (project: string, next: CitizenshipChecklist | null) =>
+    setState((s) => (s.project === project ? { ...s, result: next } : s));
 
-  // At every project change with a project, the saved checklist is read in the background; a
-  // good answer with documents becomes the result. Failures are ignored.
-  const takeSaved = useEffectEvent((run: number, saved: CitizenshipChecklist) => {
-    keepResult(run, saved);
-    if (saved.paths.playbookDir) shared.setPlaybookDir(saved.paths.playbookDir);
-  });
-  useEffect(() => {
-    if (projectId === "") return;
-    let live = true;
-    citizenshipStatus(projectId, {}, BACKGROUND)
-      .then((response) => {
-        if (!live || !response.ok) return;
-        const saved = readCitizenshipChecklist(response.data);
-        if (saved.documents.length > 0) takeSaved(runNumber, saved);
-      })
-      .catch(() => undefined);
-    return () => {
-      live = false;
-    };
-  }, [runNumber, projectId]);
+  const takeSaved = (project: string, checklist: CitizenshipChecklist) => {
+    keepResult(project, checklist);
+    if (checklist.paths.playbookDir) shared.setPlaybookDir(checklist.paths.playbookDir);
+  };
 
-  async function act(action: ChecklistAction, body: Parameters<FindShared["runAction"]>[0], noProjectText?: string) {
-    setRunning(action);
-    try {
-      await shared.runAction(body, noProjectText === undefined ? undefined : { noProjectText });
-    } finally {
-      setRunning(null);
-    }
-  }
-
-  /** "Build citizenship checklist" and "Load saved statuses": the result, or nothing on a refusal. */
-  function fetchResult(action: "build" | "load") {
-    const run = runNumber;
-    const project = projectId;
-    const send =
-      action === "build"
-        ? (run: RunOptions) => citizenshipChecklist(project, checklistOptions(choices, attachPlaces), run)
-        : (run: RunOptions) => citizenshipStatus(project, {}, run);
-    const doing = text(action === "build" ? "citizenship.building" : "citizenship.loading");
-    return act(
-      action,
-      async (isStale) => {
-        const response = await shared.duringRun(doing, send);
-        if (isStale()) return;
-        if (!response.ok) {
-          shared.setError(engineErrorText(response.error));
-          keepResult(run, null);
-          shared.clearPreview();
-          return;
-        }
-        const answer = readCitizenshipChecklist(response.data);
-        keepResult(run, answer);
-        if (action === "build") {
-          shared.showAnswer(builtStatus(answer), response.data);
-        } else {
-          if (answer.paths.playbookDir) shared.setPlaybookDir(answer.paths.playbookDir);
-          shared.showAnswer(loadedStatus(answer), response.data);
-        }
+  // The saved checklist (with the answer as it came, for the preview): a good answer with
+  // documents becomes the result; failures are ignored.
+  const saved = useEngineRead(
+    projectId === "" ? null : ["citizenship.status", projectId],
+    (run) => citizenshipStatus(projectId, {}, run),
+    readSaved,
+    {
+      onOutcome: (outcome) => {
+        if (outcome.kind === "read" && outcome.data.checklist.documents.length > 0) takeSaved(projectId, outcome.data.checklist);
       },
-      text("citizenship.pickProject"),
+    },
+  );
+
+  /** A refused build or load: its error text, and no result nor preview. */
+  const refused = (project: string, error: EngineResponseError | undefined) => {
+    shared.setError(engineErrorText(error));
+    keepResult(project, null);
+    shared.clearPreview();
+  };
+
+  const build = () =>
+    shared.act(
+      actionKey("build"),
+      async ({ project, isStale, during }) => {
+        const options = checklistOptions(choices, attachPlaces);
+        const response = await during(text("citizenship.building"), (run) => citizenshipChecklist(project, options, run));
+        if (isStale()) return;
+        if (!response.ok) return refused(project, response.error);
+        const answer = readCitizenshipChecklist(response.data);
+        keepResult(project, answer);
+        shared.showAnswer(builtStatus(answer), response.data);
+      },
+      { noProjectText: text("citizenship.pickProject") },
     );
-  }
+
+  const loadSaved = () =>
+    shared.act(
+      actionKey("load"),
+      async ({ project, isStale, during }) => {
+        const outcome = await during(text("citizenship.loading"), (run) => saved.reread(run));
+        if (outcome === null || isStale()) return;
+        if (outcome.kind === "refused") return refused(project, outcome.error);
+        if (outcome.kind === "failed") throw outcome.error;
+        takeSaved(project, outcome.data.checklist);
+        shared.showAnswer(loadedStatus(outcome.data.checklist), outcome.data.answer);
+      },
+      { noProjectText: text("citizenship.pickProject") },
+    );
 
   function setDocumentStatus(docId: string, status: string) {
     if (docId === "" || status === OTHER_STATUS) return Promise.resolve();
-    const run = runNumber;
-    const project = projectId;
-    return act("status", async (isStale) => {
-      const response = await shared.duringRun(text("citizenship.saving", { docId }), (run) => citizenshipStatus(project, { docId, status }, run));
+    return shared.act(actionKey("status"), async ({ project, isStale, during }) => {
+      const response = await during(text("citizenship.saving", { docId }), (run) => citizenshipStatus(project, { docId, status }, run));
       if (isStale()) return;
-      if (!response.ok) {
-        shared.setError(engineErrorText(response.error));
-        return;
-      }
-      keepResult(run, readCitizenshipChecklist(response.data));
+      if (!response.ok) return shared.setError(engineErrorText(response.error));
+      keepResult(project, readCitizenshipChecklist(response.data));
       shared.showAnswer(updatedStatus(docId, status), response.data);
     });
   }
 
-  async function revealPlaybook() {
+  // Shows the folder in the file manager; the busy flag stays as it is.
+  const revealPlaybook = () => {
     const folder = playbookFolder(result, shared.playbookDir);
     shared.setStatus("");
     if (folder === null) {
       shared.setError(text("citizenship.noPlaybook"));
-      return;
+      return Promise.resolve();
     }
     shared.setError("");
-    const started = { runNumber, projectId };
-    const stale = () => now.current.runNumber !== started.runNumber || now.current.projectId !== started.projectId;
-    try {
+    return shared.quiet(async ({ isStale }) => {
       await revealPath(folder);
-      if (!stale()) shared.setStatus(text("citizenship.revealed", { fileManager: fileManagerWord() }));
-    } catch (err) {
-      if (!stale()) shared.setError(failureText(err));
-    }
-  }
+      if (!isStale()) shared.setStatus(text("citizenship.revealed", { fileManager: fileManagerWord() }));
+    });
+  };
 
   // Drawn again (documents sorted, rows made) only when the result or the choices change.
   const view = useMemo(() => (result === null ? null : resultView(result, choices)), [result, choices]);
 
   return {
     busy,
-    running,
+    running: (ACTIONS.find((a) => shared.isRunning(actionKey(a))) ?? null) as ChecklistAction,
     choices,
     attachPlaces,
     /** The result as drawn, null before there is one. */
@@ -177,8 +162,8 @@ export function useCitizenshipChecklist(shared: FindShared) {
     chooseForeignTitle: (value: string) => change((c) => chooseForeignTitle(c, value)),
     tickFlag: (flag: ChecklistFlag, on: boolean) => change((c) => tickFlag(c, flag, on)),
     openSpecial: (open: boolean) => change((c) => (c.specialOpen === open ? c : { ...c, specialOpen: open })),
-    build: () => fetchResult("build"),
-    loadSaved: () => fetchResult("load"),
+    build,
+    loadSaved,
     setDocumentStatus,
     revealPlaybook,
   };

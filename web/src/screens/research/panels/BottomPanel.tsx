@@ -8,7 +8,7 @@ import type { ResearchModel } from "../useResearch";
 export function BottomPanel({ m }: { m: ResearchModel }) {
   return (
     <div className="flex flex-col gap-2">
-      <ErrorLine text={m.state.error} />
+      <ErrorLine text={m.error} />
       <StatusLine text={m.statusLine} />
       {m.state.showApprove && (
         <div>

@@ -1,6 +1,6 @@
 // The sample-line checklist: every row a candidate that the user still approves, or the error.
 import type { FindChecklistRow } from "../../../engine";
-import { indentedJson } from "../../../lib/text";
+import { DRAWN_CHARS, forDrawing, indentedJson } from "../../../lib/text";
 import { text } from "../../../texts";
 import { Panel } from "../../../ui/Controls";
 import { Marked } from "../../../ui/Marked";
@@ -8,7 +8,7 @@ import { Marked } from "../../../ui/Marked";
 function Row({ row }: { row: FindChecklistRow }) {
   return (
     <li className="flex flex-col gap-1 border-t border-base-300 pt-2" data-ovix-checklist-row={row.id}>
-      <pre className="whitespace-pre-wrap break-words text-sm">{row.text}</pre>
+      <pre className="whitespace-pre-wrap break-words text-sm">{forDrawing(row.text, DRAWN_CHARS.block)}</pre>
       <span className="text-sm">
         <Marked text={text("research.checklistType")} values={{ label: row.label }} />
       </span>
@@ -18,7 +18,7 @@ function Row({ row }: { row: FindChecklistRow }) {
       <span className="text-sm opacity-80">{text("research.checklistCandidate")}</span>
       <details>
         <summary className="cursor-pointer text-sm">{text("research.checklistChecks")}</summary>
-        <pre className="whitespace-pre-wrap break-words text-xs">{indentedJson({ checks: row.checks, reasons: row.reasons })}</pre>
+        <pre className="whitespace-pre-wrap break-words text-xs">{forDrawing(indentedJson({ checks: row.checks, reasons: row.reasons }) ?? "", DRAWN_CHARS.block)}</pre>
       </details>
     </li>
   );

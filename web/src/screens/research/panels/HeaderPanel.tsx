@@ -6,7 +6,7 @@ import { Marked } from "../../../ui/Marked";
 export function HeaderPanel() {
   return (
     <header className="flex flex-col gap-1">
-      <ScreenTitle className="text-xl">{text("research.title")}</ScreenTitle>
+      <ScreenTitle>{text("research.title")}</ScreenTitle>
       <p className="text-sm opacity-80">
         <Marked text={text("research.lede")} />
       </p>

@@ -1,6 +1,7 @@
 // One search link as its buttons: "Open & check: {label}" (opens it, then Documents) and the
 // plain opener, "Open {label}" or "Open only".
 import type { FindOpenUrl } from "../../../engine";
+import { DRAWN_CHARS, forDrawing } from "../../../lib/text";
 import { text } from "../../../texts";
 import { ActionButton } from "../../../ui/Controls";
 
@@ -9,6 +10,8 @@ export interface LinkActions {
   openCheckEnabled: boolean;
   openEnabled: boolean;
 }
+
+const shownLabel = (link: FindOpenUrl) => forDrawing(link.label, DRAWN_CHARS.name);
 
 export function LinkButtons({ link, actions, plain, check = true }: {
   link: FindOpenUrl;
@@ -22,11 +25,11 @@ export function LinkButtons({ link, actions, plain, check = true }: {
     <li className="flex flex-wrap items-center gap-2" data-ovix-link={link.url}>
       {check && (
         <ActionButton tone="primary" disabled={!actions.openCheckEnabled} onClick={() => void actions.openLink(link, true)}>
-          {text("research.openCheckLabel", { label: link.label })}
+          {text("research.openCheckLabel", { label: shownLabel(link) })}
         </ActionButton>
       )}
       <ActionButton disabled={!actions.openEnabled} onClick={() => void actions.openLink(link, false)}>
-        {plain ?? text("research.openLabel", { label: link.label })}
+        {plain ?? text("research.openLabel", { label: shownLabel(link) })}
       </ActionButton>
     </li>
   );

@@ -1,6 +1,7 @@
 // "Do this next" for the chosen person: what to search and when it is done, its links, the
 // notice when the person is already known, and adding the person to the tree through Approve.
 import type { FindOpenUrl, NextAction } from "../../../engine";
+import { forDrawing } from "../../../lib/text";
 import { text } from "../../../texts";
 import { ActionButton } from "../../../ui/Controls";
 import { needsSiteLogin } from "../model";
@@ -14,7 +15,7 @@ function DuplicateNotice({ m }: { m: ResearchModel }) {
   return (
     <div className="ovix-banner ovix-banner-error flex flex-col gap-2" role="alert" data-ovix-duplicate={notice.kind}>
       <strong>{text(notice.kind === "on_tree" ? "research.dupOnTree" : "research.dupPending")}</strong>
-      <span>{notice.message}</span>
+      <span>{forDrawing(notice.message)}</span>
       <div className="flex flex-wrap gap-2">
         {notice.kind === "pending" && <ActionButton onClick={m.actions.openApprove}>{text("research.openApprove")}</ActionButton>}
         <ActionButton busy={m.isRunning("add")} disabled={m.busy} onClick={() => void m.actions.addAnyway()}>
@@ -61,24 +62,24 @@ export function NextActionPanel({ m, action, links, linkActions }: {
   return (
     <section className="flex flex-col gap-2 rounded-box border border-primary/40 bg-base-200 p-3" data-ovix-panel="next-action">
       <h3 className="font-semibold">{text("research.doThisNext")}</h3>
-      <strong>{action.title}</strong>
-      {action.why !== "" && <p className="text-sm">{action.why}</p>}
+      <strong>{forDrawing(action.title)}</strong>
+      {action.why !== "" && <p className="text-sm">{forDrawing(action.why)}</p>}
       {action.yearsWindow !== "" && (
         <p className="text-sm">
           <Marked text={text("research.yearsToSearch")} values={{ years: action.yearsWindow }} />
         </p>
       )}
       {action.certificateTypes.length > 0 && (
-        <p className="text-sm">{text("research.certificates", { types: action.certificateTypes.join(text("research.partSeparator")) })}</p>
+        <p className="text-sm">{text("research.certificates", { types: forDrawing(action.certificateTypes.join(text("research.partSeparator"))) })}</p>
       )}
       {action.actions.length > 0 && (
         <ol className="list-decimal pl-6 text-sm">
           {action.actions.slice(0, 6).map((step, i) => (
-            <li key={i}>{step}</li>
+            <li key={i}>{forDrawing(step)}</li>
           ))}
         </ol>
       )}
-      {action.antenatiNote && <p className="text-sm opacity-80">{action.antenatiNote}</p>}
+      {action.antenatiNote && <p className="text-sm opacity-80">{forDrawing(action.antenatiNote)}</p>}
       {needsSiteLogin(links) && (
         <p className="text-sm">
           <Marked text={text("research.fsLoginHint")} />
@@ -91,8 +92,8 @@ export function NextActionPanel({ m, action, links, linkActions }: {
           ))}
         </ul>
       )}
-      {action.doneWhen !== "" && <p className="text-sm">{text("research.doneWhen", { doneWhen: action.doneWhen })}</p>}
-      {action.treeTip && <p className="text-sm opacity-80">{action.treeTip}</p>}
+      {action.doneWhen !== "" && <p className="text-sm">{text("research.doneWhen", { doneWhen: forDrawing(action.doneWhen) })}</p>}
+      {action.treeTip && <p className="text-sm opacity-80">{forDrawing(action.treeTip)}</p>}
       <DuplicateNotice m={m} />
       <div>
         <AddControl m={m} />

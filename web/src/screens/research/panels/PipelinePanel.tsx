@@ -1,7 +1,8 @@
 // The document pipeline over photos: extract, structure, index and, optionally, match names
-// against the tree; a candidate can then be proposed for Approve.
+// against the tree; a candidate can then be proposed for Approve. Return in the sha256 field
+// matches, in the candidate field proposes.
 import { text } from "../../../texts";
-import { ActionButton, Panel } from "../../../ui/Controls";
+import { ActionButton, ActionForm, Panel } from "../../../ui/Controls";
 import type { ResearchModel } from "../useResearch";
 import { Marked } from "../../../ui/Marked";
 
@@ -33,7 +34,7 @@ export function PipelinePanel({ m }: { m: ResearchModel }) {
           {text("research.auditExhibits")}
         </ActionButton>
       </div>
-      <div className="flex flex-wrap items-center gap-2">
+      <ActionForm className="flex flex-wrap items-center gap-2" onSubmit={() => void actions.matchOnly()} enabled={m.view.matchEnabled}>
         <input
           className="input input-sm min-w-0 flex-1 basis-64 font-mono"
           value={state.sha}
@@ -44,11 +45,11 @@ export function PipelinePanel({ m }: { m: ResearchModel }) {
           disabled={busy}
           onChange={(e) => actions.set.sha(e.target.value)}
         />
-        <ActionButton busy={isRunning("match")} disabled={!m.view.matchEnabled} onClick={() => void actions.matchOnly()}>
+        <ActionButton type="submit" busy={isRunning("match")} disabled={!m.view.matchEnabled}>
           {text("research.matchOnly")}
         </ActionButton>
-      </div>
-      <div className="flex flex-wrap items-center gap-2">
+      </ActionForm>
+      <ActionForm className="flex flex-wrap items-center gap-2" onSubmit={() => void actions.proposeCandidate()} enabled={m.view.proposeEnabled}>
         <input
           className="input input-sm min-w-0 flex-1 basis-48 font-mono"
           value={state.candidateId}
@@ -59,11 +60,11 @@ export function PipelinePanel({ m }: { m: ResearchModel }) {
           disabled={busy}
           onChange={(e) => actions.set.candidateId(e.target.value)}
         />
-        <ActionButton busy={isRunning("candidate")} disabled={!m.view.proposeEnabled} onClick={() => void actions.proposeCandidate()}>
+        <ActionButton type="submit" busy={isRunning("candidate")} disabled={!m.view.proposeEnabled}>
           {text("research.proposeCandidate")}
         </ActionButton>
         {state.showApprove && <ActionButton onClick={actions.openApprove}>{text("research.openApprove")}</ActionButton>}
-      </div>
+      </ActionForm>
     </Panel>
   );
 }

@@ -2,10 +2,11 @@
 // search of one source (practice, or live after a question), and the Italian name/place hints.
 import { useId } from "react";
 import { text } from "../../../texts";
-import { ActionButton, Collapsible } from "../../../ui/Controls";
+import { ActionButton, Collapsible, TextField } from "../../../ui/Controls";
 import { DisabledReason, describedBy } from "../../../ui/DisabledReason";
 import { PORTALS, portalLabel, type Portal } from "../model";
 import type { ResearchModel } from "../useResearch";
+import { PathField } from "./PathField";
 
 function PracticeRun({ m }: { m: ResearchModel }) {
   const { state, actions, busy, isRunning } = m;
@@ -15,17 +16,14 @@ function PracticeRun({ m }: { m: ResearchModel }) {
         {text("research.practiceTitle")} <span className="badge badge-sm badge-outline">{text("research.practiceBadge")}</span>
       </h3>
       <p className="text-sm">{text("research.practiceHint")}</p>
-      <label htmlFor="research-limit" className="text-sm font-semibold">
-        {text("research.limitLabel")}
-      </label>
-      <input
+      <TextField
         id="research-limit"
-        className="input input-sm w-full max-w-md"
+        label={text("research.limitLabel")}
+        inputClassName="w-full max-w-md"
         value={state.limitText}
         placeholder={text("research.limitPlaceholder")}
-        spellCheck={false}
         disabled={busy}
-        onChange={(e) => actions.set.limitText(e.target.value)}
+        onChange={actions.set.limitText}
       />
       <div className="flex flex-wrap gap-2">
         <ActionButton busy={isRunning("playbook")} disabled={busy} onClick={() => void actions.makeChecklist()}>
@@ -63,25 +61,16 @@ function OneSource({ m }: { m: ResearchModel }) {
         ))}
       </select>
       {state.portal === "fs" && (
-        <>
-          <label htmlFor="research-task" className="text-sm font-semibold">
-            {text("research.taskLabel")}
-          </label>
-          <div className="flex flex-wrap items-center gap-2">
-            <input
-              id="research-task"
-              className="input input-sm min-w-0 flex-1 basis-64"
-              value={state.taskPath}
-              placeholder={text("research.taskPlaceholder")}
-              spellCheck={false}
-              disabled={busy}
-              onChange={(e) => actions.set.taskPath(e.target.value)}
-            />
-            <ActionButton disabled={busy} onClick={() => void actions.pickTask()}>
-              {text("research.pickTask")}
-            </ActionButton>
-          </div>
-        </>
+        <PathField
+          id="research-task"
+          label={text("research.taskLabel")}
+          value={state.taskPath}
+          placeholder={text("research.taskPlaceholder")}
+          pick={text("research.pickTask")}
+          disabled={busy}
+          onChange={actions.set.taskPath}
+          onPick={() => void actions.pickTask()}
+        />
       )}
       <div className="flex flex-wrap gap-2">
         <ActionButton busy={isRunning("source")} disabled={busy} onClick={() => void actions.practiceSource()}>

@@ -28,7 +28,7 @@ export function AddPanel({
           <TextField
             id={ids.person}
             label={t("secrets.person")}
-            inputClassName="w-48 font-mono"
+            inputClassName="w-60 font-mono"
             placeholder={t("secrets.personPlaceholder")}
             value={form.person}
             onChange={(person) => onChange({ person })}

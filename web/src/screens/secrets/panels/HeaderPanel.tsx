@@ -6,7 +6,7 @@ export function HeaderPanel() {
   const { t } = useLocale();
   return (
     <header className="flex flex-col gap-1">
-      <ScreenTitle className="text-xl">{t("secrets.title")}</ScreenTitle>
+      <ScreenTitle>{t("secrets.title")}</ScreenTitle>
       <p className="text-sm text-(--ovix-muted)">{t("secrets.lede")}</p>
     </header>
   );

@@ -9,6 +9,7 @@ import { RefreshingNote } from "../../../ui/RefreshingNote";
 import { WindowedTable, type WindowedColumn } from "../../../ui/Windowed";
 import { shortId } from "../model";
 import type { ReadState } from "../useSecrets";
+import { DRAWN_CHARS, forDrawing } from "../../../lib/text";
 
 /** About the height of a row, in px. */
 const ROW_HEIGHT = 46;
@@ -58,9 +59,9 @@ export function RegistryPanel({
           className="table table-sm"
           rowData={rowData}
           renderCells={(entry) => [
-            entry.person_xref,
-            entry.kind,
-            <code key="last4">{entry.last4}</code>,
+            forDrawing(entry.person_xref, DRAWN_CHARS.name),
+            forDrawing(entry.kind, DRAWN_CHARS.name),
+            <code key="last4">{forDrawing(entry.last4, DRAWN_CHARS.name)}</code>,
             <code key="id">{shortId(entry.secret_id)}</code>,
             <ActionButton key="reveal" disabled={busy} onClick={() => onReveal(entry)}>
               {t("secrets.reveal")}

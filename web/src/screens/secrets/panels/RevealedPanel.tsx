@@ -4,6 +4,7 @@ import { useArrivalInView } from "../../../ui/actionView";
 import { ActionButton, Panel } from "../../../ui/Controls";
 import { maskSecretValue, shortId } from "../model";
 import type { Revealed } from "../useSecrets";
+import { forDrawing } from "../../../lib/text";
 
 export function RevealedPanel({
   revealed,
@@ -25,7 +26,7 @@ export function RevealedPanel({
         <code>{shortId(revealed.secretId)}</code>
         {t("secrets.revealedSeparator")}
         <span data-ovix-revealed-value="">
-          {revealed.visible ? revealed.value : maskSecretValue(revealed.value, revealed.last4)}
+          {revealed.visible ? forDrawing(revealed.value) : maskSecretValue(revealed.value, revealed.last4)}
         </span>
       </p>
       <div className="flex flex-wrap items-center gap-2">

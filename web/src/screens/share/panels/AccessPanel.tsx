@@ -1,11 +1,12 @@
-// 2. Who can open it: the site name, the engine's login list, the invite list and the two
-// actions on it (preview the plan, turn on login).
+// 2. Who can open it: the site name (Return reads its login list again), the engine's login list,
+// the invite list and the two actions on it (preview the plan, turn on login).
 import { memo, type FormEvent } from "react";
 import { useLocale } from "../../../frame/locale";
 import { useStableHandlers } from "../../../lib/stableHandlers";
-import { ActionButton } from "../../../ui/Controls";
+import { ActionButton, ActionForm } from "../../../ui/Controls";
 import { loginListLine } from "../model";
 import type { ShareState } from "../useShare";
+import { DRAWN_CHARS, forDrawing } from "../../../lib/text";
 
 function PeopleIcon() {
   return (
@@ -55,7 +56,7 @@ const InviteChips = memo(function InviteChips({
     <ul className="flex flex-wrap gap-2" data-ovix-share="invites">
       {invites.map((address) => (
         <li key={address} className="badge badge-outline h-auto gap-1 py-1 break-all">
-          <span className="font-mono">{address}</span>
+          <span className="font-mono">{forDrawing(address, DRAWN_CHARS.name)}</span>
           <button
             type="button"
             className="btn btn-ghost btn-xs"
@@ -85,7 +86,7 @@ export function AccessPanel({ share }: { share: ShareState }) {
         {t("share.whoTitle")}
       </h2>
       <p className="text-sm opacity-80">{t("share.whoHint")}</p>
-      <div className="flex flex-wrap items-center gap-2">
+      <ActionForm className="flex flex-wrap items-center gap-2" onSubmit={share.refreshLoginList} enabled={share.controls.refreshLogin}>
         <label htmlFor="share-site" className="text-sm font-semibold">
           {t("share.siteName")}
         </label>
@@ -98,10 +99,10 @@ export function AccessPanel({ share }: { share: ShareState }) {
           disabled={share.busy}
           onChange={(e) => share.setSiteName(e.target.value)}
         />
-        <ActionButton disabled={!share.controls.refreshLogin} onClick={share.refreshLoginList}>
+        <ActionButton type="submit" disabled={!share.controls.refreshLogin}>
           {t("share.refreshLogin")}
         </ActionButton>
-      </div>
+      </ActionForm>
       <p className="text-sm break-words" data-ovix-share="login-list">
         {loginListLine(share.loginEmails, share.edited)}
       </p>
@@ -151,7 +152,7 @@ export function AccessPanel({ share }: { share: ShareState }) {
       </div>
       {share.planPreview !== null && (
         <pre className="max-h-64 overflow-auto rounded bg-base-200 p-2 font-mono text-xs" tabIndex={0} data-ovix-share="plan">
-          {share.planPreview}
+          {forDrawing(share.planPreview, DRAWN_CHARS.block)}
         </pre>
       )}
     </section>

@@ -14,7 +14,7 @@ export function HeaderPanel() {
   return (
     <>
       <header className="flex flex-col gap-1">
-        <ScreenTitle className="text-xl">{t("share.title")}</ScreenTitle>
+        <ScreenTitle>{t("share.title")}</ScreenTitle>
         <p className="text-sm opacity-80">{t("share.lede")}</p>
       </header>
       <section className="ovix-panel flex flex-col gap-2" data-ovix-share="needs">

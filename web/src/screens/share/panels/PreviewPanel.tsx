@@ -3,6 +3,7 @@ import { useLocale } from "../../../frame/locale";
 import { ActionButton } from "../../../ui/Controls";
 import { shareMode } from "../model";
 import type { ShareState } from "../useShare";
+import { forDrawing } from "../../../lib/text";
 
 export function PreviewPanel({ share }: { share: ShareState }) {
   const { t } = useLocale();
@@ -46,7 +47,7 @@ export function PreviewPanel({ share }: { share: ShareState }) {
       </div>
       {share.builtFolder !== null && (
         <code className="font-mono text-sm break-all" data-ovix-share="built">
-          {share.builtFolder}
+          {forDrawing(share.builtFolder)}
         </code>
       )}
     </section>

@@ -3,6 +3,7 @@ import { useLocale } from "../../../frame/locale";
 import { ActionButton } from "../../../ui/Controls";
 import { Marked } from "../../../ui/Marked";
 import type { ShareState } from "../useShare";
+import { forDrawing } from "../../../lib/text";
 
 export function PublishPanel({ share }: { share: ShareState }) {
   const { t } = useLocale();
@@ -48,12 +49,12 @@ export function PublishPanel({ share }: { share: ShareState }) {
           <p className="flex flex-wrap items-baseline gap-x-1 text-sm" data-ovix-share="site">
             {t("share.link")}
             <button type="button" className="link link-primary break-all" onClick={() => share.openSite(address.url)}>
-              {address.url}
+              {forDrawing(address.url)}
             </button>
           </p>
         ) : (
           <p className="text-sm break-all" data-ovix-share="site">
-            {t("share.willBeAt", { address: address.url })}
+            {t("share.willBeAt", { address: forDrawing(address.url) })}
           </p>
         ))}
     </section>

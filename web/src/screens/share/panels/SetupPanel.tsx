@@ -2,6 +2,7 @@
 import { useLocale } from "../../../frame/locale";
 import { ActionButton } from "../../../ui/Controls";
 import type { SetupStatus } from "../model";
+import { forDrawing } from "../../../lib/text";
 
 export function SetupPanel({ setup, busy, onRefresh }: { setup: SetupStatus; busy: boolean; onRefresh: () => void }) {
   const { t } = useLocale();
@@ -24,7 +25,7 @@ export function SetupPanel({ setup, busy, onRefresh }: { setup: SetupStatus; bus
               {row.ok ? "✓" : "…"}
             </span>
             <span className="font-semibold">{row.label}</span>
-            <span className="min-w-0 break-words">{row.text}</span>
+            <span className="min-w-0 break-words">{forDrawing(row.text)}</span>
           </li>
         ))}
       </ul>

@@ -5,6 +5,7 @@ import { ActionButton, Panel } from "../../../ui/Controls";
 import { DisabledReason, describedBy } from "../../../ui/DisabledReason";
 import { treeMode } from "../model";
 import type { TreeState } from "../useTree";
+import { forDrawing } from "../../../lib/text";
 
 export function ChartPanel({ tree }: { tree: TreeState }) {
   const { t } = useLocale();
@@ -53,13 +54,13 @@ export function ChartPanel({ tree }: { tree: TreeState }) {
       <DisabledReason id={reasonId} reason={view.buildTitle} />
       {tree.builtFolder !== null && (
         <code className="font-mono text-sm break-all" data-ovix-tree="built">
-          {tree.builtFolder}
+          {forDrawing(tree.builtFolder)}
         </code>
       )}
       {tree.opened !== null && (
         <p className="text-sm break-all" data-ovix-tree="opened">
           {t("tree.opened")}
-          <code className="font-mono">{tree.opened}</code>
+          <code className="font-mono">{forDrawing(tree.opened)}</code>
         </p>
       )}
     </Panel>

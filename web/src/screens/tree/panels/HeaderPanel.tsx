@@ -11,7 +11,7 @@ export function HeaderPanel({ tree }: { tree: TreeState }) {
   const vaultRoot = readSettings().vaultRoot;
   return (
     <header className="flex flex-col gap-2">
-      <ScreenTitle className="text-xl">{t("tree.title")}</ScreenTitle>
+      <ScreenTitle>{t("tree.title")}</ScreenTitle>
       <p className="text-sm opacity-80">{t("tree.lede")}</p>
       <ProjectPicker projectId={tree.projectId} onProjectChange={tree.setProject} idPrefix="tree" disabled={tree.busy} />
       <p className="text-sm opacity-80" data-ovix-tree="folder">

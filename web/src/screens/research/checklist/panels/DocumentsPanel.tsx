@@ -6,6 +6,7 @@ import { useLocale } from "../../../../frame/locale";
 import { useStableHandlers } from "../../../../lib/stableHandlers";
 import type { DocumentRow, ResultView } from "../model";
 import type { CitizenshipChecklistState } from "../useCitizenshipChecklist";
+import { forDrawing } from "../../../../lib/text";
 
 const DocumentRows = memo(function DocumentRows({
   documents,
@@ -20,7 +21,7 @@ const DocumentRows = memo(function DocumentRows({
     <ul className="flex flex-col gap-1.5" data-ovix-documents>
       {documents.map((d, i) => (
         <li key={`${d.docId}-${i}`} className="flex flex-wrap items-center gap-x-3 gap-y-1" data-ovix-doc={d.docId}>
-          <code className="font-mono break-all">{d.docId}</code>
+          <code className="font-mono break-all">{forDrawing(d.docId)}</code>
           <select
             className="select select-sm w-52 max-w-full"
             aria-label={d.statusName}
@@ -34,7 +35,7 @@ const DocumentRows = memo(function DocumentRows({
               </option>
             ))}
           </select>
-          <span className="min-w-0">{d.title}</span>
+          <span className="min-w-0">{forDrawing(d.title)}</span>
         </li>
       ))}
     </ul>

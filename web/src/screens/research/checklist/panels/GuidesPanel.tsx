@@ -2,6 +2,7 @@
 import { useLocale } from "../../../../frame/locale";
 import { Collapsible } from "../../../../ui/Controls";
 import type { GuideView } from "../model";
+import { forDrawing } from "../../../../lib/text";
 
 export function GuidesPanel({ guides }: { guides: readonly GuideView[] }) {
   const { t } = useLocale();
@@ -10,10 +11,10 @@ export function GuidesPanel({ guides }: { guides: readonly GuideView[] }) {
       <p className="text-(color:--ovix-muted)">{t("citizenship.guidesHint")}</p>
       {guides.map((g, i) => (
         <div key={i} className="flex flex-col gap-0.5">
-          <strong>{g.heading}</strong>
-          {g.primaryProof !== "" && <span>{g.primaryProof}</span>}
-          {g.tip !== null && <span>{g.tip}</span>}
-          {g.gate !== null && <span>{g.gate}</span>}
+          <strong>{forDrawing(g.heading)}</strong>
+          {g.primaryProof !== "" && <span>{forDrawing(g.primaryProof)}</span>}
+          {g.tip !== null && <span>{forDrawing(g.tip)}</span>}
+          {g.gate !== null && <span>{forDrawing(g.gate)}</span>}
         </div>
       ))}
     </Collapsible>

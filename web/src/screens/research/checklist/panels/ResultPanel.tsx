@@ -5,6 +5,7 @@ import type { ResultView } from "../model";
 import type { CitizenshipChecklistState } from "../useCitizenshipChecklist";
 import { DocumentsPanel } from "./DocumentsPanel";
 import { GuidesPanel } from "./GuidesPanel";
+import { forDrawing } from "../../../../lib/text";
 
 export function ResultPanel({ view, checklist }: { view: ResultView; checklist: CitizenshipChecklistState }) {
   const { t } = useLocale();
@@ -12,24 +13,24 @@ export function ResultPanel({ view, checklist }: { view: ResultView; checklist: 
     <div className="flex flex-col gap-2 border-t border-(--ovix-line) pt-3 text-sm" data-ovix-checklist-result>
       <p>{t("citizenship.tracks")}</p>
       <p data-ovix-pathway>
-        <strong>{view.pathwayId}</strong>
+        <strong>{forDrawing(view.pathwayId)}</strong>
         {view.pathwayTitle}
       </p>
-      {view.venue !== null && <p>{view.venue}</p>}
+      {view.venue !== null && <p>{forDrawing(view.venue)}</p>}
       {view.auth !== null && (
         <div data-ovix-auth>
-          <p>{view.auth.line}</p>
-          {view.auth.instrument !== null && <p>{view.auth.instrument}</p>}
-          {view.auth.overlayNote !== null && <p>{view.auth.overlayNote}</p>}
+          <p>{forDrawing(view.auth.line)}</p>
+          {view.auth.instrument !== null && <p>{forDrawing(view.auth.instrument)}</p>}
+          {view.auth.overlayNote !== null && <p>{forDrawing(view.auth.overlayNote)}</p>}
         </div>
       )}
-      {view.disclaimer !== null && <p className="text-(color:--ovix-muted)">{view.disclaimer}</p>}
+      {view.disclaimer !== null && <p className="text-(color:--ovix-muted)">{forDrawing(view.disclaimer)}</p>}
       {view.adminHalt && <p className="font-semibold text-error">{t("citizenship.adminHalt")}</p>}
       {view.redFlags.length > 0 && (
         <ul className="flex flex-col gap-1" data-ovix-red-flags>
           {view.redFlags.map((f, i) => (
             <li key={`${f.code}-${i}`}>
-              <strong>{f.code}</strong>
+              <strong>{forDrawing(f.code)}</strong>
               {f.rest}
             </li>
           ))}
@@ -39,9 +40,9 @@ export function ResultPanel({ view, checklist }: { view: ResultView; checklist: 
         <ul className="flex flex-col gap-1" data-ovix-soft-flags>
           {view.softFlags.map((f, i) => (
             <li key={`${f.code}-${i}`}>
-              <strong>{f.code}</strong>
+              <strong>{forDrawing(f.code)}</strong>
               {f.title}
-              <span className="text-(color:--ovix-muted)">{f.posture}</span>
+              <span className="text-(color:--ovix-muted)">{forDrawing(f.posture)}</span>
             </li>
           ))}
         </ul>
@@ -52,7 +53,7 @@ export function ResultPanel({ view, checklist }: { view: ResultView; checklist: 
         <ol className="flex flex-col gap-1" data-ovix-stages>
           {view.stages.map((s, i) => (
             <li key={i}>
-              <strong>{s.heading}</strong>
+              <strong>{forDrawing(s.heading)}</strong>
               {s.doneWhen}
             </li>
           ))}

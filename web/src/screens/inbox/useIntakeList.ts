@@ -1,0 +1,50 @@
+// The project's documents: the intake, read on opening and on a project change as a background
+// read, and again as the user's by "Refresh list" and after each add or save. Each listing ends
+// on a line: how many documents there are, or why they could not be listed.
+import { intakeList, readIntakeList, type IntakeItem } from "../../engine";
+import { text } from "../../texts";
+import { readFailureText, useEngineRead, type ReadFailure, type ReadState } from "../../workflow/engineRead";
+import type { ScreenActionsHook } from "../../workflow/screenActions";
+import { listedStatus, type ListRead } from "./model";
+
+const NO_ITEMS: IntakeItem[] = [];
+
+function listReadOf(state: ReadState, failure: ReadFailure | null): ListRead {
+  if (state === "idle") return { state: "idle" };
+  if (state === "read") return { state: "listed" };
+  if (state === "failed" && failure !== null) return { state: "failed", message: readFailureText(failure, text("inbox.couldNotList")) };
+  return { state: "loading" };
+}
+
+export function useIntakeList(projectId: string, screen: ScreenActionsHook) {
+  const list = useEngineRead(projectId === "" ? null : ["intake.list", projectId], (run) => intakeList(projectId, run), (data) => readIntakeList(data).items, {
+    onOutcome: (outcome) => {
+      if (outcome.kind === "read") screen.setStatus(listedStatus(outcome.data.length));
+      else screen.setError(readFailureText(outcome, text("inbox.couldNotList")));
+    },
+  });
+  const reading = list.state === "reading" || list.state === "refreshing";
+  return {
+    items: list.data ?? NO_ITEMS,
+    listRead: listReadOf(list.state, list.failure),
+    /**
+     * A listing holds the screen busy while the user waits for it; one nobody asked for, only
+     * while it runs (not while it waits behind other runs).
+     */
+    listing: reading && (list.asked || list.turn === "running"),
+    /** Lists again (as the user's unless `run` says otherwise); answers the outcome, null when dropped. */
+    relist: list.reread,
+    /** "Refresh list": a listing of the user's that holds no run of the screen, so a project change frees the screen at once. */
+    refresh: () => {
+      if (projectId === "") return;
+      void screen.run(
+        async ({ during }) => {
+          await during(text("inbox.listingFiles"), (run) => list.reread(run));
+        },
+        { busy: false },
+      );
+    },
+  };
+}
+
+export type IntakeListHook = ReturnType<typeof useIntakeList>;
