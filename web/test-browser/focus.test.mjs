@@ -505,7 +505,11 @@ describe("a journey by keyboard alone", () => {
         await tabTo(page, '[data-ovix-nav="more"]', { back: true });
         await press("ArrowDown");
         const entry = page.locator(`[role="menuitem"][data-ovix-nav="${screen}"]`);
-        while (!(await entry.evaluate((el) => el === document.activeElement))) await press("ArrowDown");
+        const items = await page.locator('[role="menuitem"]').count();
+        for (let presses = 0; !(await entry.evaluate((el) => el === document.activeElement)); presses++) {
+          assert.ok(presses < items, `ArrowDown went round More's ${items} entries without reaching ${screen}`);
+          await press("ArrowDown");
+        }
       }
       await press("Enter");
       await focusOn(page, heading(screen));

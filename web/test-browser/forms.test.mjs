@@ -2,16 +2,10 @@
 // exactly as its button does, and does nothing while the button is off. (Home's "Who are you
 // looking for?" is in home.test.mjs, with its busy button.)
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { ScriptedShell, engineOk, openScreen, paneOf, settled, startHarness, until } from "./harness.mjs";
+import { describe } from "node:test";
+import { ScriptedShell, engineOk, harnessForTests, it, openScreen, paneOf, settled, until } from "./harness.mjs";
 
-let harness;
-before(async () => {
-  harness = await startHarness();
-});
-after(async () => {
-  await harness?.close();
-});
+const harness = harnessForTests();
 
 const SHA = "ab".repeat(32);
 const PEOPLE = [{ name: "Giuseppe Bianchi", xref: "@I1@" }];

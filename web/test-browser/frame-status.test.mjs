@@ -2,16 +2,10 @@
 // is too large to show is said so in one line, with the rest of the window working as for a
 // project whose status could not be read.
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { ScriptedShell, engineOk, held, menuItems, navButtons, openScreen, paneOf, projectsListed, settled, startHarness, until } from "./harness.mjs";
+import { describe } from "node:test";
+import { ScriptedShell, engineOk, harnessForTests, held, it, menuItems, navButtons, openScreen, paneOf, projectsListed, settled, until } from "./harness.mjs";
 
-let harness;
-before(async () => {
-  harness = await startHarness();
-});
-after(async () => {
-  await harness?.close();
-});
+const harness = harnessForTests();
 
 const TOO_LARGE = "This tree is too large to show in this window: 5,812,345 people take 186.2 MB, and the window takes at most 32 MB.";
 const statusCalls = (shell) => shell.callsOf("ovix_project_status").length;
