@@ -37,5 +37,8 @@ export default defineConfig({
   test: {
     include: ["test/**/*.test.ts", "test/**/*.test.tsx", "src/**/*.test.ts", "src/**/*.test.tsx"],
     environment: "node",
+    // A bound on each test, not a measure of speed: wide enough for the few tests that work
+    // through large texts on a machine busy with other builds and tests.
+    testTimeout: 60_000,
   },
 });

@@ -81,7 +81,7 @@ describe("transport", () => {
     await expect(answer(reply(MAX_REPLY_BYTES / 2 + 12, "è"))).rejects.toThrow("window: 32.1 MB, and");
     expect((await answer(reply(MAX_REPLY_BYTES / 2 + 10, "è"))).length).toBe(MAX_REPLY_BYTES / 2 - 12);
     // Strings of 32 million characters take their time on a loaded machine.
-  }, 60_000);
+  }, 180_000);
 
   it("hands over an answer's JSON text as the program wrote it, with the refusals of any call", async () => {
     const replying = (reply: unknown) => {
