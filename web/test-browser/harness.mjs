@@ -161,6 +161,13 @@ const INIT_SCRIPT = `
  */
 export const TEST_LIMIT_MS = 180_000;
 
+/**
+ * How long one wait of a test (until, within, a locator's wait) goes on before it fails naming
+ * what it waited for: what a test waits for comes in well under a second on an idle machine, and
+ * a machine whose cores are all busy with other builds can take many times that.
+ */
+export const WAIT_LIMIT_MS = 30_000;
+
 /** node:test's `it`, with TEST_LIMIT_MS unless the options name another limit. */
 export function it(name, options, fn) {
   if (typeof options === "function") return nodeTest(name, { timeout: TEST_LIMIT_MS }, options);
@@ -175,7 +182,7 @@ export function held() {
 }
 
 /** Resolves once `condition` holds (a recorded call, a released answer), checked every 20 ms. */
-export async function until(condition, what = "the condition", limitMs = 10_000) {
+export async function until(condition, what = "the condition", limitMs = WAIT_LIMIT_MS) {
   const end = Date.now() + limitMs;
   while (!condition()) {
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
@@ -184,7 +191,7 @@ export async function until(condition, what = "the condition", limitMs = 10_000)
 }
 
 /** The value of `promise` (an answer of the page, an event), or a failure naming `what` once `limitMs` has passed. */
-export async function within(promise, what, limitMs = 10_000) {
+export async function within(promise, what, limitMs = WAIT_LIMIT_MS) {
   let timer;
   const late = new Promise((_, reject) => {
     timer = setTimeout(() => reject(new Error(`timed out waiting for ${what}`)), limitMs);
@@ -235,7 +242,6 @@ export async function settled(page, shell) {
  * (PAGES_DIST) names the test origin instead; `kitServer` (an http://127.0.0.1:port address)
  * then answers for that origin, as the product's site would.
  */
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /**
  * Once a project is current, Home reads its saved note a moment later (on a timer), and the
@@ -244,10 +250,9 @@ const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
  * counting the calls of its own action never counts these; on a loaded machine they can
  * otherwise come in the middle of it.
  */
-async function startReadsSent(page, shell, project, limitMs = 3000) {
-  const end = Date.now() + limitMs;
+async function startReadsSent(page, shell, project) {
   const sent = () => shell.requestsOf("intake.read").some((r) => r.projectId === project && r.args?.latestText === true);
-  while (!sent() && Date.now() < end) await pause(20);
+  await until(sent, `Home's read of the saved note of ${project} at start`, WAIT_LIMIT_MS);
   await settled(page, shell);
 }
 
@@ -281,16 +286,18 @@ export async function startHarness(dist = DIST, { kitServer } = {}) {
      * `project` makes a project current at start (stored, listed by "project.list" unless the
      * shell already answers it, and answered by ovix_project_status with `status`); `path`
      * names a test page ("/frame/"); `prepare(page)` runs before the page is loaded (to add an
-     * init script or install a clock).
+     * init script or install a clock). With a project on the page itself, it waits for Home's
+     * read of the project's saved note, unless `startReads` is false (a test that holds the
+     * listing the read waits for).
      */
-    async open(shell, { localStorage = {}, viewport, project, status = {}, path = "/index.html", prepare } = {}) {
+    async open(shell, { localStorage = {}, viewport, project, status = {}, path = "/index.html", prepare, startReads = true } = {}) {
       if (project !== undefined) {
         localStorage = { "ovix.selectedProjectId": project, ...localStorage };
         if (shell.engine["project.list"] === DEFAULT_LISTING) shell.engine["project.list"] = projectsListed(project);
         shell.statusByProject[project] ??= status;
       }
       const page = await context.newPage();
-      page.setDefaultTimeout(10_000);
+      page.setDefaultTimeout(WAIT_LIMIT_MS);
       if (viewport) await page.setViewportSize(viewport);
       const problems = [];
       page.on("pageerror", (err) => problems.push(`page error: ${err.message}`));
@@ -311,7 +318,7 @@ export async function startHarness(dist = DIST, { kitServer } = {}) {
       await page.locator('[data-ovix-frame="ready"]').waitFor({ state: "attached" });
       // The navigation follows the project's status: wait until the frame has read it.
       if (project !== undefined) await page.locator(`[data-ovix-status-for="${project}"]`).waitFor({ state: "attached" });
-      if (project !== undefined && path === "/index.html") await startReadsSent(page, shell, project);
+      if (project !== undefined && path === "/index.html" && startReads) await startReadsSent(page, shell, project);
       return { page, problems };
     },
     async close() {

@@ -736,7 +736,7 @@ describe("Documents: a project change", () => {
     shell.engine["project.list"] = () => new Promise((resolve) => heldListings.push(() => resolve(engineOk([{ project_id: "rossi" }]))));
     let releaseGone = null;
     shell.engine["intake.list"] = () => new Promise((resolve) => (releaseGone = () => resolve(engineOk({ items: ITEMS }))));
-    const { page } = await openDocuments(shell, { project: "gone" });
+    const { page } = await openDocuments(shell, { project: "gone", startReads: false });
     // The listing on opening waits for the start-up listing (one engine run at a time); the
     // user's own listing goes at once.
     await button(page, "Refresh list").click();
