@@ -48,7 +48,10 @@ const statusIs = (page, screen, want) =>
     ([pane, text]) => document.querySelector(`[data-ovix-pane="${pane}"] [data-ovix-line="status"]`)?.textContent === text,
     [screen, want],
   );
-const engineCommands = (shell) => shell.requests.map((r) => r.cmd);
+// The engine commands sent, in order, but the project listing: a listing is kept for ten seconds,
+// and on a machine slow enough for a test to take longer a screen's picker asks for it again at
+// any point, which says nothing of the order these tests look at.
+const engineCommands = (shell) => shell.requests.map((r) => r.cmd).filter((cmd) => cmd !== "project.list");
 
 describe("long work", () => {
   it("a tree build goes before the background reads still held, says it waits, then that it builds", async () => {
