@@ -65,7 +65,11 @@ describe("Documents: adding files", () => {
     await settled(page, shell);
     // One listing after the add both shows the files and names the newest, which opens (reading
     // the saved note), and the next step is read again.
-    const since = shell.requests.slice(before).map((r) => r.cmd);
+    // (The project listing left out: a picker asks for it again once the kept one has expired.)
+    const since = shell.requests
+      .slice(before)
+      .map((r) => r.cmd)
+      .filter((cmd) => cmd !== "project.list");
     assert.deepEqual(since.slice(0, 2), ["intake.add", "intake.list"]);
     assert.deepEqual(since.slice(2).sort(), ["find.plan", "intake.read"]);
     assert.deepEqual(shell.callsOf("ovix_pick_files").map((c) => c.args), [{ opts: { title: "Add files to Inbox" } }]);
