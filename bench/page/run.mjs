@@ -353,53 +353,84 @@ const COLLECT_CAP_MS = 60000;
 // remote inspector (WEBKIT_INSPECTOR_HTTP_SERVER, the same in both programs): the target list at
 // the server's root names each page's socket, and the inspector protocol's Heap.gc collects at
 // once, whole, before it answers. WebKitGTK 4.1 has no call of its own for this any more. Then
-// Heap.snapshot: the size of everything the pages' scripts still hold. Answers that size in MiB,
-// summed over the pages; throws when no page could be collected.
+// Heap.snapshot: the size of everything the pages' scripts still hold; and one reading of the
+// Memory domain: the web process's memory by kind (the script heap as allocated, compiled code,
+// images, layers, the page, the rest). Answers { heapMiB, kinds } summed over the pages; throws
+// when no page could be collected.
 async function collectGarbage(port) {
-  let liveBytes = 0;
   const list = await (await fetch(`http://127.0.0.1:${port}/`)).text();
   const sockets = [...new Set([...list.matchAll(/\/socket\/\d+\/\d+\/WebPage/g)].map((m) => m[0]))];
   if (sockets.length === 0) throw new Error("the inspector server lists no page");
+  let heapBytes = 0;
+  const kinds = {};
   for (const socket of sockets) {
-    await new Promise((resolve, reject) => {
-      const ws = new WebSocket(`ws://127.0.0.1:${port}${socket}`);
-      const cap = setTimeout(() => {
-        ws.close();
-        reject(new Error(`no answer to Heap.gc within ${COLLECT_CAP_MS / 1000} s`));
-      }, COLLECT_CAP_MS);
-      ws.onerror = () => {
-        clearTimeout(cap);
-        reject(new Error(`inspector socket ${socket} failed`));
-      };
-      let asked = 0;
-      ws.onmessage = (event) => {
-        const message = JSON.parse(String(event.data));
-        const ask = (targetId) => {
-          asked++;
-          ws.send(JSON.stringify({ id: asked, method: "Target.sendMessageToTarget", params: { targetId, message: JSON.stringify({ id: asked, method: "Heap.gc" }) } }));
-        };
-        if (message.method === "Target.targetCreated" && asked === 0) ask(message.params.targetInfo.targetId);
-        else if (message.method === "Target.dispatchMessageFromTarget") {
-          const inner = JSON.parse(message.params.message);
-          if (inner.id === undefined) return;
-          // Twice: what the first collection's finalisers let go is collected by the second.
-          if (inner.id === 1) return ask(message.params.targetId);
-          if (inner.id === 2) {
-            asked++;
-            const snapshot = { id: asked, method: "Heap.snapshot" };
-            return ws.send(JSON.stringify({ id: asked, method: "Target.sendMessageToTarget", params: { targetId: message.params.targetId, message: JSON.stringify(snapshot) } }));
-          }
-          // A snapshot's nodes are [id, size, class, flags] each.
-          const nodes = JSON.parse(inner.result?.snapshotData ?? "{}").nodes ?? [];
-          for (let i = 1; i < nodes.length; i += 4) liveBytes += nodes[i];
-          clearTimeout(cap);
-          ws.close();
-          resolve();
-        }
-      };
-    });
+    const page = await inspectorSession(`ws://127.0.0.1:${port}${socket}`);
+    try {
+      // Twice: what the first collection's finalisers let go is collected by the second.
+      await page.call("Heap.gc");
+      await page.call("Heap.gc");
+      // A snapshot's nodes are [id, size, class, flags] each.
+      const nodes = JSON.parse((await page.call("Heap.snapshot")).snapshotData).nodes;
+      for (let i = 1; i < nodes.length; i += 4) heapBytes += nodes[i];
+      const update = page.next("Memory.trackingUpdate");
+      await page.call("Memory.startTracking");
+      for (const { type, size } of (await update).event.categories) kinds[type] = (kinds[type] ?? 0) + size / 1048576;
+      await page.call("Memory.stopTracking");
+    } finally {
+      page.close();
+    }
   }
-  return liveBytes / 1048576;
+  return { heapMiB: heapBytes / 1048576, kinds };
+}
+
+// One page target of the inspector server, spoken to through its socket: `call(method)` answers
+// the method's result, `next(event)` the params of the event's next coming; each bounded.
+function inspectorSession(address) {
+  return new Promise((resolve, reject) => {
+    const ws = new WebSocket(address);
+    const waiting = new Map();
+    let target = null;
+    let lastId = 0;
+    const bounded = (what, settle) =>
+      new Promise((done, fail) => {
+        const cap = setTimeout(() => fail(new Error(`no ${what} from the inspector within ${COLLECT_CAP_MS / 1000} s`)), COLLECT_CAP_MS);
+        settle((value) => {
+          clearTimeout(cap);
+          done(value);
+        });
+      });
+    const session = {
+      call: (method) =>
+        bounded(`answer to ${method}`, (done) => {
+          const id = ++lastId;
+          waiting.set(id, done);
+          ws.send(JSON.stringify({ id, method: "Target.sendMessageToTarget", params: { targetId: target, message: JSON.stringify({ id, method }) } }));
+        }),
+      next: (event) => bounded(event, (done) => waiting.set(event, done)),
+      close: () => ws.close(),
+    };
+    const opening = setTimeout(() => {
+      ws.close();
+      reject(new Error(`no page target at ${address}`));
+    }, COLLECT_CAP_MS);
+    ws.onerror = () => reject(new Error(`inspector socket ${address} failed`));
+    ws.onmessage = (event) => {
+      const message = JSON.parse(String(event.data));
+      if (message.method === "Target.targetCreated" && target === null) {
+        target = message.params.targetInfo.targetId;
+        clearTimeout(opening);
+        resolve(session);
+      } else if (message.method === "Target.dispatchMessageFromTarget") {
+        const inner = JSON.parse(message.params.message);
+        const key = inner.id ?? inner.method;
+        const done = waiting.get(key);
+        if (done) {
+          waiting.delete(key);
+          done(inner.id === undefined ? inner.params : inner.result);
+        }
+      }
+    };
+  });
 }
 
 // The memory once it has settled after a collection: read every 250 ms until it has not fallen
@@ -493,7 +524,7 @@ async function runProgram({ bare, config, script, params, extraEnv = {} }) {
           const pids = processTree(child.pid);
           const held = memoryOf(pids);
           collectGarbage(inspectorPort)
-            .then(async (scriptHeapMiB) => settle({ hold, memory: await settledMemory(pids), held, scriptHeapMiB, processes: pids.length }))
+            .then(async ({ heapMiB, kinds }) => settle({ hold, memory: await settledMemory(pids), held, scriptHeapMiB: heapMiB, kinds, processes: pids.length }))
             .catch((err) => settle({ failed: `collection before the reading: ${err.message}` }))
             .finally(() => endTree(child, pids));
         } else if (line.startsWith("ovix-test-result ")) {
@@ -654,6 +685,7 @@ for (let round = 0; round < rounds; round++) {
     console.log(`round ${round + 1}/${rounds} ${name}: ${got.join(", ")} (load ${load.toFixed(1)})`);
     // Where the memory of a held run lies: each process's resident memory, after the collection.
     if (run.memory?.parts) console.log(`    by process: ${Object.entries(run.memory.parts).map(([p, m]) => `${p} ${m}`).join(", ")} MiB`);
+    if (run.kinds) console.log(`    the web process by kind: ${Object.entries(run.kinds).map(([k, m]) => `${k} ${m.toFixed(1)}`).join(", ")} MiB`);
   }
 }
 
