@@ -354,8 +354,8 @@ const COLLECT_CAP_MS = 60000;
 // the server's root names each page's socket, and the inspector protocol's Heap.gc collects at
 // once, whole, before it answers. WebKitGTK 4.1 has no call of its own for this any more. Then
 // Heap.snapshot: the size of everything the pages' scripts still hold; and one reading of the
-// Memory domain: the web process's memory by kind (the script heap as allocated, compiled code,
-// images, layers, the page, the rest). Answers { heapMiB, kinds } summed over the pages; throws
+// Memory domain: the web process's memory by kind (the script heap as allocated, images, layers,
+// the page, the rest; this port counts compiled code under the rest and reads "jit" as 0). Answers { heapMiB, kinds } summed over the pages; throws
 // when no page could be collected.
 async function collectGarbage(port) {
   const list = await (await fetch(`http://127.0.0.1:${port}/`)).text();
