@@ -11,6 +11,7 @@
 // build-bench/ovix-bench-project-status, the "scan" row).
 import { spawn } from "node:child_process";
 import fs from "node:fs";
+import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -123,7 +124,9 @@ const until = (find, capMs = 900000) => new Promise((resolve) => {
   check();
 });
 const must = async (what, find) => { const found = await until(find); if (!found) throw new Error("never: " + what); return found; };
-const hold = (value) => { document.title = "bench-hold:" + JSON.stringify(value); return new Promise(() => {}); };
+// The held promise stays reachable from the window: a collection forced before the reading must
+// not take the script's own completion with it.
+const hold = (value) => { document.title = "bench-hold:" + JSON.stringify(value); return new Promise((resolve) => { window.__benchHeld = resolve; }); };
 const handler = window.webkit.messageHandlers[P.handler];
 const post = async (message) => { const reply = await handler.postMessage(message); return typeof reply === "string" ? JSON.parse(reply) : reply; };
 const shown = (id) => $('[data-ovix-current="' + id + '"] [data-ovix-pane="' + id + '"]:not([hidden]) [data-ovix-screen-body="' + id + '"]');
@@ -317,16 +320,133 @@ function memoryOf(pids) {
   let rssKiB = 0;
   let pssKiB = 0;
   const read = [];
+  const parts = {};
   for (const pid of pids) {
     try {
-      rssKiB += Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, "utf8"))?.[1] ?? 0);
+      const own = Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, "utf8"))?.[1] ?? 0);
+      const name = fs.readFileSync(`/proc/${pid}/comm`, "utf8").trim();
+      parts[name] = Math.round(((parts[name] ?? 0) + own / 1024) * 10) / 10;
+      rssKiB += own;
       pssKiB += Number(/^Pss:\s+(\d+)/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"))?.[1] ?? 0);
       read.push(pid);
     } catch {
       // gone meanwhile
     }
   }
-  return read.includes(pids[0]) ? { rssMiB: rssKiB / 1024, pssMiB: pssKiB / 1024 } : { rssMiB: null, pssMiB: null };
+  return read.includes(pids[0]) ? { rssMiB: rssKiB / 1024, pssMiB: pssKiB / 1024, parts } : { rssMiB: null, pssMiB: null };
+}
+
+// A free port on the loopback address for one program's inspector server.
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.on("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+const COLLECT_CAP_MS = 60000;
+// A full collection of the script engine's heap in every page of the program, through WebKit's
+// remote inspector (WEBKIT_INSPECTOR_HTTP_SERVER, the same in both programs): the target list at
+// the server's root names each page's socket, and the inspector protocol's Heap.gc collects at
+// once, whole, before it answers. WebKitGTK 4.1 has no call of its own for this any more. Then
+// Heap.snapshot: the size of everything the pages' scripts still hold; and one reading of the
+// Memory domain: the web process's memory by kind (the script heap as allocated, images, layers,
+// the page, the rest; this port counts compiled code under the rest and reads "jit" as 0). Answers { heapMiB, kinds } summed over the pages; throws
+// when no page could be collected.
+async function collectGarbage(port) {
+  const list = await (await fetch(`http://127.0.0.1:${port}/`)).text();
+  const sockets = [...new Set([...list.matchAll(/\/socket\/\d+\/\d+\/WebPage/g)].map((m) => m[0]))];
+  if (sockets.length === 0) throw new Error("the inspector server lists no page");
+  let heapBytes = 0;
+  const kinds = {};
+  for (const socket of sockets) {
+    const page = await inspectorSession(`ws://127.0.0.1:${port}${socket}`);
+    try {
+      // Twice: what the first collection's finalisers let go is collected by the second.
+      await page.call("Heap.gc");
+      await page.call("Heap.gc");
+      // A snapshot's nodes are [id, size, class, flags] each.
+      const nodes = JSON.parse((await page.call("Heap.snapshot")).snapshotData).nodes;
+      for (let i = 1; i < nodes.length; i += 4) heapBytes += nodes[i];
+      const update = page.next("Memory.trackingUpdate");
+      await page.call("Memory.startTracking");
+      for (const { type, size } of (await update).event.categories) kinds[type] = (kinds[type] ?? 0) + size / 1048576;
+      await page.call("Memory.stopTracking");
+    } finally {
+      page.close();
+    }
+  }
+  return { heapMiB: heapBytes / 1048576, kinds };
+}
+
+// One page target of the inspector server, spoken to through its socket: `call(method)` answers
+// the method's result, `next(event)` the params of the event's next coming; each bounded.
+function inspectorSession(address) {
+  return new Promise((resolve, reject) => {
+    const ws = new WebSocket(address);
+    const waiting = new Map();
+    let target = null;
+    let lastId = 0;
+    const bounded = (what, settle) =>
+      new Promise((done, fail) => {
+        const cap = setTimeout(() => fail(new Error(`no ${what} from the inspector within ${COLLECT_CAP_MS / 1000} s`)), COLLECT_CAP_MS);
+        settle((value) => {
+          clearTimeout(cap);
+          done(value);
+        });
+      });
+    const session = {
+      call: (method) =>
+        bounded(`answer to ${method}`, (done) => {
+          const id = ++lastId;
+          waiting.set(id, done);
+          ws.send(JSON.stringify({ id, method: "Target.sendMessageToTarget", params: { targetId: target, message: JSON.stringify({ id, method }) } }));
+        }),
+      next: (event) => bounded(event, (done) => waiting.set(event, done)),
+      close: () => ws.close(),
+    };
+    const opening = setTimeout(() => {
+      ws.close();
+      reject(new Error(`no page target at ${address}`));
+    }, COLLECT_CAP_MS);
+    ws.onerror = () => reject(new Error(`inspector socket ${address} failed`));
+    ws.onmessage = (event) => {
+      const message = JSON.parse(String(event.data));
+      if (message.method === "Target.targetCreated" && target === null) {
+        target = message.params.targetInfo.targetId;
+        clearTimeout(opening);
+        resolve(session);
+      } else if (message.method === "Target.dispatchMessageFromTarget") {
+        const inner = JSON.parse(message.params.message);
+        const key = inner.id ?? inner.method;
+        const done = waiting.get(key);
+        if (done) {
+          waiting.delete(key);
+          done(inner.id === undefined ? inner.params : inner.result);
+        }
+      }
+    };
+  });
+}
+
+// The memory once it has settled after a collection: read every 250 ms until it has not fallen
+// by more than 1 MiB over the last second (the allocators hand freed pages back on a timer of
+// their own), at most 10 s.
+async function settledMemory(pids) {
+  const readings = [memoryOf(pids)];
+  for (let i = 0; i < 40; i++) {
+    await new Promise((resolve) => setTimeout(resolve, 250));
+    const now = memoryOf(pids);
+    if (now.rssMiB === null) return now;
+    readings.push(now);
+    const back = readings.at(-5);
+    if (back && back.rssMiB - now.rssMiB < 1) return now;
+  }
+  return readings.at(-1);
 }
 
 function endTree(child, pids) {
@@ -352,14 +472,22 @@ function endTree(child, pids) {
 let runCount = 0;
 // Runs one program with one script. Answers { startedAt, result } or { startedAt, hold, memory },
 // or { failed } when the program ended without a result or passed the cap.
-function runProgram({ bare, config, script, params, extraEnv = {} }) {
+async function runProgram({ bare, config, script, params, extraEnv = {} }) {
   const id = ++runCount;
+  const inspectorPort = await freePort();
   const home = path.join(work, `home-${id}`);
   fs.mkdirSync(home);
   const scriptFile = path.join(work, `script-${id}.js`);
   const P = { ...params, bare, handler: bare ? "bare" : "ovix" };
   fs.writeFileSync(scriptFile, `const P = ${JSON.stringify(P)};\n${PRELUDE}\n${SCRIPTS[script]}\n`);
-  const env = { ...process.env, HOME: home, OVIX_TEST_SCRIPT: scriptFile, OVIX_TEST_WINDOW_SIZE: "1024x720", ...extraEnv };
+  const env = {
+    ...process.env,
+    HOME: home,
+    OVIX_TEST_SCRIPT: scriptFile,
+    OVIX_TEST_WINDOW_SIZE: "1024x720",
+    WEBKIT_INSPECTOR_HTTP_SERVER: `127.0.0.1:${inspectorPort}`,
+    ...extraEnv,
+  };
   if (!bare) {
     Object.assign(env, {
       OVIX_VAULT_ROOT: config.vault,
@@ -390,9 +518,15 @@ function runProgram({ bare, config, script, params, extraEnv = {} }) {
         const line = buffered.slice(0, newline);
         buffered = buffered.slice(newline + 1);
         if (line.startsWith("ovix-test-title bench-hold:")) {
+          // Read as held, then after a full collection of the pages' script heaps once it has
+          // settled: what the program keeps, whatever the collector's own timing.
+          const hold = JSON.parse(line.slice("ovix-test-title bench-hold:".length));
           const pids = processTree(child.pid);
-          settle({ hold: JSON.parse(line.slice("ovix-test-title bench-hold:".length)), memory: memoryOf(pids), processes: pids.length });
-          endTree(child, pids);
+          const held = memoryOf(pids);
+          collectGarbage(inspectorPort)
+            .then(async ({ heapMiB, kinds }) => settle({ hold, memory: await settledMemory(pids), held, scriptHeapMiB: heapMiB, kinds, processes: pids.length }))
+            .catch((err) => settle({ failed: `collection before the reading: ${err.message}` }))
+            .finally(() => endTree(child, pids));
         } else if (line.startsWith("ovix-test-result ")) {
           const result = JSON.parse(line.slice("ovix-test-result ".length));
           if (result && typeof result === "object" && "hookError" in result) settle({ failed: result.hookError });
@@ -472,9 +606,9 @@ const findTake = {
 const cases = {
   "startup/app": { bare: false, config: configs.base, script: "startup", params: { project: "bench" }, take: { ms: startupMs, rss: value((r) => r.memory.rssMiB) } },
   "startup/bare": { bare: true, script: "startup", params: {}, take: { ms: startupMs, rss: value((r) => r.memory.rssMiB) } },
-  "walk/app": { bare: false, config: configs.base, script: "walk", params: { project: "bench", ...small }, take: { rss: value((r) => r.memory.rssMiB), pss: value((r) => r.memory.pssMiB) } },
-  "walk2/app": { bare: false, config: configs.base, script: "walk", params: { project: "bench", walks: 2, ...small }, take: { rss: value((r) => r.memory.rssMiB) } },
-  "walk20/app": { bare: false, config: configs.base, script: "walk", params: { project: "bench", walks: 20, ...small }, take: { rss: value((r) => r.memory.rssMiB) } },
+  "walk/app": { bare: false, config: configs.base, script: "walk", params: { project: "bench", ...small }, take: { rss: value((r) => r.memory.rssMiB), pss: value((r) => r.memory.pssMiB), held: value((r) => r.held.rssMiB), heap: value((r) => r.scriptHeapMiB) } },
+  "walk2/app": { bare: false, config: configs.base, script: "walk", params: { project: "bench", walks: 2, ...small }, take: { rss: value((r) => r.memory.rssMiB), held: value((r) => r.held.rssMiB), heap: value((r) => r.scriptHeapMiB) } },
+  "walk20/app": { bare: false, config: configs.base, script: "walk", params: { project: "bench", walks: 20, ...small }, take: { rss: value((r) => r.memory.rssMiB), held: value((r) => r.held.rssMiB), heap: value((r) => r.scriptHeapMiB) } },
   "nav/20": { bare: false, config: configs.base, script: "nav", params: { project: "bench", holder: "approve", clicks: 8, ...small }, take: { ms: value((r) => median(r.result.clicks)) } },
   "nav/2000": { bare: false, config: configs.approve2k, script: "nav", params: { project: "bench", holder: "approve", clicks: 8, suggestions: 2000, items: 20 }, take: { ms: value((r) => median(r.result.clicks)) } },
   "nav/docs10k": { bare: false, config: configs.docs10k, script: "nav", params: { project: "bench", holder: "inbox", clicks: 8, suggestions: 20, items: 10000 }, take: { ms: value((r) => median(r.result.clicks)) } },
@@ -514,6 +648,8 @@ const rows = [
   { id: "walks", label: "resident memory after 2 walks, against bare", a: ["walk2/app", "rss"], b: ["startup/bare", "rss"], unit: "MiB" },
   { id: "walks", label: "resident memory after 20 walks, against after 1 walk", a: ["walk20/app", "rss"], b: ["walk/app", "rss"], unit: "MiB" },
   { id: "walks", label: "resident memory after 20 walks, against after 2 (no growth)", a: ["walk20/app", "rss"], b: ["walk2/app", "rss"], goal: GROWTH_GOAL, unit: "MiB" },
+  { id: "walks", label: "the same read as held, before the collection", a: ["walk20/app", "held"], b: ["walk2/app", "held"], unit: "MiB" },
+  { id: "walks", label: "what the page's scripts hold after the collection, 20 walks against 2", a: ["walk20/app", "heap"], b: ["walk2/app", "heap"], unit: "MiB" },
   { id: "status", label: "status answer of 100,000 people: the application, against bare as a string", a: ["status/app", "ms"], b: ["status/bare", "string"], unit: "ms" },
   { id: "status", label: "the same answer in bare: as a value, against as a string + JSON.parse", a: ["status/bare", "object"], b: ["status/bare", "string"], unit: "ms" },
   { id: "scan", label: "the project status command of 100,000 people, against a plain line scan", a: ["scan", "status"], b: ["scan", "scan"], goal: 3, unit: "ms" },
@@ -547,6 +683,9 @@ for (let round = 0; round < rounds; round++) {
     const load = os.loadavg()[0];
     loads.push(load);
     console.log(`round ${round + 1}/${rounds} ${name}: ${got.join(", ")} (load ${load.toFixed(1)})`);
+    // Where the memory of a held run lies: each process's resident memory, after the collection.
+    if (run.memory?.parts) console.log(`    by process: ${Object.entries(run.memory.parts).map(([p, m]) => `${p} ${m}`).join(", ")} MiB`);
+    if (run.kinds) console.log(`    the web process by kind: ${Object.entries(run.kinds).map(([k, m]) => `${k} ${m.toFixed(1)}`).join(", ")} MiB`);
   }
 }
 

@@ -8,4 +8,4 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake --preset bench >/dev/null
 cmake --build build-bench --target ovix-bench-page-bare ovix-bench-project-status >/dev/null
-exec xvfb-run -a -s "-screen 0 1600x1200x24" dbus-run-session -- node bench/page/run.mjs "$@"
+exec xvfb-run -a -s "-screen 0 1600x1200x24" dbus-run-session -- node --experimental-websocket bench/page/run.mjs "$@"

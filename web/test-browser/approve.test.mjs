@@ -2,7 +2,7 @@
 // yes/no question and a fresh token, rejecting one, the evidence and its folder.
 import assert from "node:assert/strict";
 import { describe } from "node:test";
-import { ScriptedShell, descriptionOf, engineFail, engineOk, harnessForTests, it, lineOf, openScreen, paneOf, settled, until } from "./harness.mjs";
+import { ScriptedShell, descriptionOf, engineFail, engineOk, harnessForTests, held, it, lineOf, openScreen, paneOf, settled, until } from "./harness.mjs";
 
 const harness = harnessForTests();
 
@@ -376,6 +376,34 @@ describe("approve", () => {
     assert.equal(await card(page, "prop_rec").count(), 1);
     assert.equal(await lineOf(page, "approve", "status").innerText(), "1 suggestion(s) waiting");
     assert.equal(await paneOf(page, "approve").locator('[aria-busy="true"]').count(), 0);
+    await page.close();
+  });
+
+  it("never sends the queue read of a project the user passed through while an earlier read was out", async () => {
+    const shell = shellWithQueue();
+    const oldQueue = held();
+    shell.engine["project.list"] = () => engineOk([{ project_id: "fam" }, { project_id: "passed" }, { project_id: "chosen" }]);
+    shell.engine["truth.review"] = (req) => (req.projectId === "fam" ? oldQueue.answer : engineOk([RECORD]));
+    const { page } = await harness.open(shell, { project: "fam", status: { pendingProposals: 1 } });
+    await openScreen(page, "approve");
+    await until(() => shell.requestsOf("truth.review").length === 1, "the queue read of fam");
+    // Two projects chosen in a row while fam's read is out: the first one's read is held behind
+    // it, and nobody wants it any more once the second is chosen.
+    await openScreen(page, "home");
+    await page.locator('[data-ovix-open-project="passed"]').click();
+    await page.locator('[data-ovix-status-for="passed"]').waitFor({ state: "attached" });
+    await page.locator('[data-ovix-open-project="chosen"]').click();
+    await page.locator('[data-ovix-status-for="chosen"]').waitFor({ state: "attached" });
+    await openScreen(page, "approve");
+    oldQueue.release(engineOk([NEW_PERSON]));
+    await card(page, "prop_rec").waitFor();
+    await settled(page, shell);
+    assert.deepEqual(
+      shell.requestsOf("truth.review").map((r) => r.projectId),
+      ["fam", "chosen"],
+    );
+    assert.equal(await card(page, "prop_new").count(), 0);
+    assert.equal(await lineOf(page, "approve", "status").innerText(), "1 suggestion(s) waiting");
     await page.close();
   });
 });

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { createRunQueue, type RunTicket, type RunTurn } from "./runQueue";
+import { RunDropped, createRunQueue, type RunTicket, type RunTurn } from "./runQueue";
 
 // A queue whose calls answer when the test says so, and whose later tasks run when the test says so.
 function harness() {
@@ -99,6 +99,42 @@ describe("engine run queue", () => {
     // The other held read still waits for the promoted call.
     h.runTasks();
     expect(h.posted).toEqual(["build"]);
+  });
+
+  it("a held background call dropped by its caller is never posted and rejects; once posted it has no drop", async () => {
+    const h = harness();
+    h.submit("build");
+    const ticket: RunTicket = {};
+    let rejected: unknown = null;
+    const sent: string[] = [];
+    h.queue
+      .submit(
+        () => {
+          sent.push("status");
+          return Promise.resolve("status");
+        },
+        { background: true, ticket },
+      )
+      .catch((err: unknown) => (rejected = err));
+    h.submit("notes", true);
+    const second: RunTicket = {};
+    void h.queue.submit(() => new Promise<string>(() => {}), { background: true, ticket: second });
+    expect(h.queue.counts()).toEqual({ out: 1, held: 3 });
+    ticket.drop?.();
+    expect(h.queue.counts()).toEqual({ out: 1, held: 2 });
+    expect(ticket.drop).toBeUndefined();
+    expect(ticket.promote).toBeUndefined();
+    await Promise.resolve();
+    expect(rejected).toBeInstanceOf(RunDropped);
+    await h.answer("build");
+    h.runTasks();
+    await h.answer("notes");
+    h.runTasks();
+    expect(h.posted).toEqual(["build", "notes"]);
+    expect(sent).toEqual([]);
+    // Posted: it can no longer be dropped.
+    expect(second.drop).toBeUndefined();
+    expect(h.queue.counts()).toEqual({ out: 1, held: 0 });
   });
 
   it("answers each caller with its own call's answer and forgets what has answered", async () => {

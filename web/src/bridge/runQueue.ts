@@ -24,11 +24,21 @@ export interface RunOptions {
 
 /**
  * A caller's hold on a background call: while the queue holds the call, `promote` is set, and
- * calling it posts the call at once as the user's (the user now waits for what it reads). Once the
- * call is posted, `promote` is gone.
+ * calling it posts the call at once as the user's (the user now waits for what it reads); `drop`
+ * is set too, and calling it takes the call out of the queue unposted (nobody wants what it reads
+ * any more): its caller is rejected with a `RunDropped`. Once the call is posted, both are gone.
  */
 export interface RunTicket {
   promote?: () => void;
+  drop?: () => void;
+}
+
+/** The rejection of a held background call that its caller dropped before it was posted. */
+export class RunDropped extends Error {
+  constructor() {
+    super("dropped before it was posted");
+    this.name = "RunDropped";
+  }
 }
 
 interface Entry {
@@ -79,7 +89,10 @@ export function createRunQueue(later: (run: () => void) => void = (run) => setTi
   };
 
   const post = (entry: Entry) => {
-    if (entry.ticket) delete entry.ticket.promote;
+    if (entry.ticket) {
+      delete entry.ticket.promote;
+      delete entry.ticket.drop;
+    }
     out.push(entry);
     tell(entry, out.length === 1 ? "running" : "waiting");
     entry.start();
@@ -120,6 +133,16 @@ export function createRunQueue(later: (run: () => void) => void = (run) => setTi
           held.splice(at, 1);
           entry.background = false;
           post(entry);
+        };
+        entry.ticket.drop = () => {
+          const at = held.indexOf(entry);
+          if (at < 0) return;
+          held.splice(at, 1);
+          if (entry.ticket) {
+            delete entry.ticket.promote;
+            delete entry.ticket.drop;
+          }
+          reject(new RunDropped());
         };
       }
       tell(entry, "waiting");

@@ -46,9 +46,20 @@ interface Flight {
   turn: RunTurn | null;
   listeners: Set<(turn: RunTurn) => void>;
   ticket: RunTicket;
+  /** The reads that wait for its answer; once none does, a request the queue still holds is dropped. */
+  readers: Set<object>;
+  /** Takes it out of the shared requests at once (a new read of its key sends a new one). */
+  forget: () => void;
 }
 
 const flights = new Map<string, Flight>();
+
+/** `reader` no longer waits for `flight`: when nobody does and the queue still holds it, it goes unposted. */
+function leave(flight: Flight, reader: object): void {
+  if (!flight.readers.delete(reader) || flight.readers.size > 0 || flight.ticket.drop === undefined) return;
+  flight.forget();
+  flight.ticket.drop();
+}
 
 /**
  * The request of `id` that is out, or a new one sent with `run`; `run.onTurn` hears its turns. A
@@ -57,7 +68,7 @@ const flights = new Map<string, Flight>();
 function flightOf(id: string, fetch: (run: RunOptions) => Promise<unknown>, run: RunOptions, fresh: boolean): Flight {
   let flight = fresh ? undefined : flights.get(id);
   if (flight === undefined) {
-    const started: Flight = { answer: Promise.resolve(), turn: null, listeners: new Set(), ticket: {} };
+    const started: Flight = { answer: Promise.resolve(), turn: null, listeners: new Set(), ticket: {}, readers: new Set(), forget: () => {} };
     const tell = (turn: RunTurn) => {
       started.turn = turn;
       for (const listener of [...started.listeners]) listener(turn);
@@ -71,6 +82,7 @@ function flightOf(id: string, fetch: (run: RunOptions) => Promise<unknown>, run:
     const forget = () => {
       if (flights.get(id) === started) flights.delete(id);
     };
+    started.forget = forget;
     started.answer.then(forget, forget);
     flight = started;
   } else if (run.background !== true) {
@@ -147,8 +159,15 @@ export class KeyedRead<A, T> {
   /** Another key: what is shown starts afresh and the answer still out for the old key is dropped. */
   setKey(id: string | null): void {
     if (id === this.shown.id) return;
-    this.out = null;
+    this.release();
     this.show(this.start(id));
+  }
+
+  /** The answer out is no longer waited for here (a background read nobody else waits for is dropped). */
+  private release(): void {
+    const out = this.out;
+    this.out = null;
+    if (out !== null) leave(out.flight, this);
   }
 
   /** What a key shows before it is read: nothing, or the outcome of the answer known for it. */
@@ -180,6 +199,7 @@ export class KeyedRead<A, T> {
   /** Whether answers are drawn (false once the screen has gone). */
   setLive(live: boolean): void {
     this.live = live;
+    if (!live) this.release();
   }
 
   /**
@@ -203,6 +223,8 @@ export class KeyedRead<A, T> {
       (answer) => this.settle(id, flight, { answer: answer as A }),
       (error: unknown) => this.settle(id, flight, { error }),
     );
+    this.release();
+    flight.readers.add(this);
     this.out = { flight, outcome };
     this.show({ ...this.shown, state: this.shown.data === undefined ? "reading" : "refreshing", failure: null, turn: flight.turn, asked });
     flight.listeners.add((turn) => {
@@ -213,7 +235,7 @@ export class KeyedRead<A, T> {
 
   private settle(id: string, flight: Flight, result: { answer: A } | { error: unknown }): ReadOutcome<T> | null {
     if (this.out?.flight !== flight || this.shown.id !== id) return null;
-    this.out = null;
+    this.release();
     if (!this.live) return null;
     const outcome: ReadOutcome<T> = "error" in result ? { kind: "failed", error: result.error } : this.outcomeOf(result.answer, this.shown.data);
     this.show(
