@@ -23,6 +23,7 @@ import { ErrorLine } from "../ui/Banner";
 import { DisabledReason, describedBy } from "../ui/DisabledReason";
 import { focusIsLost, isDrawn } from "../ui/focus";
 import { useFocusReturn } from "../ui/focusReturn";
+import { usePageStarted } from "../lib/pageStart";
 import { ProductMark } from "../ui/ProductMark";
 import { useProjectListing } from "../workflow/projectListing";
 import {
@@ -102,7 +103,17 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
   const { t } = useLocale();
   const [current, setCurrent] = useState<ScreenId>("home");
   const [mounted, setMounted] = useState<ReadonlySet<ScreenId>>(() => new Set<ScreenId>(["home"]));
-  const [projectId, setProjectId] = useState(() => readSettings().selectedProjectId);
+  // The stored settings as the page started. Home's first drawing, made at build time, knows none
+  // of them: until the page has started (lib/pageStart) the frame draws no project and only the
+  // Home button, and says "starting" instead of "ready"; the settings come in the render after.
+  const started = usePageStarted();
+  const [atStart, setAtStart] = useState(() => (started ? readSettings() : null));
+  const [projectId, setProjectId] = useState(() => atStart?.selectedProjectId ?? "");
+  if (started && atStart === null) {
+    const settings = readSettings();
+    setAtStart(settings);
+    setProjectId(settings.selectedProjectId);
+  }
   const [moreOpen, setMoreOpen] = useState(false);
   // A new object for every opening of Find; the effect below tells the listeners once the
   // opening has been drawn.
@@ -191,10 +202,7 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
 
   // Once at start: a stored project that the engine no longer lists is forgotten, unless the
   // user has chosen another one meanwhile. A refused or failed listing changes nothing.
-  const [savedAtStart] = useState(() => {
-    const { selectedProjectId, vaultRoot } = readSettings();
-    return selectedProjectId === "" ? null : { id: selectedProjectId, folder: vaultRoot };
-  });
+  const savedAtStart = atStart === null || atStart.selectedProjectId === "" ? null : { id: atStart.selectedProjectId, folder: atStart.vaultRoot };
   useProjectListing(savedAtStart?.folder ?? null, {
     onOutcome: (outcome) => {
       if (savedAtStart === null || outcome.kind !== "read" || projectId !== savedAtStart.id) return;
@@ -237,7 +245,7 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
     <FrameActionsContext.Provider value={actions}>
       <ProjectContext.Provider value={projectId}>
         <StatusContext.Provider value={status}>
-          <div className="ovix-app" data-ovix-frame="ready" data-ovix-current={current} data-ovix-status-for={status.projectId}>
+          <div className="ovix-app" data-ovix-frame={started ? "ready" : "starting"} data-ovix-current={current} data-ovix-status-for={status.projectId}>
             <header className="ovix-header" ref={headerRef}>
               <div className="ovix-header-inner">
                 <div className="flex items-center gap-2">
@@ -248,12 +256,14 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
                   </div>
                 </div>
                 <nav className="ovix-nav" aria-label={t("nav.mainAria")}>
-                  {nav.bar.map((item) => (
+                  {(started ? nav.bar : nav.bar.filter((item) => item.screen === "home")).map((item) => (
                     <NavButton key={item.screen} item={item} onOpen={openScreen} reasonId={reasonId} />
                   ))}
-                  {nav.more && <MoreMenu more={nav.more} onToggle={setMoreOpen} onClose={closeMore} onOpen={openScreen} reasonId={reasonId} />}
+                  {started && nav.more && (
+                    <MoreMenu more={nav.more} onToggle={setMoreOpen} onClose={closeMore} onOpen={openScreen} reasonId={reasonId} />
+                  )}
                 </nav>
-                <DisabledReason id={navReasonId} reason={nav.reason} />
+                {started && <DisabledReason id={navReasonId} reason={nav.reason} />}
                 {projectId !== "" && (
                   <span className="ovix-chip" title={t("nav.selectedProject")} data-ovix-project={projectId}>
                     {projectId}

@@ -35,7 +35,8 @@ export function HomeScreen() {
           onCopyReport={actions.copySupportReport}
         />
       )}
-      {view.hasProject ? (
+      {/* Which of the two comes from the stored project, read once the page has started. */}
+      {!home.started ? null : view.hasProject ? (
         <WhoPanel
           projectId={home.projectId}
           busy={home.busy}
@@ -66,6 +67,7 @@ export function HomeScreen() {
       />
       <ProjectsPanel
         projects={view.projects}
+        loading={home.listingPending}
         busy={home.busy}
         onRefresh={actions.refresh}
         onSelect={actions.select}

@@ -24,7 +24,8 @@ export function AdvancedPanel({
   update: UpdateView;
   checking: boolean;
   busy: boolean;
-  device: string;
+  /** The device word; null while the page starts (the sentence comes with it). */
+  device: string | null;
   support: string;
   vaultField: string;
   onVaultField: (value: string) => void;
@@ -44,7 +45,7 @@ export function AdvancedPanel({
         {t("kit.advancedHintBefore")}
         <strong>{t("kit.appVersion", { version: KIT_VERSION })}</strong>
         {update.upToDate && t("kit.upToDate")}
-        {t("kit.advancedHintAfter", { device })}
+        {device !== null && t("kit.advancedHintAfter", { device })}
       </p>
       <div className="flex flex-wrap items-center gap-3">
         <CheckForUpdatesButton update={update} checking={checking} onCheck={onCheck} />

@@ -4,7 +4,8 @@ import { useLocale } from "../../../frame/locale";
 import { Collapsible } from "../../../ui/Controls";
 import { MY_FAMILY } from "../model";
 
-export function HowItWorksPanel({ device }: { device: string }) {
+/** `device`: the device word; null while the page starts (its sentence comes with it). */
+export function HowItWorksPanel({ device }: { device: string | null }) {
   const { t } = useLocale();
   const steps: [string, ReactNode][] = [
     [
@@ -28,7 +29,7 @@ export function HowItWorksPanel({ device }: { device: string }) {
           </li>
         ))}
       </ol>
-      <p className="text-sm opacity-80">{t("home.filesPrivate", { device })}</p>
+      {device !== null && <p className="text-sm opacity-80">{t("home.filesPrivate", { device })}</p>}
     </Collapsible>
   );
 }

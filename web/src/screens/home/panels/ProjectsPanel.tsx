@@ -14,12 +14,15 @@ const rowData = (p: ProjectRow) => ({ "data-ovix-project-row": p.id });
 
 export function ProjectsPanel({
   projects,
+  loading,
   busy,
   onRefresh,
   onSelect,
   onFind,
 }: {
   projects: ProjectRow[];
+  /** The listing has not answered yet: nothing is known of the projects. */
+  loading: boolean;
   busy: boolean;
   onRefresh: () => void;
   onSelect: (id: string) => void;
@@ -35,7 +38,9 @@ export function ProjectsPanel({
         </ActionButton>
       </div>
       {projects.length === 0 ? (
-        <p className="text-sm opacity-80">{t("home.noProjects")}</p>
+        <p className="text-sm opacity-80" data-ovix-projects-loading={loading ? "" : undefined}>
+          {t(loading ? "home.projectsLoading" : "home.noProjects")}
+        </p>
       ) : (
         <WindowedList
           items={projects}
