@@ -55,7 +55,9 @@ export default defineConfig({
     chunkSizeWarningLimit: 2048,
     // Every script and stylesheet is "index-" and a hash of its content: the entry with React, the
     // frame and Home, and one chunk per other screen (and the modules screens share), each loaded
-    // on first use. The program's table and policy take whatever files the build made.
+    // on first use. Files of public/ keep their names (the head script that sets the system's
+    // faces before the first drawing). The program's table and policy take whatever files the
+    // build made.
     rollupOptions: {
       output: {
         entryFileNames: "assets/index-[hash].js",
