@@ -1,15 +1,47 @@
-// Whether the page has started: false while Home's first drawing is made at build time (the
-// build's prerender, see prerender.tsx) and while React takes that drawing over in the window
-// (hydration); true from the render right after it, and always for a page drawn by the client
-// alone. What the first drawing may not know (local storage, the bridge, the web view's
-// user agent) is read only once the page has started: a component that draws it asks here, so
-// that its first client render draws what the prerender drew.
-import { useSyncExternalStore } from "react";
+// Whether the page has started. Home's first drawing is made at build time (prerender.tsx) from
+// the page as it is before it has started, and React takes that drawing over in the window
+// (hydration); what the first drawing may not know (local storage, the bridge, the web view's
+// user agent) is drawn once the page has started, so that the render that takes the drawing over
+// draws what the build drew. A page drawn by the client alone has started from its first render.
+import { createContext, createElement, useContext, useSyncExternalStore, type ReactNode } from "react";
 
-const subscribeToNothing = () => () => {};
-const started = () => true;
-const notStarted = () => false;
+let started = true;
+const listeners = new Set<() => void>();
+const subscribe = (listener: () => void) => {
+  listeners.add(listener);
+  return () => listeners.delete(listener);
+};
 
+/**
+ * For the drawing made at build time, before React takes it over: the page has not started
+ * until the answered function is called (main.tsx calls it once the listing has answered, or a
+ * moment has passed); calling it again does nothing.
+ */
+export function holdPageStart(): () => void {
+  started = false;
+  return () => {
+    if (started) return;
+    started = true;
+    for (const listener of [...listeners]) listener();
+  };
+}
+
+const StartedContext = createContext(true);
+
+/**
+ * Around the page's tree: the one place that follows the start, so that the whole tree draws the
+ * started page in one render. False in the build's drawing and while the page is held.
+ */
+export function PageStart({ children }: { children: ReactNode }) {
+  const value = useSyncExternalStore(
+    subscribe,
+    () => started,
+    () => false,
+  );
+  return createElement(StartedContext.Provider, { value }, children);
+}
+
+/** Whether the page has started (true outside a PageStart: a tree drawn by the client alone). */
 export function usePageStarted(): boolean {
-  return useSyncExternalStore(subscribeToNothing, started, notStarted);
+  return useContext(StartedContext);
 }

@@ -293,7 +293,10 @@ export function useRead<A, T>(
   }, [slot, id]);
   // The build's prerender and the render that takes it over draw the key as not read yet: an
   // answer at hand (a kept listing) is drawn in the render right after.
-  const [unread] = useState(() => freshView<T>(id));
+  const [unread] = useState(() => {
+    const first = slot.view();
+    return first.data === undefined ? first : freshView<T>(id);
+  });
   const view = useSyncExternalStore(slot.subscribe, slot.view, () => unread);
   // Drawn for a new key before its effects have run: nothing of the old key is shown.
   const shown = view.id === id ? view : freshView<T>(id);
