@@ -31,14 +31,15 @@ afterEach(async () => {
 it("the first client render draws what the build drew, then the stored state comes in", async () => {
   const drawn = prerenderPage();
   // Drawn as the page before it has started, whatever the storage holds.
-  expect(drawn).toContain('data-ovix-frame="starting"');
+  expect(drawn).toContain('inert=""');
+  expect(drawn).not.toContain("data-ovix-");
   expect(drawn).not.toContain("stored-proj");
   expect(drawn).not.toContain("/srv/vault");
 
   const container = document.createElement("div");
   container.innerHTML = drawn;
   document.body.append(container);
-  const heading = container.querySelector('[data-ovix-pane="home"] h1');
+  const heading = container.querySelector("h1");
   const errors: unknown[] = [];
   const logged = vi.spyOn(console, "error").mockImplementation(() => {});
   await act(async () => {
@@ -47,7 +48,8 @@ it("the first client render draws what the build drew, then the stored state com
 
   expect(errors).toEqual([]);
   expect(logged.mock.calls).toEqual([]);
-  expect(container.querySelector('[data-ovix-pane="home"] h1')).toBe(heading);
+  expect(container.querySelector('[data-ovix-pane="home"] h1[data-ovix-screen-heading]')).toBe(heading);
+  expect(container.querySelector("[inert]")).toBeNull();
   expect(container.querySelector('[data-ovix-frame="ready"]')).not.toBeNull();
   expect(container.querySelector('[data-ovix-project="stored-proj"]')).not.toBeNull();
   expect(container.querySelector<HTMLInputElement>("#vault-root")?.value).toBe("/srv/vault");

@@ -25,7 +25,7 @@ describe("Home drawn at build time", () => {
   it("the built index.html holds the drawing as markup alone", () => {
     const html = readFileSync(join(DIST, "index.html"), "utf8");
     const root = html.slice(html.indexOf('<div id="root">'));
-    assert.match(root, /data-ovix-screen-body="home"/);
+    assert.match(root, /<h1[^>]*>Home<\/h1>/);
     // No inline script or style element: the policy admits scripts by file hash alone, and a style
     // hash would switch off the inline styles it allows.
     assert.doesNotMatch(html, /<style\b/i);
@@ -54,31 +54,35 @@ describe("Home drawn at build time", () => {
       opening.catch(() => {});
       await until(() => scripts?.held.asked > 0, "the page's script asked for");
       const page = harness.context.pages().at(-1);
-      await page.locator('[data-ovix-frame="starting"]').waitFor({ state: "attached" });
+      const drawing = page.locator("#root > .ovix-app");
+      await drawing.locator("h1").waitFor();
 
       // Drawn with no script of the page run: nothing was asked of the shell.
       assert.equal(shell.calls.length, 0);
-      const home = paneOf(page, "home");
-      assert.equal(await home.getByRole("heading", { name: "Home", level: 1 }).isVisible(), true);
-      assert.equal(await page.getByRole("navigation", { name: "Main" }).getByRole("button").allTextContents().then((b) => b.join()), "Home");
+      assert.equal(await drawing.locator("h1").innerText(), "Home");
+      assert.equal(await drawing.locator("nav button").allInnerTexts().then((b) => b.join()), "Home");
       // Nothing false before the listing: the projects are loading, no "No projects yet", and
       // neither "Start here" nor the project's own panel, which come from the stored project.
-      assert.equal(await home.getByText("Loading projects…").isVisible(), true);
-      assert.equal(await home.getByText("No projects yet", { exact: false }).count(), 0);
-      assert.equal(await home.locator('[data-ovix-panel="start-here"]').count(), 0);
-      assert.equal(await page.locator("[data-ovix-project]").count(), 0);
+      const text = await drawing.innerText();
+      assert.match(text, /Your projects\s+Refresh\s+Loading projects…/);
+      for (const absent of ["No projects yet", "Start here", "Who are you looking for?"]) assert.doesNotMatch(text, new RegExp(absent));
+      // Nothing there to act on yet: inert, and none of the attributes that checks look for.
+      assert.equal(await drawing.getAttribute("inert"), "");
+      assert.equal(await page.evaluate(() => [...document.querySelectorAll("*")].some((el) => el.getAttributeNames().some((n) => n.startsWith("data-ovix-")))), false);
       await page.evaluate(() => {
         window.__drawnAtBuild = [...document.querySelectorAll("#root *")];
       });
 
       scripts.held.release();
       const { problems } = await within(opening, "the page started");
+      const home = paneOf(page, "home");
+      assert.equal(await page.locator("#root > .ovix-app").getAttribute("inert"), null);
       // React's own errors (a recoverable mismatch included) and the page's.
       assert.deepEqual(problems, []);
       // Taken over, not drawn again: every element of the first drawing that the started page
       // still shows is the same element.
       const kept = await page.evaluate(() => {
-        const heading = document.querySelector('[data-ovix-pane="home"] h1');
+        const heading = document.querySelector('[data-ovix-pane="home"] h1[data-ovix-screen-heading]');
         const panel = document.querySelector('[data-ovix-panel="how-it-works"]');
         return [heading, panel].map((el) => window.__drawnAtBuild.includes(el));
       });

@@ -23,7 +23,7 @@ import { ErrorLine } from "../ui/Banner";
 import { DisabledReason, describedBy } from "../ui/DisabledReason";
 import { focusIsLost, isDrawn } from "../ui/focus";
 import { useFocusReturn } from "../ui/focusReturn";
-import { usePageStarted } from "../lib/pageStart";
+import { usePageStarted, useStartedMark } from "../lib/pageStart";
 import { ProductMark } from "../ui/ProductMark";
 import { useProjectListing } from "../workflow/projectListing";
 import {
@@ -43,6 +43,7 @@ import { NO_FRAME_STATUS, nextFrameStatus, readWasDropped, type FrameStatus } fr
 import { useRead, type ReadOutcome } from "../workflow/engineRead";
 
 function NavButton({ item, onOpen, reasonId }: { item: NavItem; onOpen: (id: ScreenId) => void; reasonId?: string }) {
+  const mark = useStartedMark();
   return (
     <button
       type="button"
@@ -51,7 +52,7 @@ function NavButton({ item, onOpen, reasonId }: { item: NavItem; onOpen: (id: Scr
       title={item.title}
       aria-describedby={item.disabled ? reasonId : undefined}
       aria-current={item.active ? "page" : undefined}
-      data-ovix-nav={item.screen}
+      data-ovix-nav={mark(item.screen)}
       onClick={() => onOpen(item.screen)}
     >
       {item.label}
@@ -74,6 +75,7 @@ function PaneLoading({ id }: { id: ScreenId }) {
 // pane and what in the screen reads useIsCurrentPane(); a screen's code is loaded on its first
 // visit (see screenComponents.ts), its pane holding the loading line until then.
 const Pane = memo(function Pane({ id, shown, Screen }: { id: ScreenId; shown: boolean; Screen: ComponentType }) {
+  const mark = useStartedMark();
   const body = useMemo(
     () => (
       <PaneBoundary>
@@ -85,7 +87,7 @@ const Pane = memo(function Pane({ id, shown, Screen }: { id: ScreenId; shown: bo
     [id, Screen],
   );
   return (
-    <div className="ovix-pane" hidden={!shown} data-ovix-pane={id}>
+    <div className="ovix-pane" hidden={!shown} data-ovix-pane={mark(id)}>
       <PaneContext.Provider value={shown}>{body}</PaneContext.Provider>
     </div>
   );
@@ -105,8 +107,9 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
   const [mounted, setMounted] = useState<ReadonlySet<ScreenId>>(() => new Set<ScreenId>(["home"]));
   // The stored settings as the page started. Home's first drawing, made at build time, knows none
   // of them: until the page has started (lib/pageStart) the frame draws no project and only the
-  // Home button, and says "starting" instead of "ready"; the settings come in the render after.
+  // Home button; the settings come in the render after.
   const started = usePageStarted();
+  const mark = useStartedMark();
   const [atStart, setAtStart] = useState(() => (started ? readSettings() : null));
   const [projectId, setProjectId] = useState(() => atStart?.selectedProjectId ?? "");
   if (started && atStart === null) {
@@ -245,14 +248,22 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
     <FrameActionsContext.Provider value={actions}>
       <ProjectContext.Provider value={projectId}>
         <StatusContext.Provider value={status}>
-          <div className="ovix-app" data-ovix-frame={started ? "ready" : "starting"} data-ovix-current={current} data-ovix-status-for={status.projectId}>
+          {/* Until the page has started its drawing is inert and carries no data-ovix-* attribute
+              (lib/pageStart): nothing acts on the state it draws before the stored state is in. */}
+          <div
+            className="ovix-app"
+            inert={!started}
+            data-ovix-frame={mark("ready")}
+            data-ovix-current={mark(current)}
+            data-ovix-status-for={mark(status.projectId)}
+          >
             <header className="ovix-header" ref={headerRef}>
               <div className="ovix-header-inner">
                 <div className="flex items-center gap-2">
                   <ProductMark />
                   <div className="flex flex-col leading-tight">
                     <p className="ovix-heading text-lg font-bold">{t("brand.name")}</p>
-                    <span className="text-[0.65rem] uppercase tracking-wider opacity-70" data-ovix-tagline="">{t("brand.tagline")}</span>
+                    <span className="text-[0.65rem] uppercase tracking-wider opacity-70" data-ovix-tagline={mark("")}>{t("brand.tagline")}</span>
                   </div>
                 </div>
                 <nav className="ovix-nav" aria-label={t("nav.mainAria")}>

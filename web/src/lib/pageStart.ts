@@ -45,3 +45,14 @@ export function PageStart({ children }: { children: ReactNode }) {
 export function usePageStarted(): boolean {
   return useContext(StartedContext);
 }
+
+/**
+ * The page's data-ovix-* attributes name what the live page shows, and checks drive the program
+ * by them: the drawing made at build time carries none, so that nothing is looked for or clicked
+ * there before the page has started (it is inert until then, see AppShell). `mark(value)` is the
+ * attribute's value once the page has started, and no attribute before.
+ */
+export function useStartedMark(): <T>(value: T) => T | undefined {
+  const started = usePageStarted();
+  return (value) => (started ? value : undefined);
+}

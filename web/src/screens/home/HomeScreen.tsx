@@ -21,7 +21,7 @@ export function HomeScreen() {
   const home = useHome();
   const { view, update, actions } = home;
   return (
-    <section className="flex flex-col gap-3" data-ovix-screen-body="home">
+    <section className="flex flex-col gap-3" data-ovix-screen-body={home.started ? "home" : undefined}>
       <HeaderPanel />
       {update.banner && (
         <UpdateBanner banner={update.banner} checking={home.checking} canInstall={update.canInstall} onInstall={actions.install} />

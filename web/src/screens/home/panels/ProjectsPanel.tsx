@@ -1,6 +1,7 @@
 // "Your projects": each listed project opens with a click, or opens Find with an automatic search.
 // A vault may hold many projects: only the rows in view are drawn.
 import { useLocale } from "../../../frame/locale";
+import { useStartedMark } from "../../../lib/pageStart";
 import { ActionButton, Panel } from "../../../ui/Controls";
 import { WindowedList } from "../../../ui/Windowed";
 import type { ProjectRow } from "../model";
@@ -29,8 +30,9 @@ export function ProjectsPanel({
   onFind: (id: string) => void;
 }) {
   const { t } = useLocale();
+  const mark = useStartedMark();
   return (
-    <Panel data-ovix-panel="projects">
+    <Panel data-ovix-panel={mark("projects")}>
       <div className="flex flex-wrap items-center justify-between gap-2">
         <h2 className="ovix-heading text-lg font-semibold">{t("home.yourProjects")}</h2>
         <ActionButton disabled={busy} onClick={onRefresh}>
@@ -38,7 +40,7 @@ export function ProjectsPanel({
         </ActionButton>
       </div>
       {projects.length === 0 ? (
-        <p className="text-sm opacity-80" data-ovix-projects-loading={loading ? "" : undefined}>
+        <p className="text-sm opacity-80" data-ovix-projects-loading={loading ? mark("") : undefined}>
           {t(loading ? "home.projectsLoading" : "home.noProjects")}
         </p>
       ) : (
