@@ -295,7 +295,11 @@ TEST(BuiltAssetTable, ScriptsAreHashedAndTheEntryPageServesWithThem) {
   ASSERT_TRUE(page);
   EXPECT_EQ(page->key, "/index.html");
   EXPECT_TRUE(inline_sources(page->body).empty());
-  EXPECT_NE(page->body.find("<div id=\"root\"></div>"), std::string::npos);
+  // The root element holds Home's first drawing, made when the page was built: markup alone (no
+  // inline source, above), drawn before any script runs.
+  const std::size_t root = page->body.find("<div id=\"root\">");
+  ASSERT_NE(root, std::string::npos);
+  EXPECT_NE(page->body.find(">Home</h1>", root), std::string::npos);
   ASSERT_TRUE(page->content_security_policy);
   std::string expected_scripts = "script-src 'self'";
   for (const auto& s : sources) expected_scripts += " " + s.source;

@@ -40,10 +40,13 @@ const lineReads = async (page, line, expected) => {
 /** The text of an element, line by line, without the blank lines between its paragraphs. */
 const linesOf = async (locator) => (await locator.innerText()).split("\n").filter((line) => line.trim() !== "");
 
-/** Records what Home shows when it is first put on the page: its project rows and whether Refresh waits. */
+/**
+ * Records what Home shows when the started page first draws it (the build's drawing before it is
+ * the page before it has started): its project rows and whether Refresh waits.
+ */
 const FIRST_DRAWING_WATCH = `
   new MutationObserver((_, observer) => {
-    const pane = document.querySelector('[data-ovix-pane="home"]');
+    const pane = document.querySelector('[data-ovix-frame="ready"] [data-ovix-pane="home"]');
     if (!pane) return;
     observer.disconnect();
     const refresh = [...pane.querySelectorAll("button")].find((b) => b.textContent === "Refresh");
@@ -51,7 +54,7 @@ const FIRST_DRAWING_WATCH = `
       rows: [...pane.querySelectorAll("[data-ovix-project-row]")].map((row) => row.dataset.ovixProjectRow),
       refreshWaits: refresh ? refresh.disabled : null,
     };
-  }).observe(document, { childList: true, subtree: true });
+  }).observe(document, { childList: true, subtree: true, attributes: true, attributeFilter: ["data-ovix-frame"] });
 `;
 
 // The pages of this part run on a clock of the test (it holds for every page of the browser

@@ -1,3 +1,4 @@
+import { readFileSync } from "node:fs";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import {
   deviceWord,
@@ -61,5 +62,26 @@ describe("reading the web view's own texts", () => {
   it("without a navigator nothing is known", () => {
     vi.stubGlobal("navigator", undefined);
     expect([deviceWord(), fileManagerWord(), platformLabel(), isMacOrWindows()]).toEqual(["this Mac", "file manager", "", false]);
+  });
+});
+
+describe("the head script that sets the Linux faces before the first drawing", () => {
+  const script = readFileSync(new URL("../public/platform-faces.js", import.meta.url), "utf8");
+  it.each<[string, string]>([
+    [WEBKITGTK, "Linux x86_64"],
+    [WEBKITGTK, ""],
+    ["", "Linux x86_64"],
+    [WEBVIEW2, "Win32"],
+    ["mozilla/5.0 (x11; linux x86_64)", "Win64"],
+    [WKWEBVIEW, "MacIntel"],
+    ["Mozilla/5.0 (X11; Linux)", "MacPPC"],
+    [IPHONE, "iPhone"],
+    [WEBKITGTK, "iPad"],
+    [ANDROID, "Linux armv81"],
+    ["", ""],
+  ])("%s / %s: set exactly when isLinuxPlatform holds", (userAgent, platform) => {
+    const root = { dataset: {} as Record<string, string> };
+    new Function("navigator", "document", script)({ userAgent, platform }, { documentElement: root });
+    expect(root.dataset.platform === "linux").toBe(isLinuxPlatform({ userAgent, platform }));
   });
 });

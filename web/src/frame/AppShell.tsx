@@ -23,6 +23,7 @@ import { ErrorLine } from "../ui/Banner";
 import { DisabledReason, describedBy } from "../ui/DisabledReason";
 import { focusIsLost, isDrawn } from "../ui/focus";
 import { useFocusReturn } from "../ui/focusReturn";
+import { usePageStarted, useStartedMark } from "../lib/pageStart";
 import { ProductMark } from "../ui/ProductMark";
 import { useProjectListing } from "../workflow/projectListing";
 import {
@@ -42,6 +43,7 @@ import { NO_FRAME_STATUS, nextFrameStatus, readWasDropped, type FrameStatus } fr
 import { useRead, type ReadOutcome } from "../workflow/engineRead";
 
 function NavButton({ item, onOpen, reasonId }: { item: NavItem; onOpen: (id: ScreenId) => void; reasonId?: string }) {
+  const mark = useStartedMark();
   return (
     <button
       type="button"
@@ -50,7 +52,7 @@ function NavButton({ item, onOpen, reasonId }: { item: NavItem; onOpen: (id: Scr
       title={item.title}
       aria-describedby={item.disabled ? reasonId : undefined}
       aria-current={item.active ? "page" : undefined}
-      data-ovix-nav={item.screen}
+      data-ovix-nav={mark(item.screen)}
       onClick={() => onOpen(item.screen)}
     >
       {item.label}
@@ -73,6 +75,7 @@ function PaneLoading({ id }: { id: ScreenId }) {
 // pane and what in the screen reads useIsCurrentPane(); a screen's code is loaded on its first
 // visit (see screenComponents.ts), its pane holding the loading line until then.
 const Pane = memo(function Pane({ id, shown, Screen }: { id: ScreenId; shown: boolean; Screen: ComponentType }) {
+  const mark = useStartedMark();
   const body = useMemo(
     () => (
       <PaneBoundary>
@@ -84,7 +87,7 @@ const Pane = memo(function Pane({ id, shown, Screen }: { id: ScreenId; shown: bo
     [id, Screen],
   );
   return (
-    <div className="ovix-pane" hidden={!shown} data-ovix-pane={id}>
+    <div className="ovix-pane" hidden={!shown} data-ovix-pane={mark(id)}>
       <PaneContext.Provider value={shown}>{body}</PaneContext.Provider>
     </div>
   );
@@ -102,7 +105,18 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
   const { t } = useLocale();
   const [current, setCurrent] = useState<ScreenId>("home");
   const [mounted, setMounted] = useState<ReadonlySet<ScreenId>>(() => new Set<ScreenId>(["home"]));
-  const [projectId, setProjectId] = useState(() => readSettings().selectedProjectId);
+  // The stored settings as the page started. Home's first drawing, made at build time, knows none
+  // of them: until the page has started (lib/pageStart) the frame draws no project and only the
+  // Home button; the settings come in the render after.
+  const started = usePageStarted();
+  const mark = useStartedMark();
+  const [atStart, setAtStart] = useState(() => (started ? readSettings() : null));
+  const [projectId, setProjectId] = useState(() => atStart?.selectedProjectId ?? "");
+  if (started && atStart === null) {
+    const settings = readSettings();
+    setAtStart(settings);
+    setProjectId(settings.selectedProjectId);
+  }
   const [moreOpen, setMoreOpen] = useState(false);
   // A new object for every opening of Find; the effect below tells the listeners once the
   // opening has been drawn.
@@ -191,10 +205,7 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
 
   // Once at start: a stored project that the engine no longer lists is forgotten, unless the
   // user has chosen another one meanwhile. A refused or failed listing changes nothing.
-  const [savedAtStart] = useState(() => {
-    const { selectedProjectId, vaultRoot } = readSettings();
-    return selectedProjectId === "" ? null : { id: selectedProjectId, folder: vaultRoot };
-  });
+  const savedAtStart = atStart === null || atStart.selectedProjectId === "" ? null : { id: atStart.selectedProjectId, folder: atStart.vaultRoot };
   useProjectListing(savedAtStart?.folder ?? null, {
     onOutcome: (outcome) => {
       if (savedAtStart === null || outcome.kind !== "read" || projectId !== savedAtStart.id) return;
@@ -237,23 +248,33 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
     <FrameActionsContext.Provider value={actions}>
       <ProjectContext.Provider value={projectId}>
         <StatusContext.Provider value={status}>
-          <div className="ovix-app" data-ovix-frame="ready" data-ovix-current={current} data-ovix-status-for={status.projectId}>
+          {/* Until the page has started its drawing is inert and carries no data-ovix-* attribute
+              (lib/pageStart): nothing acts on the state it draws before the stored state is in. */}
+          <div
+            className="ovix-app"
+            inert={!started}
+            data-ovix-frame={mark("ready")}
+            data-ovix-current={mark(current)}
+            data-ovix-status-for={mark(status.projectId)}
+          >
             <header className="ovix-header" ref={headerRef}>
               <div className="ovix-header-inner">
                 <div className="flex items-center gap-2">
                   <ProductMark />
                   <div className="flex flex-col leading-tight">
                     <p className="ovix-heading text-lg font-bold">{t("brand.name")}</p>
-                    <span className="text-[0.65rem] uppercase tracking-wider opacity-70" data-ovix-tagline="">{t("brand.tagline")}</span>
+                    <span className="text-[0.65rem] uppercase tracking-wider opacity-70" data-ovix-tagline={mark("")}>{t("brand.tagline")}</span>
                   </div>
                 </div>
                 <nav className="ovix-nav" aria-label={t("nav.mainAria")}>
-                  {nav.bar.map((item) => (
+                  {(started ? nav.bar : nav.bar.filter((item) => item.screen === "home")).map((item) => (
                     <NavButton key={item.screen} item={item} onOpen={openScreen} reasonId={reasonId} />
                   ))}
-                  {nav.more && <MoreMenu more={nav.more} onToggle={setMoreOpen} onClose={closeMore} onOpen={openScreen} reasonId={reasonId} />}
+                  {started && nav.more && (
+                    <MoreMenu more={nav.more} onToggle={setMoreOpen} onClose={closeMore} onOpen={openScreen} reasonId={reasonId} />
+                  )}
                 </nav>
-                <DisabledReason id={navReasonId} reason={nav.reason} />
+                {started && <DisabledReason id={navReasonId} reason={nav.reason} />}
                 {projectId !== "" && (
                   <span className="ovix-chip" title={t("nav.selectedProject")} data-ovix-project={projectId}>
                     {projectId}

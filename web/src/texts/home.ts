@@ -33,6 +33,7 @@ export const homeTexts: Record<string, string> = {
   "home.yourProjects": "Your projects",
   "home.refresh": "Refresh",
   "home.noProjects": "No projects yet — start with my-family above.",
+  "home.projectsLoading": "Loading projects…",
   "home.findProject": "Find",
   "home.vaultRoot": "Custom folder (optional)",
   "home.vaultPlaceholder": "Leave blank for the default",

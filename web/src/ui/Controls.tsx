@@ -2,6 +2,7 @@
 // shows it, a labelled text field, a group of fields with one action, a panel with a heading, and
 // a collapsed section.
 import { useId, type ButtonHTMLAttributes, type FormEvent, type InputHTMLAttributes, type ReactNode, type Ref } from "react";
+import { useStartedMark } from "../lib/pageStart";
 
 /**
  * The busy indication: a small spinner, drawn only. What is busy is said once, by the words
@@ -157,8 +158,9 @@ export function Collapsible({ summary, children, open, onToggle, className, ...d
  * script, not by Tab).
  */
 export function ScreenTitle({ children }: { children: ReactNode }) {
+  const mark = useStartedMark();
   return (
-    <h1 className="ovix-heading text-2xl font-bold" tabIndex={-1} data-ovix-screen-heading="">
+    <h1 className="ovix-heading text-2xl font-bold" tabIndex={-1} data-ovix-screen-heading={mark("")}>
       {children}
     </h1>
   );

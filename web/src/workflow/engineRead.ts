@@ -313,7 +313,13 @@ export function useRead<A, T>(
   useEffect(() => {
     if (id !== null) slot.open();
   }, [slot, id]);
-  const view = useSyncExternalStore(slot.subscribe, slot.view);
+  // The build's prerender and the render that takes it over draw the key as not read yet: an
+  // answer at hand (a kept listing) is drawn in the render right after.
+  const [unread] = useState(() => {
+    const first = slot.view();
+    return first.data === undefined ? first : freshView<T>(id);
+  });
+  const view = useSyncExternalStore(slot.subscribe, slot.view, () => unread);
   // Drawn for a new key before its effects have run: nothing of the old key is shown.
   const shown = view.id === id ? view : freshView<T>(id);
   return { data: shown.data, state: shown.state, failure: shown.failure, turn: shown.turn, asked: shown.asked, reread: slot.read };

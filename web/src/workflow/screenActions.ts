@@ -163,7 +163,8 @@ export function useScreenActions(projectId: string): ScreenActionsHook {
   }, [actions, during]);
   // Before any answer that arrives after the new project's drawing can be handled.
   useLayoutEffect(() => actions.setProject(projectId), [actions, projectId]);
-  const view = useSyncExternalStore(actions.subscribe, actions.view);
+  // A screen's actions start idle wherever it is drawn, the build's prerender included.
+  const view = useSyncExternalStore(actions.subscribe, actions.view, actions.view);
   return {
     busy: view.busy,
     held: view.busy || view.asking,

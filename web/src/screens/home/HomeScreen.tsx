@@ -21,7 +21,7 @@ export function HomeScreen() {
   const home = useHome();
   const { view, update, actions } = home;
   return (
-    <section className="flex flex-col gap-3" data-ovix-screen-body="home">
+    <section className="flex flex-col gap-3" data-ovix-screen-body={home.started ? "home" : undefined}>
       <HeaderPanel />
       {update.banner && (
         <UpdateBanner banner={update.banner} checking={home.checking} canInstall={update.canInstall} onInstall={actions.install} />
@@ -35,7 +35,8 @@ export function HomeScreen() {
           onCopyReport={actions.copySupportReport}
         />
       )}
-      {view.hasProject ? (
+      {/* Which of the two comes from the stored project, read once the page has started. */}
+      {!home.started ? null : view.hasProject ? (
         <WhoPanel
           projectId={home.projectId}
           busy={home.busy}
@@ -66,6 +67,7 @@ export function HomeScreen() {
       />
       <ProjectsPanel
         projects={view.projects}
+        loading={home.listingPending}
         busy={home.busy}
         onRefresh={actions.refresh}
         onSelect={actions.select}

@@ -14,6 +14,7 @@ import { useFrameActions, useProjectId } from "../../frame/frameContext";
 import { gedcomImportError } from "../../frame/gedcomImportError";
 import { projectIdProblem } from "../../frame/projectId";
 import { currentPlatformTexts, deviceWord } from "../../lib/device";
+import { usePageStarted } from "../../lib/pageStart";
 import { isBlank, trimText } from "../../lib/text";
 import { text } from "../../texts";
 import { requestAutoFind } from "../../workflow/autoFind";
@@ -32,9 +33,17 @@ export function useHome() {
   const device = deviceWord();
   const screen = useScreenActions(projectId);
   const [newProject, setNewProject] = useState("");
-  const [vaultField, setVaultField] = useState(() => readSettings().vaultRoot);
+  // The stored folder is read once the page has started (lib/pageStart): until then nothing is
+  // listed and the field is empty, as in the drawing made at build time.
+  const started = usePageStarted();
+  const [vaultField, setVaultField] = useState(() => (started ? readSettings().vaultRoot : ""));
   // The folder listed: another folder is another key of the listing, read as it changes.
-  const [folder, setFolder] = useState(() => readSettings().vaultRoot);
+  const [folder, setFolder] = useState<string | null>(() => (started ? readSettings().vaultRoot : null));
+  if (started && folder === null) {
+    const stored = readSettings().vaultRoot;
+    setFolder(stored);
+    setVaultField(stored);
+  }
   // A project just created, shown at the top of the list until the listing answers.
   const [added, setAdded] = useState<ProjectEntry | null>(null);
 
@@ -52,6 +61,7 @@ export function useHome() {
   });
   const listingOut = listing.state === "reading" || listing.state === "refreshing";
   const projects = shownProjects(listing.data ?? NO_PROJECTS, added);
+  const listingPending = listing.data === undefined && listing.state !== "failed";
 
   // Whether the engine is usable (read on opening and by "Check again"); a failed call counts as
   // an engine that is not.
@@ -173,7 +183,10 @@ export function useHome() {
   return {
     view: homeView({ projectId, busy, engine, projects, agent }),
     update: updateView(kit.lastCheck, kit.checking, busy),
-    device,
+    started,
+    listingPending,
+    /** The device word as drawn: none until the page has started (the user agent is the web view's). */
+    device: started ? device : null,
     projectId,
     busy,
     checking: kit.checking,

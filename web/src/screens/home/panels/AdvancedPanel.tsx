@@ -3,6 +3,7 @@
 import type { FormEvent } from "react";
 import { KIT_VERSION } from "../../../config";
 import { useLocale } from "../../../frame/locale";
+import { useStartedMark } from "../../../lib/pageStart";
 import { ActionButton, Collapsible, TextField } from "../../../ui/Controls";
 import type { UpdateView } from "../model";
 import { ExternalLink } from "./ExternalLink";
@@ -24,7 +25,8 @@ export function AdvancedPanel({
   update: UpdateView;
   checking: boolean;
   busy: boolean;
-  device: string;
+  /** The device word; null while the page starts (the sentence comes with it). */
+  device: string | null;
   support: string;
   vaultField: string;
   onVaultField: (value: string) => void;
@@ -34,17 +36,18 @@ export function AdvancedPanel({
   onCopyReport: () => void;
 }) {
   const { t } = useLocale();
+  const mark = useStartedMark();
   const save = (e: FormEvent) => {
     e.preventDefault();
     if (!busy) onSaveFolder();
   };
   return (
-    <Collapsible summary={t("kit.advanced")} data-ovix-panel="advanced">
+    <Collapsible summary={t("kit.advanced")} data-ovix-panel={mark("advanced")}>
       <p className="text-sm">
         {t("kit.advancedHintBefore")}
         <strong>{t("kit.appVersion", { version: KIT_VERSION })}</strong>
         {update.upToDate && t("kit.upToDate")}
-        {t("kit.advancedHintAfter", { device })}
+        {device !== null && t("kit.advancedHintAfter", { device })}
       </p>
       <div className="flex flex-wrap items-center gap-3">
         <CheckForUpdatesButton update={update} checking={checking} onCheck={onCheck} />
@@ -58,7 +61,7 @@ export function AdvancedPanel({
       <p className="text-sm opacity-80">{t("kit.platformHint")}</p>
       <p className="text-sm opacity-80">{t("kit.supportHint", { support })}</p>
       <div>
-        <ActionButton disabled={busy} onClick={onCopyReport} data-ovix-copy-report>
+        <ActionButton disabled={busy} onClick={onCopyReport} data-ovix-copy-report={mark(true)}>
           {t("kit.copyReport")}
         </ActionButton>
       </div>

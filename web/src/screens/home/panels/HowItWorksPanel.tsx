@@ -1,11 +1,14 @@
 // "How Ovix works": the four steps, collapsed at first.
 import type { ReactNode } from "react";
 import { useLocale } from "../../../frame/locale";
+import { useStartedMark } from "../../../lib/pageStart";
 import { Collapsible } from "../../../ui/Controls";
 import { MY_FAMILY } from "../model";
 
-export function HowItWorksPanel({ device }: { device: string }) {
+/** `device`: the device word; null while the page starts (its sentence comes with it). */
+export function HowItWorksPanel({ device }: { device: string | null }) {
   const { t } = useLocale();
+  const mark = useStartedMark();
   const steps: [string, ReactNode][] = [
     [
       "home.stepCreate",
@@ -19,7 +22,7 @@ export function HowItWorksPanel({ device }: { device: string }) {
     ["home.stepApprove", t("home.stepApproveDetail")],
   ];
   return (
-    <Collapsible summary={t("home.howItWorks")} data-ovix-panel="how-it-works">
+    <Collapsible summary={t("home.howItWorks")} data-ovix-panel={mark("how-it-works")}>
       <ol className="list-decimal pl-6">
         {steps.map(([key, detail]) => (
           <li key={key}>
@@ -28,7 +31,7 @@ export function HowItWorksPanel({ device }: { device: string }) {
           </li>
         ))}
       </ol>
-      <p className="text-sm opacity-80">{t("home.filesPrivate", { device })}</p>
+      {device !== null && <p className="text-sm opacity-80">{t("home.filesPrivate", { device })}</p>}
     </Collapsible>
   );
 }

@@ -1,6 +1,7 @@
 // "New family project": a name and the button that creates (or opens) it. Collapsed at first.
 import type { FormEvent } from "react";
 import { useLocale } from "../../../frame/locale";
+import { useStartedMark } from "../../../lib/pageStart";
 import { ActionButton, Collapsible } from "../../../ui/Controls";
 
 export function NewProjectPanel({
@@ -17,12 +18,13 @@ export function NewProjectPanel({
   enabled: boolean;
 }) {
   const { t } = useLocale();
+  const mark = useStartedMark();
   const submit = (e: FormEvent) => {
     e.preventDefault();
     if (enabled) onSubmit();
   };
   return (
-    <Collapsible summary={t("home.newProject")} data-ovix-panel="new-project">
+    <Collapsible summary={t("home.newProject")} data-ovix-panel={mark("new-project")}>
       <form className="flex flex-wrap items-center gap-2" onSubmit={submit}>
         <input
           id="project-id"

@@ -1,6 +1,7 @@
 // "Your projects": each listed project opens with a click, or opens Find with an automatic search.
 // A vault may hold many projects: only the rows in view are drawn.
 import { useLocale } from "../../../frame/locale";
+import { useStartedMark } from "../../../lib/pageStart";
 import { ActionButton, Panel } from "../../../ui/Controls";
 import { WindowedList } from "../../../ui/Windowed";
 import type { ProjectRow } from "../model";
@@ -14,20 +15,24 @@ const rowData = (p: ProjectRow) => ({ "data-ovix-project-row": p.id });
 
 export function ProjectsPanel({
   projects,
+  loading,
   busy,
   onRefresh,
   onSelect,
   onFind,
 }: {
   projects: ProjectRow[];
+  /** The listing has not answered yet: nothing is known of the projects. */
+  loading: boolean;
   busy: boolean;
   onRefresh: () => void;
   onSelect: (id: string) => void;
   onFind: (id: string) => void;
 }) {
   const { t } = useLocale();
+  const mark = useStartedMark();
   return (
-    <Panel data-ovix-panel="projects">
+    <Panel data-ovix-panel={mark("projects")}>
       <div className="flex flex-wrap items-center justify-between gap-2">
         <h2 className="ovix-heading text-lg font-semibold">{t("home.yourProjects")}</h2>
         <ActionButton disabled={busy} onClick={onRefresh}>
@@ -35,7 +40,9 @@ export function ProjectsPanel({
         </ActionButton>
       </div>
       {projects.length === 0 ? (
-        <p className="text-sm opacity-80">{t("home.noProjects")}</p>
+        <p className="text-sm opacity-80" data-ovix-projects-loading={loading ? mark("") : undefined}>
+          {t(loading ? "home.projectsLoading" : "home.noProjects")}
+        </p>
       ) : (
         <WindowedList
           items={projects}

@@ -1,5 +1,6 @@
 // The kit's version under the project list, with "Check for updates".
 import { useLocale } from "../../../frame/locale";
+import { useStartedMark } from "../../../lib/pageStart";
 import { ActionButton } from "../../../ui/Controls";
 import type { UpdateView } from "../model";
 
@@ -13,10 +14,11 @@ export function CheckForUpdatesButton({ update, checking, onCheck }: { update: U
 }
 
 export function UpdateRow({ update, checking, onCheck }: { update: UpdateView; checking: boolean; onCheck: () => void }) {
+  const mark = useStartedMark();
   return (
-    <div className="flex flex-wrap items-center gap-x-3" data-ovix-update-row>
+    <div className="flex flex-wrap items-center gap-x-3" data-ovix-update-row={mark(true)}>
       <CheckForUpdatesButton update={update} checking={checking} onCheck={onCheck} />
-      <small className="text-sm opacity-70" data-ovix-kit-line>
+      <small className="text-sm opacity-70" data-ovix-kit-line={mark(true)}>
         {update.kitLine}
       </small>
     </div>
