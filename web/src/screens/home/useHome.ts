@@ -153,6 +153,13 @@ export function useHome() {
     });
   };
 
+  // Opening another project from the list leaves behind what the last action said about the
+  // name typed or the project before (a refused name stays in its field to mend).
+  const open = (id: string) => {
+    choose(id);
+    screen.clearLines();
+  };
+
   const findFor = (id: string) => {
     saveSelectedProject(id);
     requestAutoFind();
@@ -190,7 +197,7 @@ export function useHome() {
       submitNewProject: () => void submitNewProject(),
       importGedcom,
       refresh,
-      select: choose,
+      select: open,
       findFor,
       openInbox: () => openScreen("inbox", projectId),
       openResearch: (id: string) => openScreen("research", id),
