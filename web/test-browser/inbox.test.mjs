@@ -139,7 +139,7 @@ describe("Documents: the file table while the listing is out or failed", () => {
 
     await until(() => held.length === 1, "the first listing");
     held.shift()(engineFail("vault locked: run ovix vault unlock"));
-    await files.getByText("Could not list the files: vault locked: run ovix vault unlock").waitFor();
+    await files.getByText("Could not list the files — the reason is on the error line below.").waitFor();
     assert.equal(await files.locator("h2").textContent(), "Files");
     assert.equal(await files.getByText("Empty — save a note or add files.").count(), 0);
     assert.equal(await lineOf(page, "inbox", "error").textContent(), "vault locked: run ovix vault unlock");
@@ -152,6 +152,38 @@ describe("Documents: the file table while the listing is out or failed", () => {
     assert.equal(await files.locator("h2").textContent(), "Files (2)");
     assert.equal(await files.locator("[data-ovix-file]").count(), 2);
     assert.equal(await lineOf(page, "inbox", "error").count(), 0);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+});
+
+describe("Documents: a failure of several lines", () => {
+  it("is shown once, on the error line, by its last line; the whole message opens from there", async () => {
+    const shell = documentsShell();
+    const message = ["Traceback (most recent call last):", '  File "ovix/intake.py", line 88, in list_items', "    raise PermissionError(path)", "PermissionError: /vault/rossi/intake"].join("\n");
+    shell.engine["intake.list"] = () => engineFail(message);
+    const { page, problems } = await openDocuments(shell);
+    const error = lineOf(page, "inbox", "error");
+    const summary = error.locator("summary");
+    await summary.filter({ hasText: "Show the whole message" }).waitFor();
+    assert.equal(await error.locator("[data-ovix-line-last]").innerText(), "PermissionError: /vault/rossi/intake");
+    // Folded: only the last line and the disclosure are seen.
+    assert.equal(await error.getByText("Traceback (most recent call last):").isVisible(), false);
+    // Opened from the keyboard.
+    await summary.focus();
+    await page.keyboard.press("Enter");
+    assert.equal(await error.locator("pre").innerText(), message);
+    assert.equal(await error.locator("pre").isVisible(), true);
+    // The Files panel says the listing failed without a second copy of the message.
+    const files = pane(page).locator("[data-ovix-files]");
+    await files.getByText("Could not list the files — the reason is on the error line below.").waitFor();
+    assert.equal(await files.getByText("PermissionError", { exact: false }).count(), 0);
+
+    // A short message is drawn whole, as it was.
+    shell.engine["intake.list"] = () => engineFail("vault locked");
+    await button(page, "Refresh list").click();
+    await error.filter({ hasText: /^vault locked$/ }).waitFor();
+    assert.equal(await error.locator("details").count(), 0);
     assert.deepEqual(problems, []);
     await page.close();
   });

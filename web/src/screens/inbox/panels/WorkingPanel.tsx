@@ -2,6 +2,7 @@
 // what the last fill said about them, and what can be done with them.
 import { useId, type RefObject } from "react";
 import { useLocale } from "../../../frame/locale";
+import { ErrorText } from "../../../ui/Banner";
 import { ActionButton, Collapsible, TextField } from "../../../ui/Controls";
 import type { FieldKey } from "../documents";
 import type { InboxView } from "../model";
@@ -106,9 +107,9 @@ export function WorkingPanel({
       )}
       {work.practiceRunning && <p className="text-sm">{t("inbox.practiceRunning")}</p>}
       {work.inline !== "" && (
-        <p className="text-sm text-error whitespace-pre-wrap" data-ovix-inline="">
-          {work.inline}
-        </p>
+        <div className="text-sm text-error whitespace-pre-wrap" data-ovix-inline="">
+          <ErrorText text={work.inline} />
+        </div>
       )}
       {work.showWeakHint && (
         <p className="text-sm">
