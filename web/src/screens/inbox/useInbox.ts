@@ -14,6 +14,7 @@ import { useStableHandlers } from "../../lib/stableHandlers";
 import { text } from "../../texts";
 import { recallSubject } from "../../workflow/activeSubject";
 import { useRead } from "../../workflow/engineRead";
+import { waitingLine } from "../../workflow/runLine";
 import { useScreenActions, type ActionStep } from "../../workflow/screenActions";
 import { cachedDocuments, isTextLike } from "./documents";
 import { inboxView, nextActionOf, ocrOffered } from "./model";
@@ -145,7 +146,9 @@ export function useInbox() {
   // While a text file opened is read, the status line says so (unless an action speaks).
   const opening = work.selected !== undefined && isTextLike(work.selected) && (work.opened.state === "reading" || work.opened.state === "refreshing");
   const openingLine = opening
-    ? text(work.opened.turn === "waiting" ? "workflow.waitingForRun" : "inbox.readingFile", { filename: work.selected?.filename ?? "" })
+    ? work.opened.turn === "waiting"
+      ? waitingLine(work.opened.behind)
+      : text("inbox.readingFile", { filename: work.selected?.filename ?? "" })
     : null;
 
   return {
