@@ -41,6 +41,8 @@ function Line({ text, kind, live }: { text: string; kind: "error" | "status"; li
       ref={ref}
       className={text !== "" ? `ovix-banner ovix-banner-${kind}` : "ovix-line-empty"}
       role={live === "polite" ? undefined : live}
+      // Takes the focus when an action's text here comes into view away from its control (actionView).
+      tabIndex={-1}
       aria-live={live === "polite" ? "polite" : undefined}
       data-ovix-line={text !== "" ? kind : undefined}
     >

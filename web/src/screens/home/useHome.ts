@@ -153,11 +153,11 @@ export function useHome() {
     });
   };
 
-  // Opening another project from the list leaves behind what the last action said about the
-  // name typed or the project before (a refused name stays in its field to mend).
+  // Opening another project from the list leaves behind the error the last action gave (a refused
+  // name stays in its field to mend).
   const open = (id: string) => {
     choose(id);
-    screen.clearLines();
+    screen.setError("");
   };
 
   const findFor = (id: string) => {

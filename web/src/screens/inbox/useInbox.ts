@@ -43,6 +43,7 @@ export function useInbox() {
   const [docCacheWrites, setDocCacheWrites] = useState(0);
   const cacheWritten = () => setDocCacheWrites((n) => n + 1);
   const workPanelRef = useRef<HTMLElement>(null);
+  const workHeadingRef = useRef<HTMLHeadingElement>(null);
 
   const act = (kind: NonNullable<Running>) => (body: (step: ActionStep) => Promise<void>) => {
     void screen.run(async (step) => {
@@ -90,6 +91,7 @@ export function useInbox() {
     note,
     cacheWritten,
     panelRef: workPanelRef,
+    headingRef: workHeadingRef,
   });
 
   const capture = useCapture({
@@ -161,7 +163,7 @@ export function useInbox() {
     saving: isSaving,
     listing: list.listing || running === "listing",
     ocrBusy: capture.state.ocr.busy,
-    refs: { workPanelRef, ...capture.refs },
+    refs: { workPanelRef, workHeadingRef, ...capture.refs },
     chooseProject: setProject,
     actions: {
       ...capture.actions,

@@ -57,11 +57,13 @@ export function WorkingPanel({
   work,
   saving,
   panelRef,
+  headingRef,
   actions,
 }: {
   work: NonNullable<InboxView["work"]>;
   saving: boolean;
   panelRef: RefObject<HTMLElement | null>;
+  headingRef: RefObject<HTMLHeadingElement | null>;
   actions: WorkingActions;
 }) {
   const { t } = useLocale();
@@ -70,7 +72,9 @@ export function WorkingPanel({
   const off = work.inputsDisabled;
   return (
     <section ref={panelRef} className="ovix-panel flex flex-col gap-2" data-ovix-work={work.isPaste ? "paste" : "document"}>
-      <h2 className="ovix-heading text-lg font-semibold">{t("inbox.workTitle")}</h2>
+      <h2 className="ovix-heading text-lg font-semibold" ref={headingRef} tabIndex={-1}>
+        {t("inbox.workTitle")}
+      </h2>
       <p className="text-sm">
         {work.isPaste ? (
           t("inbox.workPasteHint")
