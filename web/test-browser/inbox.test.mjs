@@ -189,6 +189,24 @@ describe("Documents: a failure of several lines", () => {
   });
 });
 
+describe("Documents: long engine texts", () => {
+  it("draws a file name of many thousand characters cut, in the list and the working panel", async () => {
+    const name = `${"Atto di nascita ".repeat(400)}.JPG`;
+    const shown = `${name.slice(0, 200)}…`;
+    const shell = documentsShell([{ sha256: "long1", filename: name, kind: "photo", declared_tier: "family_private" }]);
+    const { page, problems } = await openDocuments(shell);
+    const row = pane(page).locator('[data-ovix-file="long1"]');
+    await row.waitFor();
+    assert.equal(await row.getByText(shown, { exact: true }).count(), 1);
+    await row.getByRole("button", { name: "What does this say?" }).click();
+    const work = pane(page).locator('[data-ovix-work="document"]');
+    await work.waitFor();
+    assert.equal(await work.locator("strong").first().innerText(), shown);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+});
+
 describe("Documents: items that are not files", () => {
   it("leaves out a dropped folder and a picked pipe, says which and why, and adds the rest", async () => {
     const shell = documentsShell();

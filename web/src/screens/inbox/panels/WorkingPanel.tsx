@@ -2,6 +2,7 @@
 // what the last fill said about them, and what can be done with them.
 import { useId, type RefObject } from "react";
 import { useLocale } from "../../../frame/locale";
+import { DRAWN_CHARS, forDrawing } from "../../../lib/text";
 import { ErrorText } from "../../../ui/Banner";
 import { ActionButton, Collapsible, TextField } from "../../../ui/Controls";
 import type { FieldKey } from "../documents";
@@ -81,7 +82,7 @@ export function WorkingPanel({
         ) : (
           <>
             {t("inbox.workFile")}
-            <strong className="break-all">{work.document?.filename}</strong>
+            <strong className="break-all">{forDrawing(work.document?.filename ?? "", DRAWN_CHARS.name)}</strong>
             {work.documentKind === "text" && t("inbox.workTextLike")}
             {work.documentKind === "doc" && t("inbox.workDocLike")}
           </>
@@ -183,7 +184,7 @@ export function WorkingPanel({
       {work.duplicate && (
         <div className="ovix-banner ovix-banner-error flex flex-col gap-2" data-ovix-duplicate={work.duplicate.kind}>
           <strong>{t(work.duplicate.kind === "pending" ? "inbox.duplicatePending" : "inbox.duplicateOnTree")}</strong>
-          <span>{work.duplicate.message}</span>
+          <span>{forDrawing(work.duplicate.message)}</span>
           <div className="flex flex-wrap gap-2">
             {work.duplicate.kind === "pending" && (
               <ActionButton disabled={work.duplicateDisabled} onClick={actions.openApprove}>
