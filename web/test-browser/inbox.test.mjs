@@ -272,7 +272,8 @@ describe("Documents: what a document says", () => {
     shell.commands["ovix_reveal_path"] = () => null;
     const { page } = await openDocuments(shell);
     await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox").waitFor();
-    // The saved note is in the note box.
+    // The saved note is in the note box (it is read a moment after the listing).
+    await page.waitForFunction(() => document.querySelector('[data-ovix-pane="inbox"] textarea')?.value.startsWith("Subject: Maria"));
     assert.equal(await pane(page).getByLabel("Saved note").inputValue(), "Subject: Maria Rossi\nBirth: 1895\nPlace: Sellia\n");
 
     const rows = pane(page).locator("[data-ovix-file]");
