@@ -21,6 +21,8 @@ interface Action {
   resultShown: boolean;
   /** The action is a choice in a list or a tick box: the user stays at that control. */
   choice: boolean;
+  /** What was last brought into view for it (a result's heading, a line), kept in view while the page grows. */
+  kept: { el: HTMLElement; block: ScrollLogicalPosition } | null;
 }
 
 /** When a panel or result brought into view takes the focus: always, or when the focused control leaves the view. */
@@ -44,7 +46,7 @@ function listen(): void {
   if (listening) return;
   listening = true;
   const start = (e: Event) => {
-    if (e.target instanceof Element) action = { pane: e.target.closest("[data-ovix-pane]"), resultShown: false, choice: e.type === "change" };
+    if (e.target instanceof Element) action = { pane: e.target.closest("[data-ovix-pane]"), resultShown: false, choice: e.type === "change", kept: null };
   };
   const end = () => {
     action = null;
@@ -58,6 +60,7 @@ function listen(): void {
   document.addEventListener("pointerdown", end, options);
   document.addEventListener("wheel", end, options);
   document.addEventListener("touchstart", end, options);
+  new ResizeObserver(keepInView).observe(document.documentElement);
 }
 
 /** The part of the window that the sticky bar at the top does not cover. */
@@ -73,8 +76,15 @@ function inView(el: Element): boolean {
   return rect.top >= top - 1 && rect.bottom <= bottom + 1;
 }
 
-function scrollTo(el: Element): void {
-  el.scrollIntoView({ behavior: "instant", block: "nearest" });
+function scrollTo(el: Element, block: ScrollLogicalPosition = "nearest"): void {
+  el.scrollIntoView({ behavior: "instant", block });
+}
+
+// Content drawn after a result or a line was brought in (a panel above that grows with a read the
+// action started) can push it out again: while the action lasts, it is brought back.
+function keepInView(): void {
+  const kept = action?.kept;
+  if (kept && isDrawn(kept.el) && !inView(kept.el)) scrollTo(kept.el, kept.block);
 }
 
 /** The control the focus stands on: a focus lost while the action's control is disabled comes back to that control, so it counts. */
@@ -107,6 +117,7 @@ function bringIn(): void {
   for (const { el, focus, result } of requests) {
     if (result === null || !isDrawn(el)) continue;
     current.resultShown = true;
+    current.kept = focus ? { el: focus, block: "start" } : null;
     if (result === "whenControlLeaves") bringIntoView(el, focus);
     else {
       scrollTo(el);
@@ -117,9 +128,15 @@ function bringIn(): void {
     if (result !== null || !isDrawn(el) || inView(el)) continue;
     const [x, y] = [window.scrollX, window.scrollY];
     scrollTo(el);
-    if (!controlLeft()) continue;
+    if (!controlLeft()) {
+      if (!current.resultShown) current.kept = { el, block: "nearest" };
+      continue;
+    }
     if (current.resultShown || current.choice) window.scrollTo({ left: x, top: y, behavior: "instant" });
-    else el.focus({ preventScroll: true });
+    else {
+      el.focus({ preventScroll: true });
+      current.kept = { el, block: "nearest" };
+    }
   }
 }
 
