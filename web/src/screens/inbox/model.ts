@@ -62,8 +62,8 @@ export const EMPTY_WORK: WorkState = {
   sinceOpen: NOTHING_SINCE_OPEN,
 };
 
-/** The intake listing: none asked for (no project), out, failed with its message, or listed. */
-export type ListRead = { state: "idle" } | { state: "loading" } | { state: "failed"; message: string } | { state: "listed" };
+/** The intake listing: none asked for (no project), out, failed (its reason is on the error line), or listed. */
+export type ListRead = { state: "idle" } | { state: "loading" } | { state: "failed" } | { state: "listed" };
 
 export interface InboxState {
   projectId: string;

@@ -18,7 +18,7 @@ const LOADING: ListRead = { state: "loading" };
 function listReadOf(state: ReadState, failure: ReadFailure | null): ListRead {
   if (state === "idle") return { state: "idle" };
   if (state === "read") return { state: "listed" };
-  if (state === "failed" && failure !== null) return { state: "failed", message: readFailureText(failure, text("inbox.couldNotList")) };
+  if (state === "failed" && failure !== null) return { state: "failed" };
   return { state: "loading" };
 }
 
