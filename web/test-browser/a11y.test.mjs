@@ -366,6 +366,14 @@ describe("accessibility", () => {
     await ok(page, "inbox", "error");
     await a.check("documents: listing failed, error line");
 
+    // A traceback is folded to its last line; the whole is one click away.
+    shell.engine["intake.list"] = () => engineFail('Traceback (most recent call last):\n  File "ovix/cli.py", line 12, in main\n    run()\nPermissionError: intake folder unreadable');
+    await pane.getByRole("button", { name: "Refresh list" }).click();
+    await lineOf(page, "inbox", "error").locator("summary").waitFor();
+    await a.check("documents: a folded failure");
+    await lineOf(page, "inbox", "error").locator("summary").click();
+    await a.check("documents: a failure unfolded");
+
     shell.engine["intake.list"] = () =>
       engineOk({
         items: [

@@ -4,7 +4,8 @@
 // the screens by keyboard alone with the focus always on something seen.
 import assert from "node:assert/strict";
 import { describe } from "node:test";
-import { ScriptedShell, engineOk, harnessForTests, held, it, lineOf, paneOf, settled } from "./harness.mjs";
+import { ScriptedShell, engineFail, engineOk, harnessForTests, held, it, lineOf, paneOf, settled, until } from "./harness.mjs";
+import { planOfTwo } from "./fixtures.mjs";
 
 const harness = harnessForTests();
 
@@ -375,7 +376,7 @@ describe("what an action opens comes into view (800x600)", () => {
     await page.close();
   });
 
-  it("a line changed while its control is off for the run: that control, which the focus comes back to, stays in view", async () => {
+  it("the citizenship checklist: its Building line comes into view with the focus, then its result, focused on its pathway", async () => {
     const shell = new ScriptedShell();
     shell.engine["project.list"] = () => engineOk([{ project_id: "fam" }]);
     shell.engine["find.plan"] = () => engineOk({ subject_count: 1, subjects: [{ person: { name: "Maria Rossi" }, open_urls: [] }] });
@@ -393,8 +394,12 @@ describe("what an action opens comes into view (800x600)", () => {
     await settled(page, shell);
     await build.focus();
     await page.keyboard.press("Enter");
-    // The button is off while the checklist is built, and the browser has taken the focus off it.
-    await page.waitForFunction(() => document.activeElement === document.body);
+    // The button is off while the checklist is built; the line saying so, far below it, is where the focus goes.
+    const status = lineOf(page, "research", "status");
+    await status.filter({ hasText: "Building the checklist…" }).waitFor();
+    await focusOn(page, '[data-ovix-pane="research"] [data-ovix-line="status"]');
+    assert.equal(await inWindow(status), true, "the Building line is in the window");
+    await assertFocusSeen(page, "checklist building");
     answer.release(
       engineOk({
         pathway: { id: "JS_ADMIN_CONSULATE", title: "Jure sanguinis — consulate", venue: "Consulate" },
@@ -405,9 +410,110 @@ describe("what an action opens comes into view (800x600)", () => {
       }),
     );
     await find.locator("[data-ovix-checklist-result]").waitFor();
+    await focusOn(page, "[data-ovix-pathway]");
     await settled(page, shell);
-    assert.equal(await build.evaluate((b) => b === document.activeElement), true, "the focus is back on the button");
+    assert.equal(await inWindow(find.locator("[data-ovix-pathway]")), true, "the result's pathway is in the window");
     await assertFocusSeen(page, "checklist built");
+
+    // A status changed in the result redraws it without moving the page or the focus.
+    const select = find.getByLabel("Status for DOC_IT_BIRTH");
+    await select.scrollIntoViewIfNeeded();
+    await select.focus();
+    const before = await scrollY(page);
+    shell.engine["citizenship.status"] = () => engineOk({ documents: [{ doc_id: "DOC_IT_BIRTH", title: "Italian birth act", status: "requested" }] });
+    await select.selectOption("requested");
+    await until(() => shell.requestsOf("citizenship.status").some((r) => r.args.docId === "DOC_IT_BIRTH"), "the status saved");
+    await settled(page, shell);
+    // Off while the status is saved, the list takes the focus back once it is on again.
+    await focusOn(page, '[aria-label="Status for DOC_IT_BIRTH"]');
+    assert.equal(await scrollY(page), before);
+    await page.close();
+  });
+
+  it("Share's Check first: its answer comes into view, and takes the focus when the button leaves it", async () => {
+    const shell = new ScriptedShell();
+    shell.engine["project.list"] = () => engineOk([{ project_id: "fam" }]);
+    shell.engine["share.cfCheck"] = () => engineOk({ ok: true, hint: "" });
+    shell.engine["share.accessStatus"] = () => engineOk({ gated: false, emails: [], local_emails: [], reason: "no_app" });
+    const deploy = held();
+    shell.engine["share.deploy"] = deploy.handler;
+    const { page } = await harness.open(shell, { project: "fam", viewport: SMALL, status: { hasPeople: true, indiCount: 2 } });
+    await page.locator('[data-ovix-nav="share"]').focus();
+    await page.keyboard.press("Enter");
+    await focusOn(page, heading("share"));
+    const share = paneOf(page, "share");
+    await until(() => shell.requestsOf("share.cfCheck").length > 0, "the account check");
+    await settled(page, shell);
+    await tabTo(page, share.getByRole("button", { name: "Check first", exact: true }));
+    await page.keyboard.press("Enter");
+    await until(() => shell.requestsOf("share.deploy").length === 1, "the dry run");
+    deploy.release(engineOk({ url: "https://ovix-fam.pages.dev", dry_run: true }));
+    const status = lineOf(page, "share", "status");
+    await status.filter({ hasText: "Looks good — will be at https://ovix-fam.pages.dev (nothing uploaded yet)" }).waitFor();
+    await settled(page, shell);
+    assert.equal(await inWindow(status), true, "the answer is in the window");
+    await assertFocusSeen(page, "publish checked");
+    await page.close();
+  });
+
+  it("Find's Rebuild links: the Building line, far below the button, comes into view with the focus, and the outcome", async () => {
+    const shell = new ScriptedShell();
+    shell.engine["project.list"] = () => engineOk([{ project_id: "fam" }]);
+    shell.engine["citizenship.status"] = () => engineOk({ documents: [] });
+    shell.engine["intake.read"] = () => engineOk({});
+    shell.engine["find.plan"] = () => planOfTwo();
+    const { page } = await harness.open(shell, { project: "fam", viewport: SMALL, status: { hasPeople: true } });
+    await page.locator('[data-ovix-nav="research"]').focus();
+    await page.keyboard.press("Enter");
+    await focusOn(page, heading("research"));
+    const find = paneOf(page, "research");
+    const rebuild = find.getByRole("button", { name: "Rebuild links", exact: true });
+    await rebuild.and(find.locator(":enabled")).waitFor();
+    await settled(page, shell);
+    const plans = shell.requestsOf("find.plan").length;
+    const plan = held();
+    shell.engine["find.plan"] = plan.handler;
+    await tabTo(page, rebuild);
+    await page.keyboard.press("Enter");
+    const status = lineOf(page, "research", "status");
+    await status.filter({ hasText: "Building search links…" }).waitFor();
+    await focusOn(page, '[data-ovix-pane="research"] [data-ovix-line="status"]');
+    assert.equal(await inWindow(status), true, "the Building line is in the window");
+    await assertFocusSeen(page, "links building");
+    await until(() => shell.requestsOf("find.plan").length > plans, "the plan request");
+    plan.release(planOfTwo());
+    await status.filter({ hasNotText: "Building search links…" }).waitFor();
+    await settled(page, shell);
+    assert.equal(await inWindow(status), true, "the outcome is in the window");
+    await assertFocusSeen(page, "links built");
+    await page.close();
+  });
+
+  it("Documents' What does this say?: the working panel comes into view and its heading takes the focus", async () => {
+    const shell = new ScriptedShell();
+    shell.engine["project.list"] = () => engineOk([{ project_id: "fam" }]);
+    shell.engine["find.plan"] = () => engineOk({ subjects: [] });
+    shell.engine["intake.read"] = () => engineFail("no note yet");
+    shell.engine["intake.list"] = () =>
+      engineOk({
+        items: Array.from({ length: 6 }, (_, i) => ({ sha256: `sha${i}`, filename: `Atto ${1890 + i}.JPG`, kind: "photo", declared_tier: "family_private" })),
+      });
+    const { page } = await harness.open(shell, { project: "fam", viewport: SMALL });
+    await page.locator('[data-ovix-nav="inbox"]').focus();
+    await page.keyboard.press("Enter");
+    await focusOn(page, heading("inbox"));
+    const docs = paneOf(page, "inbox");
+    const row = docs.locator('[data-ovix-file="sha0"]');
+    await row.waitFor();
+    await settled(page, shell);
+    await tabTo(page, row.getByRole("button", { name: "What does this say?" }));
+    await page.keyboard.press("Enter");
+    await docs.locator('[data-ovix-work="document"]').waitFor();
+    // The heading is what a screen reader announces: the focus is on it.
+    await focusOn(page, '[data-ovix-work="document"] h2');
+    assert.equal(await page.evaluate(() => document.activeElement?.textContent), "What does this say?");
+    assert.equal(await inWindow(docs.locator('[data-ovix-work="document"] h2')), true);
+    await assertFocusSeen(page, "document opened");
     await page.close();
   });
 

@@ -204,6 +204,30 @@ describe("Home: projects", () => {
     await page.close();
   });
 
+  it("a refused name's error goes when a listed project is opened; the name stays to mend", async () => {
+    const shell = new ScriptedShell();
+    shell.engine["project.list"] = projectsListed("alpha");
+    shell.engine["project.new"] = () => engineFail("cannot create project: permission denied");
+    const { page } = await harness.open(shell);
+    await lineReads(page, "status", "1 project(s) on this computer");
+    await home(page).getByText("New family project").click();
+    await page.locator("#project-id").fill("Rossi");
+    await page.locator("#project-id").press("Enter");
+    await lineReads(page, "error", "Project id must match ^[a-z0-9][a-z0-9_-]{0,63}$");
+    await home(page).locator('[data-ovix-open-project="alpha"]').click();
+    await page.locator('[data-ovix-project="alpha"]').waitFor();
+    await lineOf(page, "home", "error").waitFor({ state: "detached" });
+    assert.equal(await page.locator("#project-id").inputValue(), "Rossi");
+
+    // So does the engine's refusal.
+    await page.locator("#project-id").fill("beta");
+    await button(page, "Create project").click();
+    await lineReads(page, "error", "cannot create project: permission denied");
+    await home(page).locator('[data-ovix-open-project="alpha"]').click();
+    await lineOf(page, "home", "error").waitFor({ state: "detached" });
+    await page.close();
+  });
+
   it("Refresh asks the engine again, even moments after a listing", async () => {
     const shell = new ScriptedShell();
     const lists = [[{ project_id: "alpha" }], [{ project_id: "alpha" }, { project_id: "beta" }]];

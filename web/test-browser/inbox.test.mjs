@@ -143,7 +143,7 @@ describe("Documents: the file table while the listing is out or failed", () => {
 
     await until(() => held.length === 1, "the first listing");
     held.shift()(engineFail("vault locked: run ovix vault unlock"));
-    await files.getByText("Could not list the files: vault locked: run ovix vault unlock").waitFor();
+    await files.getByText("Could not list the files — the reason is on the error line below.").waitFor();
     assert.equal(await files.locator("h2").textContent(), "Files");
     assert.equal(await files.getByText("Empty — save a note or add files.").count(), 0);
     assert.equal(await lineOf(page, "inbox", "error").textContent(), "vault locked: run ovix vault unlock");
@@ -156,6 +156,56 @@ describe("Documents: the file table while the listing is out or failed", () => {
     assert.equal(await files.locator("h2").textContent(), "Files (2)");
     assert.equal(await files.locator("[data-ovix-file]").count(), 2);
     assert.equal(await lineOf(page, "inbox", "error").count(), 0);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+});
+
+describe("Documents: a failure of several lines", () => {
+  it("is shown once, on the error line, by its last line; the whole message opens from there", async () => {
+    const shell = documentsShell();
+    const message = ["Traceback (most recent call last):", '  File "ovix/intake.py", line 88, in list_items', "    raise PermissionError(path)", "PermissionError: /vault/rossi/intake"].join("\n");
+    shell.engine["intake.list"] = () => engineFail(message);
+    const { page, problems } = await openDocuments(shell);
+    const error = lineOf(page, "inbox", "error");
+    const summary = error.locator("summary");
+    await summary.filter({ hasText: "Show the whole message" }).waitFor();
+    assert.equal(await error.locator("[data-ovix-line-last]").innerText(), "PermissionError: /vault/rossi/intake");
+    // Folded: only the last line and the disclosure are seen.
+    assert.equal(await error.getByText("Traceback (most recent call last):").isVisible(), false);
+    // Opened from the keyboard.
+    await summary.focus();
+    await page.keyboard.press("Enter");
+    assert.equal(await error.locator("pre").innerText(), message);
+    assert.equal(await error.locator("pre").isVisible(), true);
+    // The Files panel says the listing failed without a second copy of the message.
+    const files = pane(page).locator("[data-ovix-files]");
+    await files.getByText("Could not list the files — the reason is on the error line below.").waitFor();
+    assert.equal(await files.getByText("PermissionError", { exact: false }).count(), 0);
+
+    // A short message is drawn whole, as it was.
+    shell.engine["intake.list"] = () => engineFail("vault locked");
+    await button(page, "Refresh list").click();
+    await error.filter({ hasText: /^vault locked$/ }).waitFor();
+    assert.equal(await error.locator("details").count(), 0);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+});
+
+describe("Documents: long engine texts", () => {
+  it("draws a file name of many thousand characters cut, in the list and the working panel", async () => {
+    const name = `${"Atto di nascita ".repeat(400)}.JPG`;
+    const shown = `${name.slice(0, 200)}…`;
+    const shell = documentsShell([{ sha256: "long1", filename: name, kind: "photo", declared_tier: "family_private" }]);
+    const { page, problems } = await openDocuments(shell);
+    const row = pane(page).locator('[data-ovix-file="long1"]');
+    await row.waitFor();
+    assert.equal(await row.getByText(shown, { exact: true }).count(), 1);
+    await row.getByRole("button", { name: "What does this say?" }).click();
+    const work = pane(page).locator('[data-ovix-work="document"]');
+    await work.waitFor();
+    assert.equal(await work.locator("strong").first().innerText(), shown);
     assert.deepEqual(problems, []);
     await page.close();
   });
@@ -226,7 +276,8 @@ describe("Documents: what a document says", () => {
     shell.commands["ovix_reveal_path"] = () => null;
     const { page } = await openDocuments(shell);
     await lineOf(page, "inbox", "status").getByText("2 item(s) in inbox").waitFor();
-    // The saved note is in the note box.
+    // The saved note is in the note box (it is read a moment after the listing).
+    await page.waitForFunction(() => document.querySelector('[data-ovix-pane="inbox"] textarea')?.value.startsWith("Subject: Maria"));
     assert.equal(await pane(page).getByLabel("Saved note").inputValue(), "Subject: Maria Rossi\nBirth: 1895\nPlace: Sellia\n");
 
     const rows = pane(page).locator("[data-ovix-file]");

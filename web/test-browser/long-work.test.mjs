@@ -8,7 +8,9 @@ import { SITE_FOLDER as FOLDER, answerPreviews } from "./fixtures.mjs";
 
 const harness = harnessForTests();
 
-const WAITING = "Waiting for another task to finish…";
+// A run waiting behind another says what it waits for, in the page's words for the command ahead.
+const WAITING_FOR_NOTE = "Waiting for your saved note or a document to be read…";
+const WAITING_FOR_BUILD = "Waiting for your private tree to be built…";
 const PEOPLE = { hasPeople: true, indiCount: 3, people: [{ name: "Maria Rossi", xref: "@I1@" }] };
 const PROPOSAL = { proposal_id: "prop_rec", xref: "@I1@", fact: { tag: "DEAT", date: "1980" } };
 const LINK = "https://antenati.cultura.gov.it/?localita=Lucca";
@@ -70,7 +72,7 @@ describe("long work", () => {
     await paneOf(page, "tree").getByRole("button", { name: "Build & open tree", exact: true }).click();
     await until(() => builds.length === 1, "the build request");
     assert.deepEqual(engineCommands(shell).slice(-2), ["intake.read", "share.build"]);
-    await statusIs(page, "tree", WAITING);
+    await statusIs(page, "tree", WAITING_FOR_NOTE);
 
     noteReads.shift()(engineOk({}));
     await statusIs(page, "tree", "Building your tree…");
@@ -149,7 +151,7 @@ describe("long work", () => {
     const reviews = hold(shell, "truth.review");
     await approve.getByRole("button", { name: "Refresh queue" }).click();
     await until(() => reviews.length === 1, "the queue read");
-    await statusIs(page, "approve", WAITING);
+    await statusIs(page, "approve", WAITING_FOR_BUILD);
     await approve.locator("[data-ovix-refreshing]").waitFor();
     await card.waitFor();
     assert.equal(await approve.locator('[data-ovix-queue-read="refreshing"]').count(), 1);

@@ -137,6 +137,41 @@ describe("engine run queue", () => {
     expect(h.queue.counts()).toEqual({ out: 1, held: 0 });
   });
 
+  it("a waiting call is told which call it waits behind: the one the program serves, or the held read about to go", async () => {
+    const queue = createRunQueue(() => {});
+    const told: Record<string, [RunTurn, string | undefined][]> = {};
+    const answers = new Map<string, () => void>();
+    const submit = (name: string, what: string | undefined, background = false) => {
+      told[name] = [];
+      void queue.submit(
+        () => new Promise<void>((resolve) => answers.set(name, resolve)),
+        { background, onTurn: (turn, behind) => told[name]?.push([turn, behind]) },
+        what,
+      );
+    };
+    submit("files", "intake.list", true);
+    submit("note", "intake.read", true);
+    submit("save", "intake.add");
+    submit("unnamed", undefined);
+    submit("after", "find.plan");
+    answers.get("files")?.();
+    await Promise.resolve();
+    await Promise.resolve();
+    // The first listing answered; the next held read has not gone yet (its task has not run).
+    submit("late", "project.list", true);
+    expect(told).toEqual({
+      files: [["running", undefined]],
+      note: [["waiting", "intake.list"]],
+      save: [
+        ["waiting", "intake.list"],
+        ["running", undefined],
+      ],
+      unnamed: [["waiting", "intake.list"]],
+      after: [["waiting", "intake.list"]],
+      late: [["waiting", "intake.add"]],
+    });
+  });
+
   it("answers each caller with its own call's answer and forgets what has answered", async () => {
     const h = harness();
     h.submit("a", true);

@@ -9,15 +9,20 @@
 // the page's event loop), so that an action of several calls in a row posts its next call first.
 //
 // A caller may be told its turn: "waiting" while calls posted before it are still out, "running"
-// once all of them have answered (the program then serves it, or is about to).
+// once all of them have answered (the program then serves it, or is about to). "waiting" comes
+// with what the call waits behind: the name its caller gave the call the program serves first
+// (for an engine request, its command), for words that say what is being waited for.
 
 export type RunTurn = "waiting" | "running";
 
 export interface RunOptions {
   /** A read the user did not ask for: held until nothing else is out. */
   background?: boolean;
-  /** Told "waiting" and "running" as the call's turn changes (each at most once, in that order). */
-  onTurn?: (turn: RunTurn) => void;
+  /**
+   * Told "waiting" and "running" as the call's turn changes (each at most once, in that order);
+   * "waiting" with the name of the call it waits behind (undefined when that one has none).
+   */
+  onTurn?: (turn: RunTurn, behind?: string) => void;
   /** Lets the caller make this background call the user's while it is held (see RunTicket). */
   ticket?: RunTicket;
 }
@@ -42,15 +47,18 @@ export class RunDropped extends Error {
 }
 
 interface Entry {
+  /** The name the caller gave the call. */
+  what?: string;
   background: boolean;
-  onTurn?: (turn: RunTurn) => void;
+  onTurn?: (turn: RunTurn, behind?: string) => void;
   ticket?: RunTicket;
   told?: RunTurn;
   start: () => void;
 }
 
 export interface RunQueue {
-  submit<T>(send: () => Promise<T>, options?: RunOptions): Promise<T>;
+  /** Sends the call in its turn; `what` names it to the calls that wait behind it. */
+  submit<T>(send: () => Promise<T>, options?: RunOptions, what?: string): Promise<T>;
   /** How many calls are out and how many background calls wait to be posted. */
   counts(): { out: number; held: number };
 }
@@ -65,7 +73,8 @@ export function createRunQueue(later: (run: () => void) => void = (run) => setTi
     if (entry.told === turn || entry.told === "running") return;
     entry.told = turn;
     try {
-      entry.onTurn?.(turn);
+      // The call ahead: the first one out, else (a background read about to go) the first held.
+      entry.onTurn?.(turn, turn === "waiting" ? (out.at(0) ?? held.at(0))?.what : undefined);
     } catch (err) {
       console.error("turn listener failed", err);
     }
@@ -98,9 +107,10 @@ export function createRunQueue(later: (run: () => void) => void = (run) => setTi
     entry.start();
   };
 
-  const submit = <T>(send: () => Promise<T>, options: RunOptions = {}): Promise<T> =>
+  const submit = <T>(send: () => Promise<T>, options: RunOptions = {}, what?: string): Promise<T> =>
     new Promise<T>((resolve, reject) => {
       const entry: Entry = {
+        what,
         background: options.background === true,
         onTurn: options.onTurn,
         ticket: options.ticket,

@@ -25,9 +25,10 @@ export const BACKGROUND: RunOptions = Object.freeze({ background: true });
  * background read (`background`: held until nothing else is out) or, by default, the user's;
  * and `onTurn`, told when it waits behind other runs and when it runs. The kind travels with
  * the request, so a request sent at any point of a caller's work keeps the kind it was given.
+ * A request waiting behind another is told that one's engine command.
  */
 export function runEngineRequest(req: OvixRequest, run: RunOptions = {}): Promise<EngineResponse> {
-  return engineRuns.submit(() => invoke<EngineResponse>("ovix_run", { req }), run);
+  return engineRuns.submit(() => invoke<EngineResponse>("ovix_run", { req }), run, req.cmd);
 }
 
 export function issueConfirmToken(): Promise<string> {

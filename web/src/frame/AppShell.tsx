@@ -19,6 +19,7 @@ import {
 } from "react";
 import { BACKGROUND, getProjectStatusText } from "../bridge/shellClient";
 import { readSettings, saveSelectedProject } from "../engine/pageSettings";
+import { DRAWN_CHARS, forDrawing } from "../lib/text";
 import { ErrorLine } from "../ui/Banner";
 import { DisabledReason, describedBy } from "../ui/DisabledReason";
 import { focusIsLost, isDrawn } from "../ui/focus";
@@ -277,7 +278,7 @@ export function AppShell({ screens = SCREEN_COMPONENTS }: AppShellProps) {
                 {started && <DisabledReason id={navReasonId} reason={nav.reason} />}
                 {projectId !== "" && (
                   <span className="ovix-chip" title={t("nav.selectedProject")} data-ovix-project={projectId}>
-                    {projectId}
+                    {forDrawing(projectId, DRAWN_CHARS.name)}
                   </span>
                 )}
               </div>

@@ -35,6 +35,7 @@ export const frameTexts: Record<string, string> = {
   "people.one": "1 person",
   "people.matching": "{count} of {total} people match",
   "people.none": "Nobody matches",
+  "line.wholeMessage": "Show the whole message",
   "brand.name": "Ovix",
   "brand.tagline": "you browse · we organize",
   "project.idProblem": "Project id must match ^[a-z0-9][a-z0-9_-]{0,63}$",

@@ -57,7 +57,7 @@ export const inboxTexts: Record<string, string> = {
   "inbox.filesEmpty": "Empty — save a note or add files.",
   "inbox.filesTitleUnknown": "Files",
   "inbox.filesLoading": "Loading files…",
-  "inbox.filesFailed": "Could not list the files: {message}",
+  "inbox.filesFailed": "Could not list the files — the reason is on the error line below.",
   "inbox.columnFilename": "Filename",
   "inbox.columnKind": "Kind",
   "inbox.columnStatus": "Status",

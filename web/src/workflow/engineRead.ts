@@ -44,7 +44,9 @@ export function engineOutcome<T>(response: EngineResponse, read: (data: unknown)
 interface Flight {
   answer: Promise<unknown>;
   turn: RunTurn | null;
-  listeners: Set<(turn: RunTurn) => void>;
+  /** What the request waits behind, while it waits (the run queue's word). */
+  behind?: string;
+  listeners: Set<(turn: RunTurn, behind?: string) => void>;
   ticket: RunTicket;
   /** The reads that wait for its answer; once none does, a request the queue still holds is dropped. */
   readers: Set<object>;
@@ -69,9 +71,10 @@ function flightOf(id: string, fetch: (run: RunOptions) => Promise<unknown>, run:
   let flight = fresh ? undefined : flights.get(id);
   if (flight === undefined) {
     const started: Flight = { answer: Promise.resolve(), turn: null, listeners: new Set(), ticket: {}, readers: new Set(), forget: () => {} };
-    const tell = (turn: RunTurn) => {
+    const tell = (turn: RunTurn, behind?: string) => {
       started.turn = turn;
-      for (const listener of [...started.listeners]) listener(turn);
+      started.behind = behind;
+      for (const listener of [...started.listeners]) listener(turn, behind);
     };
     flights.set(id, started);
     try {
@@ -92,7 +95,7 @@ function flightOf(id: string, fetch: (run: RunOptions) => Promise<unknown>, run:
   const listener = run.onTurn;
   if (listener) {
     flight.listeners.add(listener);
-    if (flight.turn !== null) listener(flight.turn);
+    if (flight.turn !== null) listener(flight.turn, flight.behind);
   }
   return flight;
 }
@@ -107,6 +110,8 @@ export interface ReadView<T> {
   readonly failure: ReadFailure | null;
   /** The turn of the key's request that is out: "waiting" behind other runs, or "running". */
   readonly turn: RunTurn | null;
+  /** While the request waits: what it waits behind (the run queue's word), if said. */
+  readonly behind?: string;
   /** The user waits for the request out: it was read as the user's, or a re-read of the user's joined it. */
   readonly asked: boolean;
 }
@@ -226,9 +231,9 @@ export class KeyedRead<A, T> {
     this.release();
     flight.readers.add(this);
     this.out = { flight, outcome };
-    this.show({ ...this.shown, state: this.shown.data === undefined ? "reading" : "refreshing", failure: null, turn: flight.turn, asked });
-    flight.listeners.add((turn) => {
-      if (this.out?.flight === flight && this.shown.turn !== turn) this.show({ ...this.shown, turn });
+    this.show({ ...this.shown, state: this.shown.data === undefined ? "reading" : "refreshing", failure: null, turn: flight.turn, behind: flight.behind, asked });
+    flight.listeners.add((turn, behind) => {
+      if (this.out?.flight === flight && this.shown.turn !== turn) this.show({ ...this.shown, turn, behind });
     });
     return outcome;
   };
@@ -269,6 +274,8 @@ export interface EngineRead<T> {
   state: ReadState;
   failure: ReadFailure | null;
   turn: RunTurn | null;
+  /** While the read waits: what it waits behind (see ReadView.behind). */
+  behind?: string;
   /** The user waits for the read out (see ReadView.asked): a screen busy while it waits checks it. */
   asked: boolean;
   /**
@@ -322,7 +329,7 @@ export function useRead<A, T>(
   const view = useSyncExternalStore(slot.subscribe, slot.view, () => unread);
   // Drawn for a new key before its effects have run: nothing of the old key is shown.
   const shown = view.id === id ? view : freshView<T>(id);
-  return { data: shown.data, state: shown.state, failure: shown.failure, turn: shown.turn, asked: shown.asked, reread: slot.read };
+  return { data: shown.data, state: shown.state, failure: shown.failure, turn: shown.turn, behind: shown.behind, asked: shown.asked, reread: slot.read };
 }
 
 /** useRead of an engine request: `send` is the builder, `read` the reader of an `ok` answer's data. */

@@ -1,9 +1,15 @@
-// What a screen's status line says while one of the screen's own engine runs is out: that it
-// waits for another task while the run is queued behind other runs, then the screen's own words
-// for what the run does. When the answer comes the line is the screen's own status again.
+// What a screen's status line says while one of the screen's own engine runs is out: what it
+// waits for while the run is queued behind other runs (in the page's words for the engine command
+// ahead, else that it waits for another task), then the screen's own words for what the run does. When the answer comes the line is the screen's own status again.
 import { useCallback, useRef, useState } from "react";
 import type { RunOptions } from "../bridge/shellClient";
-import { text } from "../texts";
+import { englishTexts, text } from "../texts";
+
+/** The line of a run waiting behind the engine command `behind` (another task when not known). */
+export function waitingLine(behind: string | undefined): string {
+  const key = `workflow.waitingFor.${behind ?? ""}`;
+  return text(behind !== undefined && Object.hasOwn(englishTexts, key) ? key : "workflow.waitingForRun");
+}
 
 /**
  * Says `doing` while `call` runs. `call` gets the options to send each of its engine requests
@@ -25,7 +31,7 @@ export function useRunLine(): [line: string | null, during: DuringRun] {
       if (latest.current === run) setLine(shown);
     };
     show(doing);
-    const options: RunOptions = { onTurn: (turn) => show(turn === "waiting" ? text("workflow.waitingForRun") : doing) };
+    const options: RunOptions = { onTurn: (turn, behind) => show(turn === "waiting" ? waitingLine(behind) : doing) };
     try {
       return call(options).finally(() => show(null));
     } catch (err) {

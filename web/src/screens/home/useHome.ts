@@ -163,6 +163,13 @@ export function useHome() {
     });
   };
 
+  // Opening another project from the list leaves behind the error the last action gave (a refused
+  // name stays in its field to mend).
+  const open = (id: string) => {
+    choose(id);
+    screen.setError("");
+  };
+
   const findFor = (id: string) => {
     saveSelectedProject(id);
     requestAutoFind();
@@ -203,7 +210,7 @@ export function useHome() {
       submitNewProject: () => void submitNewProject(),
       importGedcom,
       refresh,
-      select: choose,
+      select: open,
       findFor,
       openInbox: () => openScreen("inbox", projectId),
       openResearch: (id: string) => openScreen("research", id),

@@ -59,7 +59,7 @@ export function InboxScreen() {
       <DropPanel view={view} listing={listing} onAddFiles={actions.addFiles} onRefresh={actions.refreshList} onOpen={actions.openDocument} />
       <ErrorLine text={error} />
       <StatusLine text={status} />
-      {view.work && <WorkingPanel work={view.work} saving={saving} panelRef={refs.workPanelRef} actions={actions} />}
+      {view.work && <WorkingPanel work={view.work} saving={saving} panelRef={refs.workPanelRef} headingRef={refs.workHeadingRef} actions={actions} />}
     </section>
   );
 }

@@ -153,7 +153,7 @@ describe("the screen around the working panel", () => {
     ["no project", [], { state: "idle" }, "Files (0)", { text: "Empty — save a note or add files.", error: false }],
     ["a first listing out", [], { state: "loading" }, "Files", { text: "Loading files…", error: false }],
     ["a listing out over listed files", [PHOTO], { state: "loading" }, "Files (1)", null],
-    ["a failed listing", [], { state: "failed", message: "vault locked" }, "Files", { text: "Could not list the files: vault locked", error: true }],
+    ["a failed listing", [], { state: "failed", message: "vault locked" }, "Files", { text: "Could not list the files — the reason is on the error line below.", error: true }],
   ] as const)("the file table, %s", (_case, items, listRead, heading, note) => {
     const v = inboxView(state({ items, listRead }));
     expect([v.filesHeading, v.filesNote]).toEqual([heading, note]);

@@ -62,8 +62,8 @@ export const EMPTY_WORK: WorkState = {
   sinceOpen: NOTHING_SINCE_OPEN,
 };
 
-/** The intake listing: none asked for (no project), out, failed with its message, or listed. */
-export type ListRead = { state: "idle" } | { state: "loading" } | { state: "failed"; message: string } | { state: "listed" };
+/** The intake listing: none asked for (no project), out, failed (its reason is on the error line), or listed. */
+export type ListRead = { state: "idle" } | { state: "loading" } | { state: "failed" } | { state: "listed" };
 
 export interface InboxState {
   projectId: string;
@@ -168,8 +168,9 @@ function filesTable(
 ): { filesHeading: string; filesNote: { text: string; error: boolean } | null; filesRefreshing?: boolean } {
   if (count > 0) return { filesHeading: text("inbox.filesTitle", { count }), filesNote: null, filesRefreshing: read.state === "loading" };
   if (read.state === "loading") return { filesHeading: text("inbox.filesTitleUnknown"), filesNote: { text: text("inbox.filesLoading"), error: false } };
+  // The reason is on the screen's error line: a failure is shown once.
   if (read.state === "failed") {
-    return { filesHeading: text("inbox.filesTitleUnknown"), filesNote: { text: text("inbox.filesFailed", { message: read.message }), error: true } };
+    return { filesHeading: text("inbox.filesTitleUnknown"), filesNote: { text: text("inbox.filesFailed"), error: true } };
   }
   return { filesHeading: text("inbox.filesTitle", { count }), filesNote: { text: text("inbox.filesEmpty"), error: false } };
 }

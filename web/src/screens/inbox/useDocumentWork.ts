@@ -45,6 +45,8 @@ export interface DocumentWorkHost {
   /** The document-read cache was written. */
   cacheWritten: () => void;
   panelRef: RefObject<HTMLElement | null>;
+  /** The working panel's heading, which takes the focus when the panel comes into view away from the control. */
+  headingRef: RefObject<HTMLElement | null>;
 }
 
 /** Reads the file's own text (a text file), then the saved note: as the user's, who opened it. */
@@ -67,7 +69,7 @@ async function readOpened(projectId: string, item: IntakeItem | undefined, note:
 export function useDocumentWork(host: DocumentWorkHost) {
   const { projectId, items, vaultFolder, screen, note } = host;
   const [work, store] = useValueStore<WorkState>(() => EMPTY_WORK);
-  const { scrollMark, scrollToWork } = useWorkScroll(host.panelRef);
+  const { scrollMark, scrollToWork } = useWorkScroll(host.panelRef, host.headingRef);
 
   // A project change starts the panel over: nothing typed for one project goes into another.
   useLayoutEffect(() => store.update(() => EMPTY_WORK), [store, projectId]);

@@ -14,6 +14,7 @@ import { useStableHandlers } from "../../lib/stableHandlers";
 import { text } from "../../texts";
 import { recallSubject } from "../../workflow/activeSubject";
 import { useRead } from "../../workflow/engineRead";
+import { waitingLine } from "../../workflow/runLine";
 import { useScreenActions, type ActionStep } from "../../workflow/screenActions";
 import { cachedDocuments, isTextLike } from "./documents";
 import { inboxView, nextActionOf, ocrOffered } from "./model";
@@ -42,6 +43,7 @@ export function useInbox() {
   const [docCacheWrites, setDocCacheWrites] = useState(0);
   const cacheWritten = () => setDocCacheWrites((n) => n + 1);
   const workPanelRef = useRef<HTMLElement>(null);
+  const workHeadingRef = useRef<HTMLHeadingElement>(null);
 
   const act = (kind: NonNullable<Running>) => (body: (step: ActionStep) => Promise<void>) => {
     void screen.run(async (step) => {
@@ -89,6 +91,7 @@ export function useInbox() {
     note,
     cacheWritten,
     panelRef: workPanelRef,
+    headingRef: workHeadingRef,
   });
 
   const capture = useCapture({
@@ -145,7 +148,9 @@ export function useInbox() {
   // While a text file opened is read, the status line says so (unless an action speaks).
   const opening = work.selected !== undefined && isTextLike(work.selected) && (work.opened.state === "reading" || work.opened.state === "refreshing");
   const openingLine = opening
-    ? text(work.opened.turn === "waiting" ? "workflow.waitingForRun" : "inbox.readingFile", { filename: work.selected?.filename ?? "" })
+    ? work.opened.turn === "waiting"
+      ? waitingLine(work.opened.behind)
+      : text("inbox.readingFile", { filename: work.selected?.filename ?? "" })
     : null;
 
   return {
@@ -158,7 +163,7 @@ export function useInbox() {
     saving: isSaving,
     listing: list.listing || running === "listing",
     ocrBusy: capture.state.ocr.busy,
-    refs: { workPanelRef, ...capture.refs },
+    refs: { workPanelRef, workHeadingRef, ...capture.refs },
     chooseProject: setProject,
     actions: {
       ...capture.actions,

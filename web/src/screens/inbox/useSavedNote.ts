@@ -1,5 +1,6 @@
 // The project's saved note in the note box. It is read on opening and on a project change (a
-// background read), again when the screen is shown (useInbox) and before a document is opened or
+// background read, 200 ms after the project becomes the current one; leaving it sooner reads
+// nothing for it), again when the screen is shown (useInbox) and before a document is opened or
 // filled from it. What the user types is theirs: no read replaces it until a save of the note.
 import { useLayoutEffect } from "react";
 import type { RunOptions } from "../../bridge/shellClient";
@@ -9,6 +10,10 @@ import { useEngineRead } from "../../workflow/engineRead";
 import { blankNoteTemplate, practiceExampleNote, readLatestNote } from "../../workflow/savedNote";
 import type { ScreenActionsHook } from "../../workflow/screenActions";
 import { reloadedStatus } from "./model";
+import { useAfterPause } from "./useAfterPause";
+
+/** The pause before a project's saved note is read. */
+const NOTE_RELOAD_DELAY_MS = 200;
 
 interface NoteBox {
   text: string;
@@ -22,7 +27,8 @@ const FRESH: NoteBox = { text: blankNoteTemplate, edited: false };
 export function useSavedNote(projectId: string, active: boolean, screen: ScreenActionsHook) {
   const [box, store] = useValueStore<NoteBox>(() => FRESH);
 
-  const saved = useEngineRead(projectId === "" ? null : ["intake.read", projectId, "latestText"], (run) => intakeReadLatest(projectId, run), readLatestNote, {
+  const reading = useAfterPause(projectId, NOTE_RELOAD_DELAY_MS);
+  const saved = useEngineRead(projectId === "" || reading !== projectId ? null : ["intake.read", projectId, "latestText"], (run) => intakeReadLatest(projectId, run), readLatestNote, {
     onOutcome: (outcome) => {
       // No note yet, or one that cannot be read: the box keeps what it has.
       const note = outcome.kind === "read" ? outcome.data : null;

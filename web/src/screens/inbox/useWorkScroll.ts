@@ -1,9 +1,11 @@
-// Brings the working panel into view when an action of the screen opened or filled it. The
+// Brings the working panel into view when an action of the screen opened or filled it (its
+// heading takes the focus when the control that acted leaves the view, ui/actionView). The
 // scroll is made at once, in the commit that shows the panel (before the next paint), and once
 // per request. A request made at the end of a read carries the mark taken when the read began,
 // and is dropped when the page was scrolled since by anything but this hook: a page the user
 // moved meanwhile never jumps under their hand.
 import { useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
+import { bringIntoView } from "../../ui/actionView";
 
 type Position = readonly [number, number];
 
@@ -30,7 +32,7 @@ function catchUp(moves: Moves): number {
   return moves.count;
 }
 
-export function useWorkScroll(panelRef: RefObject<HTMLElement | null>) {
+export function useWorkScroll(panelRef: RefObject<HTMLElement | null>, headingRef: RefObject<HTMLElement | null>) {
   const [asked, setAsked] = useState(0);
   // The mark of the pending request (null: asked for by the user's own action); undefined: none.
   const request = useRef<ScrollMark | null | undefined>(undefined);
@@ -50,9 +52,9 @@ export function useWorkScroll(panelRef: RefObject<HTMLElement | null>) {
     if (mark === undefined) return;
     const counted = moves.current;
     if (catchUp(counted) !== mark && mark !== null) return;
-    panelRef.current?.scrollIntoView({ behavior: "instant", block: "nearest" });
+    if (panelRef.current) bringIntoView(panelRef.current, headingRef.current);
     counted.seen = position();
-  }, [asked, panelRef]);
+  }, [asked, panelRef, headingRef]);
 
   return {
     /** The mark a read takes when it begins, for the request it makes when it ends. */

@@ -92,7 +92,7 @@ describe("the Find screen's hook", () => {
     await act(async () => void shown.actions.runPractice());
     await settle(() => held.has("share.build") && shell.requests.some((r) => r.cmd === "truth.review"), "the listing of proposals to go out");
     // The busy flag is off by now; the proposal's second request waits behind the build.
-    expect([shown.busy, shown.statusLine]).toEqual([false, "Waiting for another task to finish…"]);
+    expect([shown.busy, shown.statusLine]).toEqual([false, "Waiting for your private tree to be built…"]);
 
     await release("share.build", engineOk({}));
     expect(shown.statusLine).toBe("Sending new finds to Approve…");

@@ -2,6 +2,7 @@
 // thousands of documents: the table draws only the rows in view, and is drawn again only when
 // its rows change.
 import { memo } from "react";
+import { DRAWN_CHARS, forDrawing } from "../../../lib/text";
 import { useLocale } from "../../../frame/locale";
 import type { IntakeItem } from "../../../engine";
 import { ActionButton, Panel } from "../../../ui/Controls";
@@ -52,7 +53,7 @@ const FilesPanel = memo(function FilesPanel({
           className="table table-sm"
           rowData={rowData}
           renderCells={(row) => [
-            row.item.filename,
+            forDrawing(row.item.filename, DRAWN_CHARS.name),
             row.item.kind,
             row.status,
             <ActionButton key="open" tone="link" disabled={row.openDisabled} onClick={() => onOpen(row.item)}>

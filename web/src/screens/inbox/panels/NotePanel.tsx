@@ -1,5 +1,6 @@
 // The saved note as labelled text, in a collapsed section.
 import { useLocale } from "../../../frame/locale";
+import { ErrorText } from "../../../ui/Banner";
 import { ActionButton, Collapsible } from "../../../ui/Controls";
 import type { InboxView } from "../model";
 
@@ -31,9 +32,9 @@ export function NotePanel({
         {t("inbox.noteHintEnd")}
       </p>
       {view.inline !== "" && (
-        <p className="text-sm text-error" data-ovix-inline="">
-          {view.inline}
-        </p>
+        <div className="text-sm text-error" data-ovix-inline="">
+          <ErrorText text={view.inline} />
+        </div>
       )}
       <textarea
         className="textarea w-full"

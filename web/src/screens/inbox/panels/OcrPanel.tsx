@@ -1,6 +1,7 @@
 // "Read screenshot": a screenshot pasted or dropped into the box, or chosen, read on this computer.
 import { useId, type ClipboardEvent, type DragEvent, type RefObject } from "react";
 import { useLocale } from "../../../frame/locale";
+import { DRAWN_CHARS, forDrawing } from "../../../lib/text";
 import { ActionButton, Panel, Spinner } from "../../../ui/Controls";
 import { DisabledReason, describedBy } from "../../../ui/DisabledReason";
 import type { InboxView } from "../model";
@@ -47,7 +48,7 @@ export function OcrPanel({
       >
         <span className="flex items-center gap-2 font-semibold">
           {busy && <Spinner />}
-          {view.boxText}
+          {forDrawing(view.boxText, DRAWN_CHARS.block)}
         </span>
         <span className="text-xs opacity-70">{t("inbox.ocrBoxHint")}</span>
       </div>
@@ -69,7 +70,7 @@ export function OcrPanel({
         role="status"
         data-ovix-ocr-status={view.status.error ? "error" : "ok"}
       >
-        {view.status.text}
+        {forDrawing(view.status.text)}
       </p>
     </Panel>
   );

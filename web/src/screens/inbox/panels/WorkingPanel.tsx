@@ -2,6 +2,8 @@
 // what the last fill said about them, and what can be done with them.
 import { useId, type RefObject } from "react";
 import { useLocale } from "../../../frame/locale";
+import { DRAWN_CHARS, forDrawing } from "../../../lib/text";
+import { ErrorText } from "../../../ui/Banner";
 import { ActionButton, Collapsible, TextField } from "../../../ui/Controls";
 import type { FieldKey } from "../documents";
 import type { InboxView } from "../model";
@@ -56,11 +58,13 @@ export function WorkingPanel({
   work,
   saving,
   panelRef,
+  headingRef,
   actions,
 }: {
   work: NonNullable<InboxView["work"]>;
   saving: boolean;
   panelRef: RefObject<HTMLElement | null>;
+  headingRef: RefObject<HTMLHeadingElement | null>;
   actions: WorkingActions;
 }) {
   const { t } = useLocale();
@@ -69,14 +73,16 @@ export function WorkingPanel({
   const off = work.inputsDisabled;
   return (
     <section ref={panelRef} className="ovix-panel flex flex-col gap-2" data-ovix-work={work.isPaste ? "paste" : "document"}>
-      <h2 className="ovix-heading text-lg font-semibold">{t("inbox.workTitle")}</h2>
+      <h2 className="ovix-heading text-lg font-semibold" ref={headingRef} tabIndex={-1}>
+        {t("inbox.workTitle")}
+      </h2>
       <p className="text-sm">
         {work.isPaste ? (
           t("inbox.workPasteHint")
         ) : (
           <>
             {t("inbox.workFile")}
-            <strong className="break-all">{work.document?.filename}</strong>
+            <strong className="break-all">{forDrawing(work.document?.filename ?? "", DRAWN_CHARS.name)}</strong>
             {work.documentKind === "text" && t("inbox.workTextLike")}
             {work.documentKind === "doc" && t("inbox.workDocLike")}
           </>
@@ -106,9 +112,9 @@ export function WorkingPanel({
       )}
       {work.practiceRunning && <p className="text-sm">{t("inbox.practiceRunning")}</p>}
       {work.inline !== "" && (
-        <p className="text-sm text-error whitespace-pre-wrap" data-ovix-inline="">
-          {work.inline}
-        </p>
+        <div className="text-sm text-error whitespace-pre-wrap" data-ovix-inline="">
+          <ErrorText text={work.inline} />
+        </div>
       )}
       {work.showWeakHint && (
         <p className="text-sm">
@@ -178,7 +184,7 @@ export function WorkingPanel({
       {work.duplicate && (
         <div className="ovix-banner ovix-banner-error flex flex-col gap-2" data-ovix-duplicate={work.duplicate.kind}>
           <strong>{t(work.duplicate.kind === "pending" ? "inbox.duplicatePending" : "inbox.duplicateOnTree")}</strong>
-          <span>{work.duplicate.message}</span>
+          <span>{forDrawing(work.duplicate.message)}</span>
           <div className="flex flex-wrap gap-2">
             {work.duplicate.kind === "pending" && (
               <ActionButton disabled={work.duplicateDisabled} onClick={actions.openApprove}>

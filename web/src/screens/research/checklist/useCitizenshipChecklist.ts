@@ -64,6 +64,10 @@ export function useCitizenshipChecklist(shared: FindShared) {
   const keepResult = (project: string, next: CitizenshipChecklist | null) =>
     setState((s) => (s.project === project ? { ...s, result: next } : s));
 
+  // Counts the results the user asked for (built or loaded), which are brought into view; a
+  // status saved or a choice changed redraws the result without moving the page.
+  const [asked, setAsked] = useState(0);
+
   const takeSaved = (project: string, checklist: CitizenshipChecklist) => {
     keepResult(project, checklist);
     if (checklist.paths.playbookDir) shared.setPlaybookDir(checklist.paths.playbookDir);
@@ -99,6 +103,7 @@ export function useCitizenshipChecklist(shared: FindShared) {
         if (!response.ok) return refused(project, response.error);
         const answer = readCitizenshipChecklist(response.data);
         keepResult(project, answer);
+        setAsked((n) => n + 1);
         shared.showAnswer(builtStatus(answer), response.data);
       },
       { noProjectText: text("citizenship.pickProject") },
@@ -113,6 +118,7 @@ export function useCitizenshipChecklist(shared: FindShared) {
         if (outcome.kind === "refused") return refused(project, outcome.error);
         if (outcome.kind === "failed") throw outcome.error;
         takeSaved(project, outcome.data.checklist);
+        setAsked((n) => n + 1);
         shared.showAnswer(loadedStatus(outcome.data.checklist), outcome.data.answer);
       },
       { noProjectText: text("citizenship.pickProject") },
@@ -154,6 +160,8 @@ export function useCitizenshipChecklist(shared: FindShared) {
     attachPlaces,
     /** The result as drawn, null before there is one. */
     view,
+    /** How many results the user has asked for (each is brought into view). */
+    asked,
     canReveal: !busy && playbookFolder(result, shared.playbookDir) !== null,
     setAttachPlaces,
     choosePathway: (value: string) => change((c) => ({ ...c, pathway: value })),

@@ -1,6 +1,7 @@
 // The checklist answer: the pathway, venue and authentication, the disclaimer, the red and soft
 // flags, then the guides, the documents and the stages.
 import { useLocale } from "../../../../frame/locale";
+import { useArrivalInView } from "../../../../ui/actionView";
 import type { ResultView } from "../model";
 import type { CitizenshipChecklistState } from "../useCitizenshipChecklist";
 import { DocumentsPanel } from "./DocumentsPanel";
@@ -9,10 +10,13 @@ import { forDrawing } from "../../../../lib/text";
 
 export function ResultPanel({ view, checklist }: { view: ResultView; checklist: CitizenshipChecklistState }) {
   const { t } = useLocale();
+  // Drawn below the panel's buttons: a new result is brought into view, and its pathway line takes
+  // the focus when the button that asked for it leaves the view.
+  const { areaRef, headingRef } = useArrivalInView<HTMLDivElement, HTMLParagraphElement>(checklist.asked, "whenControlLeaves");
   return (
-    <div className="flex flex-col gap-2 border-t border-(--ovix-line) pt-3 text-sm" data-ovix-checklist-result>
+    <div ref={areaRef} className="flex flex-col gap-2 border-t border-(--ovix-line) pt-3 text-sm" data-ovix-checklist-result>
       <p>{t("citizenship.tracks")}</p>
-      <p data-ovix-pathway>
+      <p ref={headingRef} tabIndex={-1} className="ovix-focus-target" data-ovix-pathway>
         <strong>{forDrawing(view.pathwayId)}</strong>
         {view.pathwayTitle}
       </p>
