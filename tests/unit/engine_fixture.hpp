@@ -18,6 +18,9 @@
 
 namespace ovix::test {
 
+// A well-formed sha256 in hex, for requests that name a stored file.
+inline const std::string kSha = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+
 inline std::string fake_engine() { return built_program("ovix-fake-engine"); }
 
 // Places the fake engine at `path` under another name (a link, which the locator follows).

@@ -18,7 +18,6 @@ using nlohmann::json;
 
 namespace {
 
-const std::string kSha = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 // Far below what reading a whole output of gigabytes would take, far above what the caps do.
 constexpr std::size_t kMemoryCeiling = 512u << 20;
 

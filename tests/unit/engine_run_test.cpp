@@ -17,8 +17,6 @@ using nlohmann::json;
 
 namespace {
 
-const std::string kSha = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
-
 json request(std::string cmd, json args = json::object()) {
   return {{"cmd", std::move(cmd)}, {"projectId", "rossi"}, {"args", std::move(args)}};
 }

@@ -18,6 +18,7 @@
 #include <tuple>
 
 #include "invoke_client.hpp"
+#include "scratch_dir.hpp"
 #include "services/platform_ocr/ocr_engine.hpp"
 #include "services/platform_ocr/ocr_image_size.hpp"
 #include "services/platform_ocr/ocr_intake.hpp"
@@ -31,16 +32,12 @@ using namespace std::string_literals;
 using nlohmann::json;
 using ovix::test::Answer;
 using ovix::test::InvokeClient;
+using ovix::test::read_file;
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kClearLine = "Giuseppe Rossi born 1878 in Palermo";
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void write_file(const fs::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -8,13 +8,14 @@
 #include "engine/engine_run.hpp"
 #include "engine/request.hpp"
 #include "engine/router.hpp"
+#include "engine_fixture.hpp"
 
 using namespace ovix;
 using namespace ovix::engine;
+using ovix::test::kSha;
 
 namespace {
 
-const std::string kSha = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 const std::string kShaUpper = "0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF";
 
 // A request of project "rossi", as the page sends it.
