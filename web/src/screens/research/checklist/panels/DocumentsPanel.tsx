@@ -1,7 +1,7 @@
 // The document summary, the save hint and one row per document with its status list. A
 // checklist names the documents of one line of descent (a few dozen at most), so the rows stay a
 // plain list; they are drawn again only when the documents or the busy flag change.
-import { memo } from "react";
+import { memo, useState } from "react";
 import { useLocale } from "../../../../frame/locale";
 import { useStableHandlers } from "../../../../lib/stableHandlers";
 import type { DocumentRow, ResultView } from "../model";
@@ -17,6 +17,9 @@ const DocumentRows = memo(function DocumentRows({
   busy: boolean;
   onStatus: (docId: string, status: string) => void;
 }) {
+  // The list whose choice is being saved says so (aria-busy) while the screen is busy: the focus
+  // that its disabling takes away then waits to come back to it (ui/focusReturn).
+  const [chosen, setChosen] = useState<string | null>(null);
   return (
     <ul className="flex flex-col gap-1.5" data-ovix-documents>
       {documents.map((d, i) => (
@@ -27,7 +30,11 @@ const DocumentRows = memo(function DocumentRows({
             aria-label={d.statusName}
             value={d.status.value}
             disabled={busy}
-            onChange={(e) => onStatus(d.docId, e.target.value)}
+            aria-busy={(busy && chosen === d.docId) || undefined}
+            onChange={(e) => {
+              setChosen(d.docId);
+              onStatus(d.docId, e.target.value);
+            }}
           >
             {d.status.choices.map((c) => (
               <option key={c.value} value={c.value}>
