@@ -316,8 +316,7 @@ TEST_F(Application, NativeQuestionDefaultsToNoAndAnswersNoWhenClosed) {
   env["OVIX_TEST_SCRIPT"] = checks_script("dialog_checks.js");
   Child desktop("ovix-desktop", {}, env);
   // Return on the freshly opened box presses its default button.
-  const ProgramRun enter =
-      Child("ovix-x-input", {"key", "Ovix test question", "Return"}, {}).finish(std::chrono::seconds(30));
+  const ProgramRun enter = Child("ovix-x-input", {"key", "Ovix test question", "Return"}, {}).finish(kWindowStep);
   ASSERT_EQ(enter.exit_code, 0) << "the question box did not show: " << enter.err;
   // Which button had the focus when the box got the keyboard, before the key reached it.
   const auto focus = desktop.wait_for_line("ovix-test-dialog-focus ", kWindowStep);
@@ -325,7 +324,7 @@ TEST_F(Application, NativeQuestionDefaultsToNoAndAnswersNoWhenClosed) {
   EXPECT_EQ(json::parse(*focus), json({{"focus", "_No"}, {"default", "_No"}, {"focusVisible", true}}));
   // Escape closes the box without a button: a yes/no question then answers "No".
   const ProgramRun escape =
-      Child("ovix-x-input", {"key", "Ovix test question again", "Escape"}, {}).finish(std::chrono::seconds(30));
+      Child("ovix-x-input", {"key", "Ovix test question again", "Escape"}, {}).finish(kWindowStep);
   ASSERT_EQ(escape.exit_code, 0) << "the second question box did not show: " << escape.err;
   const ProgramRun run = desktop.finish(std::chrono::seconds(30));
   ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -342,10 +341,9 @@ TEST_F(Application, NativeFileDialogAnswersTheChosenFiles) {
   auto env = private_home();
   env["OVIX_TEST_SCRIPT"] = checks_script("pick_checks.js");
   Child desktop("ovix-desktop", {}, env);
-  const ProgramRun pick = Child("ovix-x-input", {"type", "Ovix test pick", file}, {}).finish(std::chrono::seconds(30));
+  const ProgramRun pick = Child("ovix-x-input", {"type", "Ovix test pick", file}, {}).finish(kWindowStep);
   ASSERT_EQ(pick.exit_code, 0) << "the file dialog did not show: " << pick.err;
-  const ProgramRun cancel =
-      Child("ovix-x-input", {"key", "Ovix test cancel", "Escape"}, {}).finish(std::chrono::seconds(30));
+  const ProgramRun cancel = Child("ovix-x-input", {"key", "Ovix test cancel", "Escape"}, {}).finish(kWindowStep);
   ASSERT_EQ(cancel.exit_code, 0) << "the second file dialog did not show: " << cancel.err;
   const ProgramRun run = desktop.finish(std::chrono::seconds(30));
   ASSERT_EQ(run.exit_code, 0) << run.err;

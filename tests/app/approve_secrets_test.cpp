@@ -70,7 +70,7 @@ std::vector<json> runs_of(const std::vector<json>& records, const std::vector<st
 // What the system clipboard holds, as another program reads it; nothing when it holds no text.
 // A reader that fails otherwise fails the test: it must not pass for an empty clipboard.
 std::optional<std::string> clipboard_text() {
-  const ProgramRun run = Child("ovix-x-input", {"clipboard"}, {}).finish(std::chrono::seconds(30));
+  const ProgramRun run = Child("ovix-x-input", {"clipboard"}, {}).finish(kWindowStep);
   if (run.exit_code == 0) return run.out;
   if (run.exit_code != 8) ADD_FAILURE() << "the clipboard could not be read: " << how_it_ended(run);
   return std::nullopt;
@@ -97,7 +97,7 @@ std::string kept_line(const std::string& text) {
 }
 
 int press(const std::string& key) {
-  return Child("ovix-x-input", {"key", "Ovix", key}, {}).finish(std::chrono::seconds(30)).exit_code;
+  return Child("ovix-x-input", {"key", "Ovix", key}, {}).finish(kWindowStep).exit_code;
 }
 
 constexpr const char* kRevealAnswers = R"({
@@ -138,7 +138,7 @@ class SecretsClipboard : public Application {
     // The first step includes the window's start, which a busy machine makes slow.
     ASSERT_TRUE(desktop_->wait_for_output("ovix-test-title secret-asking-" + step, kWindowStep))
         << desktop_->finish(std::chrono::seconds(5)).out;
-    ASSERT_EQ(Child("ovix-x-input", {"dialog-key", "Ovix", "alt+y"}, {}).finish(std::chrono::seconds(30)).exit_code, 0)
+    ASSERT_EQ(Child("ovix-x-input", {"dialog-key", "Ovix", "alt+y"}, {}).finish(kWindowStep).exit_code, 0)
         << desktop_->finish(std::chrono::seconds(5)).out;
     ASSERT_TRUE(desktop_->wait_for_output("ovix-test-title secret-copy-ready-" + step, kWindowStep));
     const std::size_t keeper_from = keeper_->output_read();
@@ -156,7 +156,7 @@ class SecretsClipboard : public Application {
   // Closes the window as the window manager's close button does, and waits for the program's end.
   void close_window() {
     ASSERT_TRUE(desktop_->wait_for_output("ovix-test-title secret-closing", std::chrono::seconds(30)));
-    ASSERT_EQ(Child("ovix-x-input", {"close", "Ovix"}, {}).finish(std::chrono::seconds(30)).exit_code, 0);
+    ASSERT_EQ(Child("ovix-x-input", {"close", "Ovix"}, {}).finish(kWindowStep).exit_code, 0);
     const ProgramRun run = desktop_->finish(kWindowStep);
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_TRUE(hook_result(run.out).is_null()) << run.out;  // closed before the script ended
@@ -179,7 +179,7 @@ TEST_F(SecretsClipboard, ACopiedSecretLeavesTheClipboardWithClearButWhatTheUserC
   ASSERT_NO_FATAL_FAILURE(reveal_and_copy(2));
   // The user copies something of their own in another program, then closes the window.
   const std::string own = "Via Roma 12, Sellia";
-  ASSERT_EQ(Child("ovix-x-input", {"copy", own}, {}).finish(std::chrono::seconds(30)).exit_code, 0);
+  ASSERT_EQ(Child("ovix-x-input", {"copy", own}, {}).finish(kWindowStep).exit_code, 0);
   ASSERT_EQ(clipboard_text(), own);
   ASSERT_EQ(press("Escape"), 0);
   ASSERT_NO_FATAL_FAILURE(close_window());
@@ -211,7 +211,7 @@ TEST_F(Application, ApproveAndSecretsThroughTheRealWindow) {
   Child desktop("ovix-desktop", {}, env);
   ASSERT_TRUE(desktop.wait_for_output("ovix-test-title ovix-test-asking", kWindowStep)) << "the page never asked";
   // The question bears the main window's title: answer the dialog, with its Yes button's mnemonic.
-  const ProgramRun yes = Child("ovix-x-input", {"dialog-key", "Ovix", "alt+y"}, {}).finish(std::chrono::seconds(30));
+  const ProgramRun yes = Child("ovix-x-input", {"dialog-key", "Ovix", "alt+y"}, {}).finish(kWindowStep);
   ASSERT_EQ(yes.exit_code, 0) << "the question box did not show: " << yes.err;
   const ProgramRun run = desktop.finish(kWindowStep);
   ASSERT_EQ(run.exit_code, 0) << run.err;

@@ -113,12 +113,12 @@ TEST_F(Application, HomeCopiesTheSupportReportToTheClipboard) {
   Child desktop("ovix-desktop", {}, env);
   ASSERT_TRUE(desktop.wait_for_output("ovix-test-title home-copy-ready", kWindowStep));
   // A real key press on the focused button: the user's own action, which the clipboard needs.
-  const ProgramRun key = Child("ovix-x-input", {"key", "Ovix", "Return"}, {}).finish(std::chrono::seconds(30));
+  const ProgramRun key = Child("ovix-x-input", {"key", "Ovix", "Return"}, {}).finish(kWindowStep);
   ASSERT_EQ(key.exit_code, 0) << key.err;
   ASSERT_TRUE(desktop.wait_for_output("ovix-test-title home-copied", std::chrono::seconds(30)));
-  const ProgramRun clipboard = Child("ovix-x-input", {"clipboard"}, {}).finish(std::chrono::seconds(30));
+  const ProgramRun clipboard = Child("ovix-x-input", {"clipboard"}, {}).finish(kWindowStep);
   // Escape ends the script.
-  EXPECT_EQ(Child("ovix-x-input", {"key", "Ovix", "Escape"}, {}).finish(std::chrono::seconds(30)).exit_code, 0);
+  EXPECT_EQ(Child("ovix-x-input", {"key", "Ovix", "Escape"}, {}).finish(kWindowStep).exit_code, 0);
   const ProgramRun run = desktop.finish(kWindowStep);
   const json result = hook_result(run.out);
 

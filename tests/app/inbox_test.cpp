@@ -104,7 +104,7 @@ std::optional<Point> drop_where_the_page_says(Child& desktop, const fs::path& fi
   if (at.x < 0 || at.y < 0) return std::nullopt;
   const ProgramRun drag =
       Child("ovix-x-input", {"drag", std::to_string(at.x - 15), std::to_string(at.y - 10), file.string()}, {})
-          .finish(std::chrono::seconds(30));
+          .finish(kWindowStep);
   EXPECT_EQ(drag.exit_code, 0) << drag.err;
   return at;
 }

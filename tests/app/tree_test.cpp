@@ -95,7 +95,7 @@ TEST_F(Application, TreeBuildOpensTheRealPreviewOfTheBuiltFolder) {
   EXPECT_NE(answer.find("Content-Type: text/html; charset=utf-8\r\n"), std::string::npos) << answer;
   EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), page);
 
-  const ProgramRun key = Child("ovix-x-input", {"key", "Ovix", "Escape"}, {}).finish(std::chrono::seconds(30));
+  const ProgramRun key = Child("ovix-x-input", {"key", "Ovix", "Escape"}, {}).finish(kWindowStep);
   EXPECT_EQ(key.exit_code, 0) << key.err;
   const ProgramRun run = desktop.finish(kWindowStep);
   ASSERT_EQ(run.exit_code, 0) << run.err;

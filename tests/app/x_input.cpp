@@ -206,6 +206,10 @@ std::vector<Stroke> strokes_for(const std::string& text) {
   return strokes;
 }
 
+// How long a window the helper acts on may take to come: on a machine whose cores are all busy a
+// dialog that shows in a second can take a minute (the tests wait for the helper longer still).
+constexpr std::chrono::seconds kWindowWait{120};
+
 int press_keys(const char* title, const std::vector<Stroke>& strokes, bool dialog = false) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return 3;
@@ -213,7 +217,8 @@ int press_keys(const char* title, const std::vector<Stroke>& strokes, bool dialo
   if (!XTestQueryExtension(display, &event_base, &error_base, &major, &minor)) return 5;
   const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
   const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L);
-  for (int attempt = 0; attempt < 200; ++attempt) {
+  const auto end = std::chrono::steady_clock::now() + kWindowWait;
+  while (std::chrono::steady_clock::now() < end) {
     if (Window window = find_window(display, DefaultRootWindow(display), title, dialog); window != None) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let it settle
       XSetInputFocus(display, window, RevertToParent, CurrentTime);
@@ -237,6 +242,8 @@ int press_keys(const char* title, const std::vector<Stroke>& strokes, bool dialo
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   XCloseDisplay(display);
+  std::fprintf(stderr, "x-input: no window titled \"%s\" came within %lld s\n", title,
+               static_cast<long long>(kWindowWait.count()));
   return 7;
 }
 
@@ -409,7 +416,8 @@ int keep_clipboard() {
 int close_window(const char* title) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return 3;
-  for (int attempt = 0; attempt < 200; ++attempt) {
+  const auto end = std::chrono::steady_clock::now() + kWindowWait;
+  while (std::chrono::steady_clock::now() < end) {
     if (Window window = find_window(display, DefaultRootWindow(display), title); window != None) {
       XEvent event{};
       event.xclient.type = ClientMessage;
@@ -426,6 +434,8 @@ int close_window(const char* title) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   XCloseDisplay(display);
+  std::fprintf(stderr, "x-input: no window titled \"%s\" came within %lld s\n", title,
+               static_cast<long long>(kWindowWait.count()));
   return 7;
 }
 
