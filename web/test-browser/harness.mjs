@@ -174,6 +174,13 @@ export function it(name, options, fn) {
   return nodeTest(name, { timeout: TEST_LIMIT_MS, ...options }, fn);
 }
 
+/**
+ * The engine commands of `requests`, in order, but the project listing: a listing is kept for ten
+ * seconds, and on a machine slow enough for a test to take longer a screen's picker asks for it
+ * again at any point, which says nothing of the order a test looks at.
+ */
+export const commandsInOrder = (requests) => requests.map((r) => r.cmd).filter((cmd) => cmd !== "project.list");
+
 /** An engine answer held back until `release` is called; `handler` answers it (as an engine answer of the shell). */
 export function held() {
   let release;

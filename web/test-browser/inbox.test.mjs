@@ -4,7 +4,7 @@
 // change leaves behind.
 import assert from "node:assert/strict";
 import { describe } from "node:test";
-import { ScriptedShell, emitShellEvent, engineFail, engineOk, harnessForTests, it, lineOf, openScreen, paneOf, projectsListed, settled, until, within } from "./harness.mjs";
+import { ScriptedShell, commandsInOrder, emitShellEvent, engineFail, engineOk, harnessForTests, it, lineOf, openScreen, paneOf, projectsListed, settled, until, within } from "./harness.mjs";
 
 const harness = harnessForTests();
 
@@ -65,11 +65,7 @@ describe("Documents: adding files", () => {
     await settled(page, shell);
     // One listing after the add both shows the files and names the newest, which opens (reading
     // the saved note), and the next step is read again.
-    // (The project listing left out: a picker asks for it again once the kept one has expired.)
-    const since = shell.requests
-      .slice(before)
-      .map((r) => r.cmd)
-      .filter((cmd) => cmd !== "project.list");
+    const since = commandsInOrder(shell.requests.slice(before));
     assert.deepEqual(since.slice(0, 2), ["intake.add", "intake.list"]);
     assert.deepEqual(since.slice(2).sort(), ["find.plan", "intake.read"]);
     assert.deepEqual(shell.callsOf("ovix_pick_files").map((c) => c.args), [{ opts: { title: "Add files to Inbox" } }]);

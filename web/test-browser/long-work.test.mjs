@@ -3,7 +3,7 @@
 // the page still holds, lists kept while other runs go, and links that need no engine.
 import assert from "node:assert/strict";
 import { describe } from "node:test";
-import { ScriptedShell, engineOk, harnessForTests, it, openScreen, paneOf, projectsListed, settled, until } from "./harness.mjs";
+import { ScriptedShell, commandsInOrder, engineOk, harnessForTests, it, openScreen, paneOf, projectsListed, settled, until } from "./harness.mjs";
 import { SITE_FOLDER as FOLDER, answerPreviews } from "./fixtures.mjs";
 
 const harness = harnessForTests();
@@ -50,10 +50,6 @@ const statusIs = (page, screen, want) =>
     ([pane, text]) => document.querySelector(`[data-ovix-pane="${pane}"] [data-ovix-line="status"]`)?.textContent === text,
     [screen, want],
   );
-// The engine commands sent, in order, but the project listing: a listing is kept for ten seconds,
-// and on a machine slow enough for a test to take longer a screen's picker asks for it again at
-// any point, which says nothing of the order these tests look at.
-const engineCommands = (shell) => shell.requests.map((r) => r.cmd).filter((cmd) => cmd !== "project.list");
 
 describe("long work", () => {
   it("a tree build goes before the background reads still held, says it waits, then that it builds", async () => {
@@ -71,7 +67,7 @@ describe("long work", () => {
     await openScreen(page, "tree");
     await paneOf(page, "tree").getByRole("button", { name: "Build & open tree", exact: true }).click();
     await until(() => builds.length === 1, "the build request");
-    assert.deepEqual(engineCommands(shell).slice(-2), ["intake.read", "share.build"]);
+    assert.deepEqual(commandsInOrder(shell.requests).slice(-2), ["intake.read", "share.build"]);
     await statusIs(page, "tree", WAITING_FOR_NOTE);
 
     noteReads.shift()(engineOk({}));
@@ -82,7 +78,7 @@ describe("long work", () => {
     builds.shift()(engineOk({ path: FOLDER }));
     await statusIs(page, "tree", "Tree opened in your browser · http://127.0.0.1:41000/tree/");
     await until(() => shell.requestsOf("truth.review").length === 1, "the queue read after the build");
-    assert.deepEqual(engineCommands(shell).slice(-2), ["share.build", "truth.review"]);
+    assert.deepEqual(commandsInOrder(shell.requests).slice(-2), ["share.build", "truth.review"]);
     assert.deepEqual(problems, []);
     await page.close();
   });
