@@ -58,6 +58,11 @@ describe("Documents: adding files", () => {
       await pane(page).locator("[data-ovix-file]").evaluateAll((rows) => rows.map((r) => r.textContent)),
       ["what-i-know.txttextNot typed yetWhat does this say?", "Atto 1895.JPGphotoNot typed yetWhat does this say?"],
     );
+    // The screen reads the saved note a moment after it opens (Home read it once at start): on a
+    // busy machine that read can come after the click, so the add is made once it has gone.
+    const noteReads = () => shell.requestsOf("intake.read").filter((r) => r.projectId === "rossi" && r.args?.latestText === true);
+    await until(() => noteReads().length === 2, "the screen's read of the saved note");
+    await settled(page, shell);
 
     const before = shell.requests.length;
     await button(page, "Add files…").click();
